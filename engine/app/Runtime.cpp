@@ -1,0 +1,276 @@
+// The frame loop and the runtime's bookkeeping of lifecycle lists, scenes and destruction.
+#include "engine/app/Runtime.hpp"
+#include <algorithm>
+#include <cmath>
+#include "engine/core/Exceptions.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/routines/RoutineScheduler.hpp"
+
+namespace Vorland::Engine {
+
+Runtime* Runtime::current_ = nullptr;
+
+namespace {
+std::vector<std::function<void()>>& StartupHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+size_t Runtime::NextServiceIndex() {
+    static size_t next = 0;
+    return next++;
+}
+
+Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>()) {
+    if (current_) throw InvalidOperationException("A runtime is already running in this process.");
+    current_ = this;
+}
+
+Runtime::~Runtime() {
+    // Scenes first (their moments may still use services), then services in reverse order.
+    try {
+        for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) (*it)->DestroyAllObjects();
+    } catch (...) {
+        // A destruction moment threw during teardown; the rest is still released below.
+    }
+    FlushGraveyard();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    services_.clear();
+    FlushGraveyard();
+    routines_.reset();
+    scenes_.clear();
+    current_ = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    if (!current_) throw InvalidOperationException("No engine runtime is running.");
+    return *current_;
+}
+
+int Runtime::AddStage(FrameStage stage, StageFn fn) {
+    int id = ++lastStageId_;
+    stages_[static_cast<int>(stage)].push_back({id, std::move(fn)});
+    return id;
+}
+
+void Runtime::RemoveStage(int id) {
+    for (auto& v : stages_)
+        for (auto& e : v)
+            if (e.id == id) e.fn = nullptr;
+}
+
+void Runtime::RunStage(FrameStage s) {
+    auto& v = stages_[static_cast<int>(s)];
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].fn) {
+            auto fn = v[i].fn;  // the entry may be removed while it runs
+            fn();
+        }
+    std::erase_if(v, [](const StageEntry& e) { return !e.fn; });
+}
+
+void Runtime::Frame(float unscaledDelta) {
+    if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
+    inFrame_ = true;
+    struct Guard {
+        Runtime* r;
+        ~Guard() { r->inFrame_ = false; r->time_.inPhysicsStep = false; }
+    } guard{this};
+
+    TimeState& t = time_;
+    t.realtime += unscaledDelta;
+    float clamped = std::min(unscaledDelta, t.maximumDeltaTime);
+    t.unscaledDeltaTime = clamped;
+    t.deltaTime = clamped * t.timeScale;
+    t.unscaledTime += clamped;
+    t.time += static_cast<double>(t.deltaTime);
+    ++t.frameCount;
+
+    RunStage(FrameStage::Input);
+    RunFixedSteps();
+    RunFirstFrames();
+    RunEveryFrame(0);
+    routines_->ResumeDue();
+    RunStage(FrameStage::Tween);
+    RunEveryFrame(1);
+    RunStage(FrameStage::Late);
+    RunDeferredDestroy();
+    RunStage(FrameStage::EndOfFrame);
+    RunDeferredDestroy();
+    FlushGraveyard();
+    Compact();
+    RunStage(FrameStage::Render);
+}
+
+void Runtime::RunFixedSteps() {
+    TimeState& t = time_;
+    t.physicsAccumulator += static_cast<double>(t.deltaTime);
+    float savedDelta = t.deltaTime;
+    while (t.physicsAccumulator + 1e-7 >= t.fixedDeltaTime && t.fixedDeltaTime > 0) {
+        t.physicsAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inPhysicsStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        ++iterating_;
+        try {
+            size_t n = activated_.size();
+            for (size_t i = 0; i < n; ++i) {
+                Behaviour* b = activated_[i];
+                if (b && b->firstFrameDone_) b->OnPhysicsStep();
+            }
+        } catch (...) {
+            --iterating_;
+            t.deltaTime = savedDelta;
+            throw;
+        }
+        --iterating_;
+        RunStage(FrameStage::PhysicsSimulate);
+        t.inPhysicsStep = false;
+        t.deltaTime = savedDelta;
+    }
+    if (t.physicsAccumulator < 0) t.physicsAccumulator = 0;
+}
+
+void Runtime::RunFirstFrames() {
+    // Behaviours activated while this runs get their first frame here too, before any every-frame moment.
+    for (size_t i = 0; i < firstFrame_.size(); ++i) {
+        Behaviour* b = firstFrame_[i];
+        if (!b) continue;
+        firstFrame_[i] = nullptr;
+        b->pendingSlot_ = -1;
+        if (!b->activated_ || b->firstFrameDone_) continue;
+        b->firstFrameDone_ = true;
+        b->OnFirstFrame();
+    }
+    firstFrame_.clear();
+}
+
+void Runtime::RunEveryFrame(int which) {
+    ++iterating_;
+    size_t n = activated_.size();
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = activated_[i];
+            if (!b || !b->firstFrameDone_) continue;
+            if (which == 0) b->OnFrame();
+            else b->OnLateFrame();
+        }
+    } catch (...) {
+        --iterating_;
+        throw;
+    }
+    --iterating_;
+}
+
+void Runtime::RunDeferredDestroy() {
+    for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
+        std::vector<Object*> q;
+        q.swap(destroyQueue_);
+        // Queued objects may die before their turn (a parent took them along): check through Refs.
+        std::vector<Ref<Object>> refs(q.begin(), q.end());
+        for (auto& r : refs)
+            if (r) Object::DestroyImmediate(r.get());
+    }
+}
+
+void Runtime::Compact() {
+    if (iterating_ || activatedHoles_ == 0) return;
+    size_t w = 0;
+    for (size_t i = 0; i < activated_.size(); ++i) {
+        if (Behaviour* b = activated_[i]) {
+            b->frameSlot_ = static_cast<int32_t>(w);
+            activated_[w++] = b;
+        }
+    }
+    activated_.resize(w);
+    activatedHoles_ = 0;
+}
+
+void Runtime::RegisterActivated(Behaviour* b) {
+    if (b->frameSlot_ >= 0) return;
+    b->frameSlot_ = static_cast<int32_t>(activated_.size());
+    activated_.push_back(b);
+}
+
+void Runtime::UnregisterActivated(Behaviour* b) {
+    if (b->frameSlot_ < 0) return;
+    activated_[static_cast<size_t>(b->frameSlot_)] = nullptr;
+    b->frameSlot_ = -1;
+    ++activatedHoles_;
+    if (!inFrame_) Compact();
+}
+
+void Runtime::QueueFirstFrame(Behaviour* b) {
+    if (b->pendingSlot_ >= 0) return;
+    b->pendingSlot_ = static_cast<int32_t>(firstFrame_.size());
+    firstFrame_.push_back(b);
+}
+
+void Runtime::UnqueueFirstFrame(Behaviour* b) {
+    if (b->pendingSlot_ < 0) return;
+    firstFrame_[static_cast<size_t>(b->pendingSlot_)] = nullptr;
+    b->pendingSlot_ = -1;
+}
+
+void Runtime::QueueDestroy(Object* o) { destroyQueue_.push_back(o); }
+
+void Runtime::Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
+
+void Runtime::FlushGraveyard() {
+    while (!graveyard_.empty()) {
+        auto g = std::move(graveyard_);
+        graveyard_.clear();
+        g.clear();
+    }
+}
+
+Scene& Runtime::CreateScene(const std::string& path) {
+    scenes_.push_back(std::make_unique<Scene>(path, ++lastSceneHandle_));
+    return *scenes_.back();
+}
+
+Scene& Runtime::activeScene() {
+    if (!activeScene_) activeScene_ = &CreateScene("Untitled");
+    return *activeScene_;
+}
+
+void Runtime::setActiveScene(Scene* s) { activeScene_ = s; }
+
+Scene& Runtime::persistentScene() {
+    if (!persistentScene_) persistentScene_ = &CreateScene("KeepAcrossScenes");
+    return *persistentScene_;
+}
+
+void Runtime::DestroyScene(Scene& s) {
+    s.setLoaded(false);
+    s.DestroyAllObjects();
+    if (activeScene_ == &s) activeScene_ = nullptr;
+    if (persistentScene_ == &s) persistentScene_ = nullptr;
+    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& p) {
+        if (p.get() != &s) return false;
+        // Objects may still point at it until the graveyard is flushed.
+        return true;
+    });
+    if (!activeScene_) {
+        for (auto& p : scenes_)
+            if (p.get() != persistentScene_) { activeScene_ = p.get(); break; }
+    }
+}
+
+Scene* Runtime::FindSceneByPath(const std::string& path) const {
+    for (auto& s : scenes_)
+        if (s->path() == path && s->isLoaded()) return s.get();
+    return nullptr;
+}
+
+void Runtime::RegisterStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
+
+void Runtime::RunStartupHooks() {
+    if (startupRan_) return;
+    startupRan_ = true;
+    for (auto& h : StartupHooks()) h();
+}
+
+}  // namespace Vorland::Engine

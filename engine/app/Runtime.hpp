@@ -1,0 +1,165 @@
+// Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "engine/time/Time.hpp"
+
+namespace Vorland::Engine {
+
+class Behaviour;
+class Object;
+class Scene;
+class SceneObject;
+class RoutineScheduler;
+
+// The stages at which engine systems plug into the frame loop (see Runtime::Frame for the order).
+enum class FrameStage {
+    Input,            // poll input, feed the UI event system
+    PhysicsSimulate,  // inside each fixed step, after the every-physics-step moments: simulate, then contacts
+    Tween,            // tweens advance
+    Late,             // camera rig follow, world-space canvases
+    EndOfFrame,       // after deferred destruction: completion of asynchronous scene operations
+    Render,           // drawing (absent headless)
+    Count
+};
+
+enum class RuntimePlatform { LinuxPlayer = 0, LinuxEditor = 1, WindowsPlayer = 2, OSXPlayer = 3, Android = 4, IPhonePlayer = 5, WebGLPlayer = 6 };
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this run; throws InvalidOperationException when there is none.
+    static Runtime& Current();
+    static Runtime* TryCurrent() { return current_; }
+
+    // One frame of the loop, in this order:
+    //  1. Input stage.
+    //  2. Fixed steps of fixedDeltaTime while the scaled clock has time for them: every-physics-step
+    //     moments, then the PhysicsSimulate stage (simulation, trigger and collision moments).
+    //  3. First-frame moments of behaviours that have not had one.
+    //  4. Every-frame moments.
+    //  5. Routines whose waits have ended resume.
+    //  6. Tween stage.
+    //  7. Late-frame moments, then the Late stage.
+    //  8. End of frame: deferred destruction, then the EndOfFrame stage.
+    //  9. Render stage.
+    // An exception from a moment or routine propagates out of Frame after the frame's bookkeeping.
+    void Frame(float unscaledDelta);
+
+    TimeState& time() { return time_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Systems register per-stage work; the returned id removes it again.
+    using StageFn = std::function<void()>;
+    int AddStage(FrameStage stage, StageFn fn);
+    void RemoveStage(int id);
+
+    // Scenes.
+    Scene& activeScene();
+    void setActiveScene(Scene* s);
+    // The scene that holds objects that survive scene changes.
+    Scene& persistentScene();
+    Scene& CreateScene(const std::string& path);
+    // Destroys every object of the scene now and forgets the scene.
+    void DestroyScene(Scene& s);
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene* FindSceneByPath(const std::string& path) const;
+
+    // Platform and application settings.
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    bool isEditor = false;
+    // -1 means the platform default (the window paces at 60 frames per second then).
+    int targetFrameRate = -1;
+    bool isHeadless = true;
+    // Logical screen, in pixels, and its density in dots per inch.
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float screenDpi = 160.0f;
+    bool quitRequested = false;
+
+    // Start-up hooks run once, before the first scene's components reach creation.
+    static void RegisterStartupHook(std::function<void()> hook);
+    void RunStartupHooks();
+    bool startupHooksRan() const { return startupRan_; }
+
+    // Lifecycle bookkeeping (engine internals).
+    void RegisterActivated(Behaviour* b);
+    void UnregisterActivated(Behaviour* b);
+    void QueueFirstFrame(Behaviour* b);
+    void UnqueueFirstFrame(Behaviour* b);
+    void QueueDestroy(Object* o);
+    // Objects already dead whose memory can be released at a safe point.
+    void Bury(std::unique_ptr<Object> o);
+    void FlushGraveyard();
+    bool inFrame() const { return inFrame_; }
+    size_t activatedCount() const { return activated_.size() - activatedHoles_; }
+
+    // Per-run engine services (physics world, tween manager, asset database...), created on first use
+    // and destroyed in reverse order of creation after every scene is gone.
+    template <class T>
+    T& Service() {
+        const size_t index = ServiceIndex<T>();
+        if (index >= services_.size()) services_.resize(index + 1);
+        auto& slot = services_[index];
+        if (!slot) {
+            auto holder = std::make_unique<ServiceHolder<T>>();
+            slot = holder.get();
+            serviceOrder_.push_back(std::move(holder));
+        }
+        return static_cast<ServiceHolder<T>*>(slot)->value;
+    }
+    template <class T>
+    T* TryService() {
+        const size_t index = ServiceIndex<T>();
+        return index < services_.size() && services_[index] ? &static_cast<ServiceHolder<T>*>(services_[index])->value : nullptr;
+    }
+
+private:
+    void RunStage(FrameStage s);
+    void RunFixedSteps();
+    void RunFirstFrames();
+    void RunEveryFrame(int which);
+    void RunDeferredDestroy();
+    void Compact();
+
+    struct ServiceBase { virtual ~ServiceBase() = default; };
+    template <class T> struct ServiceHolder final : ServiceBase { T value; };
+    static size_t NextServiceIndex();
+    template <class T>
+    static size_t ServiceIndex() {
+        static const size_t i = NextServiceIndex();
+        return i;
+    }
+    std::vector<ServiceBase*> services_;
+    std::vector<std::unique_ptr<ServiceBase>> serviceOrder_;
+
+    static Runtime* current_;
+    TimeState time_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    struct StageEntry { int id; StageFn fn; };
+    std::vector<StageEntry> stages_[static_cast<int>(FrameStage::Count)];
+    int lastStageId_ = 0;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* persistentScene_ = nullptr;
+    int lastSceneHandle_ = 0;
+
+    std::vector<Behaviour*> activated_;
+    size_t activatedHoles_ = 0;
+    std::vector<Behaviour*> firstFrame_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    bool inFrame_ = false;
+    int iterating_ = 0;
+    bool startupRan_ = false;
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,69 @@
+// Component ownership helpers and the Behaviour lifecycle state machine.
+#include "engine/core/Component.hpp"
+#include "engine/app/Runtime.hpp"
+#include "engine/core/SceneObject.hpp"
+
+namespace Vorland::Engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::CompareTag(const std::string& t) const { return owner_->CompareTag(t); }
+
+Behaviour::~Behaviour() {
+    if (Runtime* rt = Runtime::TryCurrent()) {
+        if (frameSlot_ >= 0) rt->UnregisterActivated(this);
+        if (pendingSlot_ >= 0) rt->UnqueueFirstFrame(this);
+        rt->routines().StopAll(*this);
+    }
+}
+
+void Behaviour::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (created_) UpdateActivation();
+}
+
+void Behaviour::RunCreate() {
+    if (created_) return;
+    created_ = true;
+    OnCreate();
+}
+
+void Behaviour::UpdateActivation() {
+    if (!created_) return;
+    bool want = enabled_ && !destroyedRun_ && IsAlive() && sceneObject().activeInHierarchy();
+    Runtime* rt = Runtime::TryCurrent();
+    if (want && !activated_) {
+        activated_ = true;
+        if (rt) {
+            rt->RegisterActivated(this);
+            if (!firstFrameDone_) rt->QueueFirstFrame(this);
+        }
+        OnActivate();
+    } else if (!want && activated_) {
+        activated_ = false;
+        if (rt) {
+            rt->UnregisterActivated(this);
+            rt->UnqueueFirstFrame(this);
+            rt->routines().StopAll(*this);
+        }
+        OnDeactivate();
+    }
+}
+
+void Behaviour::RunDestroy() {
+    if (destroyedRun_) return;
+    destroyedRun_ = true;
+    UpdateActivation();  // deactivation first, when active
+    if (created_) OnDestroyed();
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return Runtime::Current().routines().Start(*this, std::move(routine)); }
+void Behaviour::StopRoutine(RoutineHandle h) {
+    if (Runtime* rt = Runtime::TryCurrent()) rt->routines().Stop(h);
+}
+void Behaviour::StopAllRoutines() {
+    if (Runtime* rt = Runtime::TryCurrent()) rt->routines().StopAll(*this);
+}
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,96 @@
+// Component: a part attached to one scene object; Behaviour adds the enabled flag and the lifecycle moments.
+#pragma once
+#include <vector>
+#include "engine/core/Object.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/routines/RoutineScheduler.hpp"
+
+namespace Vorland::Engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+    // The owner's tag and name (convenience).
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+protected:
+    friend class SceneObject;
+    friend class Object;
+    // Hooks that the engine's own systems use (colliders, renderers) when the owner's activity changes.
+    virtual void OnOwnerActivityChanged() {}
+
+private:
+    SceneObject* owner_ = nullptr;
+};
+
+// A component with the enabled flag and the lifecycle moments, called in the frame loop's order:
+// creation (once, when the owner is first active in the hierarchy, enabled or not), activation (each
+// time it becomes active and enabled), first frame (once, before its first every-frame moment),
+// every frame, every physics step, late frame, deactivation, destruction; and the contact moments.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    // Enabled and its owner active in the hierarchy.
+    bool isActiveAndEnabled() const { return activated_; }
+
+    // Hosts a routine on this behaviour: its first step runs inside the call; it stops for good
+    // when this behaviour is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDeactivate() {}
+    virtual void OnDestroyed() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+public:
+    // Entry points for the engine's systems (physics delivers contacts through these).
+    void DeliverTriggerEnter(Collider& c) { if (activated_) OnTriggerEnter(c); }
+    void DeliverTriggerStay(Collider& c) { if (activated_) OnTriggerStay(c); }
+    void DeliverTriggerExit(Collider& c) { if (activated_) OnTriggerExit(c); }
+    void DeliverCollisionEnter(const Collision& c) { if (activated_) OnCollisionEnter(c); }
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+    friend class Object;
+    void RunCreate();
+    void UpdateActivation();  // activates or deactivates to match enabled && owner active in hierarchy
+    void RunDestroy();
+
+    bool enabled_ = true;
+    bool created_ = false;
+    bool activated_ = false;
+    bool firstFrameDone_ = false;
+    bool destroyedRun_ = false;
+    int32_t frameSlot_ = -1;     // index in the runtime's activated list
+    int32_t pendingSlot_ = -1;   // index in the runtime's first-frame queue
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,51 @@
+// The engine's small exception types for misuse: each derives from the standard type it refines.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace Vorland::Engine {
+
+// A value outside its allowed range; carries the parameter's name and the value as text.
+class ArgumentOutOfRangeException : public std::out_of_range {
+public:
+    ArgumentOutOfRangeException(std::string paramName, std::string actualValue, const std::string& message)
+        : std::out_of_range(message + " (Parameter '" + paramName + "')" +
+                            (actualValue.empty() ? std::string() : "\nActual value was " + actualValue + ".")),
+          paramName_(std::move(paramName)), actualValue_(std::move(actualValue)) {}
+    const std::string& ParamName() const { return paramName_; }
+    const std::string& ActualValue() const { return actualValue_; }
+
+private:
+    std::string paramName_;
+    std::string actualValue_;
+};
+
+class ArgumentException : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class NotSupportedException : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// An operation that the object's state does not allow ("Sequence contains no elements").
+class InvalidOperationException : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Use of an empty or destroyed reference.
+class NullReferenceException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Bad designer data or a bad engine resource (file, JSON pointer and reason in the text).
+class DataException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,42 @@
+// Scene: a loaded set of scene objects with a path; it owns them.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vorland::Engine {
+
+class SceneObject;
+
+class Scene {
+public:
+    Scene(std::string path, int handle);
+    ~Scene();
+    const std::string& path() const { return path_; }
+    // The file name without folder and extension.
+    std::string name() const;
+    int handle() const { return handle_; }
+    bool isLoaded() const { return loaded_; }
+    bool IsValid() const { return handle_ != 0; }
+    int buildIndex() const { return buildIndex_; }
+    void setBuildIndex(int i) { buildIndex_ = i; }
+    // Root objects in order of creation.
+    std::vector<SceneObject*> GetRootObjects() const;
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+    // Engine internals.
+    void Adopt(std::unique_ptr<SceneObject> o);
+    std::unique_ptr<SceneObject> Release(SceneObject* o);
+    void setLoaded(bool l) { loaded_ = l; }
+    // Runs deactivation and destruction moments of every object, then frees them.
+    void DestroyAllObjects();
+
+private:
+    std::string path_;
+    int handle_;
+    int buildIndex_ = -1;
+    bool loaded_ = true;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,133 @@
+// SceneObject: creation, component attachment, activity propagation and destruction of a subtree.
+#include "engine/core/SceneObject.hpp"
+#include "engine/app/Runtime.hpp"
+#include "engine/core/Scene.hpp"
+
+namespace Vorland::Engine {
+
+SceneObject::SceneObject() {
+    auto t = std::make_unique<Transform>();
+    t->owner_ = this;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::Create(std::string name, Scene* scene) {
+    Scene& s = scene ? *scene : Runtime::Current().activeScene();
+    std::unique_ptr<SceneObject> o(new SceneObject());
+    o->setName(std::move(name));
+    SceneObject* raw = o.get();
+    s.Adopt(std::move(o));
+    raw->RefreshActivity(true);
+    return raw;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c, bool runMoments) {
+    if (!IsAlive()) throw InvalidOperationException("Cannot add a component to the destroyed object " + name());
+    Component* raw = c.get();
+    raw->owner_ = this;
+    if (raw->name().empty()) raw->setName(name());
+    components_.push_back(std::move(c));
+    if (runMoments && activeInHierarchy_) {
+        if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+            b->RunCreate();
+            b->UpdateActivation();
+        }
+        raw->OnOwnerActivityChanged();
+    }
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActivity(true);
+}
+
+void SceneObject::RunCreateIfActive() { RefreshActivity(true); }
+
+void SceneObject::RefreshActivity(bool runMoments) {
+    if (!IsAlive()) return;
+    Transform* p = transform_->parent();
+    bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // children follow this object, so they are unchanged too
+    {
+        activeInHierarchy_ = now;
+        if (runMoments) {
+            // Snapshot: moments may add or destroy components.
+            std::vector<Ref<Component>> snapshot;
+            snapshot.reserve(components_.size());
+            for (auto& c : components_) snapshot.emplace_back(c.get());
+            for (auto& r : snapshot) {
+                if (!r || activeInHierarchy_ != now) continue;
+                if (auto* b = dynamic_cast<Behaviour*>(r.get())) {
+                    if (now) b->RunCreate();
+                    if (r) b->UpdateActivation();
+                }
+                if (r) r->OnOwnerActivityChanged();
+            }
+        }
+    }
+    std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
+    for (auto& k : kids)
+        if (k && k->parent() == transform_) k->sceneObject().RefreshActivity(runMoments);
+}
+
+void SceneObject::KeepAcrossScenes() {
+    if (transform_->parent()) transform_->SetParent(nullptr, true);
+    MoveToScene(&Runtime::Current().persistentScene());
+}
+
+void SceneObject::MoveToScene(Scene* s) {
+    if (!s || s == scene_) return;
+    if (scene_) s->Adopt(scene_->Release(this));
+    else scene_ = s;
+    for (Transform* c : transform_->children()) c->sceneObject().MoveToScene(s);
+}
+
+void SceneObject::RunDestroyTree() {
+    // Deactivation of the whole subtree first, then destruction moments, top-down.
+    if (activeInHierarchy_) {
+        activeSelf_ = false;
+        RefreshActivity(true);
+    }
+    std::vector<Ref<Component>> snapshot;
+    for (auto& c : components_) snapshot.emplace_back(c.get());
+    for (auto& r : snapshot) {
+        if (!r) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(r.get())) b->RunDestroy();
+        else r->OnEngineDestroy();
+    }
+    std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
+    for (auto& k : kids)
+        if (k) k->sceneObject().RunDestroyTree();
+}
+
+void SceneObject::OnEngineDestroy() {
+    if (!IsAlive()) return;
+    RunDestroyTree();
+    if (!IsAlive()) return;
+    // Mark the subtree dead, detach it and hand the memory to the runtime.
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{this};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        all.push_back(o);
+        for (Transform* c : o->transform_->children()) stack.push_back(&c->sceneObject());
+    }
+    for (SceneObject* o : all) {
+        for (auto& c : o->components_) c->MarkDead();
+        o->MarkDead();
+    }
+    transform_->DetachFromParent();
+    Runtime* rt = Runtime::TryCurrent();
+    for (SceneObject* o : all) {
+        if (!o->scene_) continue;
+        auto owned = o->scene_->Release(o);
+        if (rt) rt->Bury(std::move(owned));
+    }
+}
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,75 @@
+// Transform: the local pose of a scene object and its place in the parent/child hierarchy.
+#pragma once
+#include <vector>
+#include "engine/core/Component.hpp"
+#include "engine/math/Math.hpp"
+
+namespace Vorland::Engine {
+
+class Transform final : public Component {
+public:
+    Transform* parent() const { return parent_; }
+    // Reparents; with worldPositionStays the world pose is kept (local pose recomputed).
+    // Reparenting under one of its own descendants or itself throws ArgumentException.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // Throws std::out_of_range for a bad index.
+    Transform& GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetAsLastSibling();
+    // The first direct child of that name, or nullptr.
+    Transform* Find(const std::string& childName) const;
+    Transform& root();
+    bool IsChildOf(const Transform& other) const;
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalPosition(Vector3 p) { localPosition_ = p; Changed(); }
+    void setLocalRotation(Quaternion q) { localRotation_ = q; Changed(); }
+    void setLocalScale(Vector3 s) { localScale_ = s; Changed(); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    // The world scale as reported from the hierarchy (exact for unrotated chains).
+    Vector3 lossyScale() const;
+    void setPosition(Vector3 p);
+    void setRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q) { setPosition(p); setRotation(q); }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+    void Translate(Vector3 worldDelta) { setPosition(position() + worldDelta); }
+    void Rotate(Vector3 eulerDegrees) { setLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().InverseAffine(); }
+    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+
+    // Bumped on every change of this transform or an ancestor's (physics and rendering read it).
+    uint64_t version() const { return version_; }
+
+private:
+    friend class SceneObject;
+    void Changed();
+    void DetachFromParent();
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    uint64_t version_ = 0;
+};
+
+}  // namespace Vorland::Engine

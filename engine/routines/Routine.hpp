@@ -1,0 +1,121 @@
+// Routine: a resumable routine on C++20 coroutines, and the waits it can co_await.
+//
+// A routine runs its first step inside the call that starts it (Behaviour::StartRoutine) and then
+// resumes at most once per frame, in the frame loop's routine step, once its wait has ended.
+// `co_await` another Routine runs it as a nested step at once and continues when it finishes
+// (an exception inside it reaches the awaiting routine). A routine stops for good when its host
+// behaviour is deactivated or destroyed; its frame is then released at a safe point.
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace Vorland::Engine {
+
+class AsyncOperation;
+struct RoutineState;
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineState* state = nullptr;
+        std::coroutine_handle<> continuation;
+        std::exception_ptr error;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) { reset(); h_ = std::exchange(o.h_, {}); }
+        return *this;
+    }
+    ~Routine() { reset(); }
+    bool valid() const { return static_cast<bool>(h_); }
+    Handle release() { return std::exchange(h_, {}); }
+
+    // Awaiting a routine runs it nested, inside the current step.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    void await_resume();
+
+private:
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+    Handle h_;
+};
+
+// What a suspended routine waits for.
+struct RoutineWait {
+    enum class Kind { NextFrame, GameSeconds, RealSeconds, Condition } kind = Kind::NextFrame;
+    double until = 0;               // clock value (game or real) at which the wait ends
+    std::function<bool()> ready;    // for Condition
+};
+
+// Shared by a routine and its nested routines.
+struct RoutineState {
+    std::coroutine_handle<> resumePoint;  // innermost suspended frame
+    RoutineWait wait;
+    int64_t lastResumeFrame = -1;
+};
+
+namespace detail {
+template <class Promise>
+RoutineState* StateOf(std::coroutine_handle<Promise> h) { return h.promise().state; }
+}
+
+// Resumes at the next frame's routine step.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Seconds of game (scaled) time; 0 or less resumes at the next frame.
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Seconds of real (unscaled) time since the wait began.
+struct WaitForRealSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Until the condition holds; it is checked first at the next frame's routine step.
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Until the asynchronous operation is done.
+struct WaitForAsync {
+    std::shared_ptr<AsyncOperation> operation;
+    bool await_ready() const noexcept;
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+}  // namespace Vorland::Engine
