@@ -1,0 +1,115 @@
+// TypeRegistry: the types that designer data can name, with their fields by name.
+//
+// A type registers itself once, next to its definition, from a static initialiser (the layers are
+// linked whole, so these are kept):
+//
+//   VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<Player>("Vorland.Game.Player")
+//                             .Field("movementSpeed", &Player::movementSpeed)
+//                             .Field("joystick", &Player::joystick));
+//
+// Components and assets are created by name; records (plain structs used as field values) are
+// registered with RegisterRecord<T> and read field by field. How one field value is read from JSON
+// is FieldReader<M> (engine/assets/FieldReaders.hpp).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+#include <nlohmann/json_fwd.hpp>
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+
+namespace Vorland::Engine {
+
+class LoadContext;
+
+enum class TypeKind { Component, Asset, Record };
+
+struct FieldInfo {
+    std::string name;
+    // Reads the JSON value into the field of `object` (a pointer to the registered type).
+    std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
+};
+
+struct TypeInfo {
+    std::string name;
+    TypeKind kind = TypeKind::Record;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Object>()> create;  // components and assets
+    std::vector<FieldInfo> fields;
+    const FieldInfo* FindField(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Instance();
+    // Throws DataException on a second registration of the same name.
+    void Add(TypeInfo info);
+    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::type_index t) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class M>
+struct FieldReader;  // specialised in FieldReaders.hpp
+
+template <class T>
+class TypeBuilder {
+public:
+    TypeBuilder(std::string name, TypeKind kind) {
+        info_.name = std::move(name);
+        info_.kind = kind;
+        info_.type = typeid(T);
+        if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info_.create = [] { return std::unique_ptr<Object>(new T()); };
+    }
+    template <class M, class C>
+    TypeBuilder& Field(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
+        info_.fields.push_back({name, [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
+                                    FieldReader<M>::Read(static_cast<T*>(o)->*member, j, ctx);
+                                }});
+        return *this;
+    }
+    // Adds a field read by a custom function (for setters or derived values).
+    TypeBuilder& Custom(const char* name, std::function<void(T&, const nlohmann::json&, LoadContext&)> fn) {
+        info_.fields.push_back({name, [fn](void* o, const nlohmann::json& j, LoadContext& ctx) { fn(*static_cast<T*>(o), j, ctx); }});
+        return *this;
+    }
+    bool Register() {
+        TypeRegistry::Instance().Add(std::move(info_));
+        return true;
+    }
+    operator bool() { return Register(); }
+
+private:
+    TypeInfo info_;
+};
+
+// A component or asset type (by its base).
+template <class T>
+TypeBuilder<T> RegisterType(std::string name) {
+    return TypeBuilder<T>(std::move(name), std::is_base_of_v<Component, T> ? TypeKind::Component : TypeKind::Asset);
+}
+template <class T>
+TypeBuilder<T> RegisterRecord(std::string name) {
+    return TypeBuilder<T>(std::move(name), TypeKind::Record);
+}
+
+#define VORLAND_CONCAT_INNER(a, b) a##b
+#define VORLAND_CONCAT(a, b) VORLAND_CONCAT_INNER(a, b)
+#define VORLAND_REGISTER_TYPE(...) \
+    [[maybe_unused]] static const bool VORLAND_CONCAT(vorlandTypeRegistered_, __LINE__) = static_cast<bool>(__VA_ARGS__)
+
+}  // namespace Vorland::Engine
