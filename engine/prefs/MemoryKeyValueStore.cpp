@@ -1,0 +1,15 @@
+// MemoryKeyValueStore: writes and deletes on the in-memory map.
+#include "engine/prefs/MemoryKeyValueStore.hpp"
+
+namespace Vorland::Engine {
+
+void MemoryKeyValueStore::DeleteKey(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
+void MemoryKeyValueStore::Write(std::string_view key, Value v) {
+    if (auto it = values_.find(key); it != values_.end()) it->second = std::move(v);
+    else values_.emplace(std::string(key), std::move(v));
+}
+
+}  // namespace Vorland::Engine
