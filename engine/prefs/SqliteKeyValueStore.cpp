@@ -1,0 +1,299 @@
+// SqliteKeyValueStore: opening the file safely, the durable settings, and one prepared statement per operation.
+#include "engine/prefs/SqliteKeyValueStore.hpp"
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace Vorland::Engine {
+
+namespace {
+
+constexpr int KindInt = 0;
+constexpr int KindFloat = 1;
+constexpr int KindString = 2;
+
+KeyValueStoreException::Cause CauseOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return KeyValueStoreException::Cause::NotADatabase;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return KeyValueStoreException::Cause::Locked;
+        case SQLITE_CANTOPEN: return KeyValueStoreException::Cause::CannotOpen;
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return KeyValueStoreException::Cause::Io;
+        default: return KeyValueStoreException::Cause::Other;
+    }
+}
+
+const char* Describe(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB: return "the file is not a database";
+        case SQLITE_CORRUPT: return "the database is damaged";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the file is locked by another process";
+        case SQLITE_CANTOPEN: return "the file cannot be opened";
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return "the file is read-only";
+        case SQLITE_IOERR: return "a disk error occurred";
+        case SQLITE_TOOBIG: return "the text is too long";
+        default: return "the store failed";
+    }
+}
+
+// Texts are bound with their length (bytes after a NUL are kept) and borrowed for one statement use.
+int BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
+    return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+bool IsAbsoluteDir(const char* v) { return v && *v && std::filesystem::path(v).is_absolute(); }
+
+// Resets a statement and drops its bindings on every way out, so borrowed key bytes are never kept.
+struct StatementUse {
+    sqlite3_stmt* s;
+    ~StatementUse() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+}  // namespace
+
+struct SqliteKeyValueStore::Statements {
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* write = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+};
+
+std::filesystem::path SqliteKeyValueStore::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsoluteDir(xdg)) return std::filesystem::path(xdg) / "vorland";
+    std::filesystem::path home;
+    if (const char* h = std::getenv("HOME"); IsAbsoluteDir(h)) {
+        home = h;
+    } else {
+        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+        passwd pw{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && IsAbsoluteDir(found->pw_dir)) home = found->pw_dir;
+    }
+    if (home.empty())
+        throw KeyValueStoreException({}, KeyValueStoreException::Cause::CannotOpen,
+                                     "The preferences folder cannot be found: neither XDG_DATA_HOME nor HOME names an absolute folder.");
+    return home / ".local" / "share" / "vorland";
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : SqliteKeyValueStore(std::move(file), Options{}) {}
+
+SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file, Options options)
+    : file_(std::move(file)), options_(options), st_(std::make_unique<Statements>()) {
+    try {
+        Open();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() { Close(); }
+
+void SqliteKeyValueStore::Fail(int rc, const std::string& doing) const {
+    std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    throw KeyValueStoreException(file_, CauseOf(rc),
+                                 doing + " the preferences file '" + file_.string() + "' failed: " + Describe(rc) + " (" + detail + ").");
+}
+
+void SqliteKeyValueStore::Exec(const char* sql, const std::string& doing) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, doing);
+}
+
+sqlite3_stmt* SqliteKeyValueStore::Prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "Preparing a statement for");
+    return s;
+}
+
+void SqliteKeyValueStore::Open() {
+    if (file_.empty()) throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen, "The preferences file path is empty.");
+    if (auto dir = file_.parent_path(); !dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec)
+            throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen,
+                                         "Opening the preferences file '" + file_.string() + "' failed: its folder cannot be created (" + ec.message() + ").");
+    }
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+#ifdef SQLITE_OPEN_EXRESCODE
+    flags |= SQLITE_OPEN_EXRESCODE;
+#endif
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "Opening");
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+
+    // A read first: a file that is not a database, or one held under another process's exclusive
+    // lock, fails here, before anything could be written to it.
+    Exec("SELECT count(*) FROM sqlite_master", "Opening");
+    // Another program's database is refused before the journal setting rewrites its header.
+    CheckSchema();
+
+    const char* mode = options_.journal == Journal::WriteAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+    Exec(mode, "Opening");
+    Exec("PRAGMA synchronous=FULL", "Opening");
+
+    Exec("BEGIN IMMEDIATE", "Opening");
+    try {
+        Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID", "Opening");
+        CheckSchema();
+        Exec("COMMIT", "Opening");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+
+    st_->read = Prepare("SELECT kind, value FROM prefs WHERE key = ?1");
+    st_->has = Prepare("SELECT 1 FROM prefs WHERE key = ?1");
+    st_->write = Prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+    st_->remove = Prepare("DELETE FROM prefs WHERE key = ?1");
+    st_->removeAll = Prepare("DELETE FROM prefs");
+}
+
+void SqliteKeyValueStore::CheckSchema() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &s, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "Opening");
+    std::vector<std::string> columns;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) Fail(rc, "Opening");
+    if (!columns.empty() && columns != std::vector<std::string>{"key", "kind", "value"})
+        throw KeyValueStoreException(file_, KeyValueStoreException::Cause::NotADatabase,
+                                     "Opening the preferences file '" + file_.string() +
+                                         "' failed: it is a database of another program (its table 'prefs' has other columns).");
+}
+
+void SqliteKeyValueStore::Close() noexcept {
+    if (st_) {
+        for (sqlite3_stmt* s : {st_->read, st_->has, st_->write, st_->remove, st_->removeAll}) sqlite3_finalize(s);
+        *st_ = {};
+    }
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+template <class Fn>
+bool SqliteKeyValueStore::ReadRow(std::string_view key, int kind, Fn&& fn) {
+    sqlite3_stmt* s = st_->read;
+    StatementUse use{s};
+    int rc = BindText(s, 1, key);
+    if (rc != SQLITE_OK) Fail(rc, "Reading '" + std::string(key) + "' from");
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) Fail(rc, "Reading '" + std::string(key) + "' from");
+    if (sqlite3_column_int(s, 0) != kind) return false;
+    return fn(s);
+}
+
+std::optional<int32_t> SqliteKeyValueStore::ReadInt(std::string_view key) {
+    std::optional<int32_t> out;
+    ReadRow(key, KindInt, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return false;
+        sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+        out = static_cast<int32_t>(v);
+        return true;
+    });
+    return out;
+}
+
+std::optional<float> SqliteKeyValueStore::ReadFloat(std::string_view key) {
+    std::optional<float> out;
+    ReadRow(key, KindFloat, [&](sqlite3_stmt* s) {
+        switch (sqlite3_column_type(s, 1)) {
+            case SQLITE_FLOAT: out = static_cast<float>(sqlite3_column_double(s, 1)); return true;
+            // SQLite keeps a NaN as NULL.
+            case SQLITE_NULL: out = std::numeric_limits<float>::quiet_NaN(); return true;
+            default: return false;
+        }
+    });
+    return out;
+}
+
+std::optional<std::string> SqliteKeyValueStore::ReadString(std::string_view key) {
+    std::optional<std::string> out;
+    ReadRow(key, KindString, [&](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        int n = sqlite3_column_bytes(s, 1);
+        out = text ? std::string(text, static_cast<size_t>(n)) : std::string();
+        return true;
+    });
+    return out;
+}
+
+bool SqliteKeyValueStore::HasKey(std::string_view key) {
+    sqlite3_stmt* s = st_->has;
+    StatementUse use{s};
+    int rc = BindText(s, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(rc, "Reading '" + std::string(key) + "' from");
+}
+
+namespace {
+template <class BindValue>
+int RunWrite(sqlite3_stmt* s, std::string_view key, int kind, BindValue&& bindValue) {
+    StatementUse use{s};
+    int rc = BindText(s, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
+    if (rc == SQLITE_OK) rc = bindValue(s);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+}  // namespace
+
+void SqliteKeyValueStore::WriteInt(std::string_view key, int32_t value) {
+    int rc = RunWrite(st_->write, key, KindInt, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
+    if (rc != SQLITE_OK) Fail(rc, "Writing '" + std::string(key) + "' to");
+}
+
+void SqliteKeyValueStore::WriteFloat(std::string_view key, float value) {
+    int rc = RunWrite(st_->write, key, KindFloat, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+    if (rc != SQLITE_OK) Fail(rc, "Writing '" + std::string(key) + "' to");
+}
+
+void SqliteKeyValueStore::WriteString(std::string_view key, std::string_view value) {
+    int rc = RunWrite(st_->write, key, KindString,
+                      [&](sqlite3_stmt* s) { return BindText(s, 3, value); });
+    if (rc != SQLITE_OK) Fail(rc, "Writing '" + std::string(key) + "' to");
+}
+
+void SqliteKeyValueStore::DeleteKey(std::string_view key) {
+    sqlite3_stmt* s = st_->remove;
+    StatementUse use{s};
+    int rc = BindText(s, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) Fail(rc, "Deleting '" + std::string(key) + "' from");
+}
+
+void SqliteKeyValueStore::DeleteAll() {
+    sqlite3_stmt* s = st_->removeAll;
+    StatementUse use{s};
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) Fail(rc, "Clearing");
+}
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,82 @@
+// SqliteKeyValueStore: the persistent key-value store, one SQLite file in the per-user data folder.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include "engine/prefs/IKeyValueStore.hpp"
+#include "engine/prefs/KeyValueStoreException.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Vorland::Engine {
+
+// Every write is its own transaction, committed with a full sync before the call returns, so a
+// value survives a crash of the process or the machine right after the call. The file holds one
+// table, prefs(key TEXT PRIMARY KEY, kind INTEGER, value): kind 0 integer, 1 float, 2 string.
+//
+// Opening never overwrites or truncates an existing file: a file that is not a database of this
+// store, or one that another process keeps locked past the busy timeout, raises
+// KeyValueStoreException naming the file and the cause. Several processes may share one file;
+// SQLite serialises their writes.
+class SqliteKeyValueStore final : public IKeyValueStore {
+public:
+    enum class Journal {
+        // Write-ahead log with synchronous=FULL: one sync per write (the default; the faster durable mode).
+        WriteAheadLog,
+        // Rollback journal with synchronous=FULL: journal and database both synced per write.
+        Rollback,
+    };
+    struct Options {
+        Journal journal = Journal::WriteAheadLog;
+        // How long an operation waits for another process's lock before it fails.
+        int busyTimeoutMs = 2000;
+    };
+
+    static constexpr const char* FileName = "prefs.sqlite3";
+    // $XDG_DATA_HOME/vorland when that is an absolute path, else $HOME/.local/share/vorland.
+    // Throws KeyValueStoreException when neither gives a home folder.
+    static std::filesystem::path DefaultDataDir();
+    // The store's file inside a data folder (the default one, or one chosen on the command line).
+    static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / FileName; }
+
+    // Opens or creates the store at this file; missing parent folders are created.
+    explicit SqliteKeyValueStore(std::filesystem::path file);
+    SqliteKeyValueStore(std::filesystem::path file, Options options);
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+    Journal journal() const { return options_.journal; }
+
+    bool HasKey(std::string_view key) override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+
+protected:
+    std::optional<int32_t> ReadInt(std::string_view key) override;
+    std::optional<float> ReadFloat(std::string_view key) override;
+    std::optional<std::string> ReadString(std::string_view key) override;
+    void WriteInt(std::string_view key, int32_t value) override;
+    void WriteFloat(std::string_view key, float value) override;
+    void WriteString(std::string_view key, std::string_view value) override;
+
+private:
+    struct Statements;
+    void Open();
+    void Close() noexcept;
+    [[noreturn]] void Fail(int rc, const std::string& doing) const;
+    void Exec(const char* sql, const std::string& doing);
+    sqlite3_stmt* Prepare(const char* sql);
+    void CheckSchema();
+    // Runs a prepared read for the key; calls fn(stmt) on the row when there is one with that kind.
+    template <class Fn>
+    bool ReadRow(std::string_view key, int kind, Fn&& fn);
+
+    std::filesystem::path file_;
+    Options options_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> st_;
+};
+
+}  // namespace Vorland::Engine

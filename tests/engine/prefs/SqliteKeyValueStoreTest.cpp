@@ -1,0 +1,228 @@
+// The persistent store's file: where it lives, what survives, and files it must refuse without touching.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <optional>
+#include "engine/prefs/SqliteKeyValueStore.hpp"
+#include "tests/engine/prefs/TempDir.hpp"
+
+using namespace Vorland::Engine;
+using Vorland::Engine::Testing::ReadBytes;
+using Vorland::Engine::Testing::TempDir;
+using Vorland::Engine::Testing::WriteBytes;
+using Journal = SqliteKeyValueStore::Journal;
+
+namespace {
+
+const Journal kJournals[] = {Journal::WriteAheadLog, Journal::Rollback};
+const char* Name(Journal j) { return j == Journal::WriteAheadLog ? "WriteAheadLog" : "Rollback"; }
+
+// Runs fn in a forked child; returns how the child ended (waitpid status).
+template <class Fn>
+pid_t Fork(Fn fn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            code = fn();
+        } catch (...) {
+            code = 99;
+        }
+        _exit(code);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+// Restores an environment variable at the end of a test.
+struct EnvVar {
+    std::string name;
+    std::optional<std::string> saved;
+    explicit EnvVar(std::string n) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) saved = v;
+    }
+    ~EnvVar() {
+        if (saved) setenv(name.c_str(), saved->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    void Set(const char* v) { v ? setenv(name.c_str(), v, 1) : unsetenv(name.c_str()); }
+};
+
+}  // namespace
+
+TEST(SqliteKeyValueStoreTest, DataFolderFollowsXdgDataHomeThenHome) {
+    EnvVar xdg("XDG_DATA_HOME"), home("HOME");
+    home.Set("/home/player");
+    xdg.Set("/data/xdg");
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/data/xdg/vorland"));
+    xdg.Set("relative/dir");
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/vorland")) << "a relative XDG_DATA_HOME is ignored";
+    xdg.Set("");
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/vorland"));
+    xdg.Set(nullptr);
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/vorland"));
+    EXPECT_EQ(SqliteKeyValueStore::FileIn("/d"), std::filesystem::path("/d/prefs.sqlite3"));
+}
+
+TEST(SqliteKeyValueStoreTest, CreatesMissingFoldersAndKeepsValuesAcrossReopen) {
+    TempDir dir;
+    for (Journal j : kJournals) {
+        auto file = SqliteKeyValueStore::FileIn(dir.path / Name(j) / "nested");
+        {
+            SqliteKeyValueStore store(file, {j});
+            store.SetInt("Coin", 120);
+            store.SetFloat("volume", 0.25f);
+            store.SetString("name", "Ann");
+            store.SetInt("gone", 1);
+            store.DeleteKey("gone");
+        }
+        ASSERT_TRUE(std::filesystem::is_regular_file(file));
+        SqliteKeyValueStore reopened(file, {j});
+        EXPECT_EQ(reopened.GetInt("Coin"), 120) << Name(j);
+        EXPECT_EQ(reopened.GetFloat("volume"), 0.25f);
+        EXPECT_EQ(reopened.GetString("name"), "Ann");
+        EXPECT_FALSE(reopened.HasKey("gone"));
+    }
+}
+
+TEST(SqliteKeyValueStoreTest, OpeningTheOtherJournalModeKeepsTheValues) {
+    TempDir dir;
+    auto file = SqliteKeyValueStore::FileIn(dir.path);
+    { SqliteKeyValueStore(file, {Journal::Rollback}).SetInt("k", 1); }
+    { SqliteKeyValueStore wal(file, {Journal::WriteAheadLog}); EXPECT_EQ(wal.GetInt("k"), 1); wal.SetInt("k", 2); }
+    SqliteKeyValueStore back(file, {Journal::Rollback});
+    EXPECT_EQ(back.GetInt("k"), 2);
+}
+
+TEST(SqliteKeyValueStoreTest, FileThatIsNotAStoreIsRefusedAndLeftByteIdentical) {
+    struct Case { const char* name; std::string bytes; const char* cause; };
+    std::string foreignDb;
+    {
+        TempDir tmp;
+        auto p = tmp.path / "foreign.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER, blob BLOB); INSERT INTO prefs VALUES (1, x'00ff');", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        foreignDb = ReadBytes(p);
+    }
+    const Case cases[] = {
+        {"short text", "volume=3\n", "not a database"},
+        {"long text", std::string(9000, 'z'), "not a database"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(600, '\0'), "not a database"},
+        {"another program's database", foreignDb, "another program"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        auto file = SqliteKeyValueStore::FileIn(dir.path);
+        WriteBytes(file, c.bytes);
+        try {
+            SqliteKeyValueStore store(file, {Journal::WriteAheadLog, 50});
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const KeyValueStoreException& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;
+            EXPECT_EQ(e.GetCause(), KeyValueStoreException::Cause::NotADatabase) << msg;
+        }
+        EXPECT_TRUE(ReadBytes(file) == c.bytes) << c.name << ": the file was changed";
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(file.string() + side)) << c.name << side;
+    }
+}
+
+TEST(SqliteKeyValueStoreTest, PathThatIsAFolderIsRefused) {
+    TempDir dir;
+    auto file = SqliteKeyValueStore::FileIn(dir.path);
+    std::filesystem::create_directories(file);
+    try {
+        SqliteKeyValueStore store(file);
+        ADD_FAILURE() << "opened a folder";
+    } catch (const KeyValueStoreException& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+// Another process holds an exclusive write lock: opening fails with a clear error, a write of an
+// already open store fails and keeps the old value, and after the lock ends nothing is lost.
+TEST(SqliteKeyValueStoreTest, FileLockedByAnotherProcessFailsClearlyAndLosesNothing) {
+    for (Journal j : kJournals) {
+        TempDir dir;
+        auto file = SqliteKeyValueStore::FileIn(dir.path);
+        SqliteKeyValueStore early(file, {j, 50});
+        early.SetInt("before", 1);
+
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        pid_t child = Fork([&] {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return 1;
+            if (sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES ('child', 0, 7);", nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) return 3;
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return 4;
+            sqlite3_close(db);
+            return 0;
+        });
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1) << Name(j);
+
+        try {
+            SqliteKeyValueStore second(file, {j, 50});
+            ADD_FAILURE() << Name(j) << ": opened a locked file";
+        } catch (const KeyValueStoreException& e) {
+            std::string msg = e.what();
+            EXPECT_EQ(e.GetCause(), KeyValueStoreException::Cause::Locked) << msg;
+            EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
+            EXPECT_NE(msg.find("locked by another process"), std::string::npos) << msg;
+        }
+        try {
+            early.SetInt("before", 2);
+            ADD_FAILURE() << Name(j) << ": wrote into a locked file";
+        } catch (const KeyValueStoreException& e) {
+            EXPECT_NE(std::string(e.what()).find("Writing 'before'"), std::string::npos) << e.what();
+        }
+
+        ASSERT_EQ(write(go[1], &c, 1), 1);
+        int status = Wait(child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Name(j) << " child status " << status;
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+        SqliteKeyValueStore after(file, {j});
+        EXPECT_EQ(after.GetInt("before"), 1) << Name(j);
+        EXPECT_EQ(after.GetInt("child"), 7);
+        EXPECT_EQ(early.GetInt("child"), 7) << "the first connection still works";
+    }
+}
+
+// A process killed right after a write returns still has that write on disk.
+TEST(SqliteKeyValueStoreTest, WriteSurvivesSigkillRightAfterItReturns) {
+    for (Journal j : kJournals) {
+        TempDir dir;
+        auto file = SqliteKeyValueStore::FileIn(dir.path);
+        { SqliteKeyValueStore(file, {j}).SetInt("Coin", 5); }
+        pid_t child = Fork([&] {
+            SqliteKeyValueStore store(file, {j});
+            store.SetString("name", "Bo");
+            store.SetInt("Coin", 41);
+            store.SetInt("Coin", 42);
+            kill(getpid(), SIGKILL);
+            return 5;
+        });
+        int status = Wait(child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << Name(j) << " child status " << status;
+        SqliteKeyValueStore reopened(file, {j});
+        EXPECT_EQ(reopened.GetInt("Coin"), 42) << Name(j);
+        EXPECT_EQ(reopened.GetString("name"), "Bo");
+    }
+}
