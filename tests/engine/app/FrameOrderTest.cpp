@@ -1,0 +1,104 @@
+// The frame loop's order: every stage and lifecycle moment of one frame, recorded as it happens.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "engine/app/HeadlessHost.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/routines/Routine.hpp"
+
+using namespace Vorland::Engine;
+
+namespace {
+std::vector<std::string> g_log;
+
+// Records its every-frame, physics-step and late-frame moments and hosts a routine that records each resume.
+class Recorder : public Behaviour {
+public:
+    Ref<Object> destroyInFrame;
+    Routine Tick() {
+        for (;;) {
+            co_await NextFrame{};
+            g_log.push_back("routine");
+        }
+    }
+
+protected:
+    void OnPhysicsStep() override { g_log.push_back("physics-moment"); }
+    void OnFrame() override {
+        g_log.push_back("every-frame");
+        if (destroyInFrame) Object::Destroy(destroyInFrame.get());
+    }
+    void OnLateFrame() override { g_log.push_back("late-moment"); }
+};
+
+class Newcomer : public Behaviour {
+protected:
+    void OnFirstFrame() override { g_log.push_back("first-frame"); }
+};
+
+class Victim : public Behaviour {
+protected:
+    void OnDestroyed() override { g_log.push_back("end-of-frame-destruction"); }
+};
+
+struct FrameOrderTest : ::testing::Test {
+    // One fixed step of 0.02 s per frame.
+    HeadlessHost host{HeadlessOptions{0.02f}};
+    Recorder* recorder = nullptr;
+
+    void SetUp() override {
+        Runtime& rt = host.runtime();
+        rt.AddStage(FrameStage::Input, [] { g_log.push_back("input-stage"); });
+        rt.AddStage(FrameStage::PhysicsSimulate, [] { g_log.push_back("physics-stage"); });
+        rt.AddStage(FrameStage::Tween, [] { g_log.push_back("tween-stage"); });
+        rt.AddStage(FrameStage::Late, [] { g_log.push_back("late-stage"); });
+        rt.AddStage(FrameStage::EndOfFrame, [] { g_log.push_back("end-of-frame-stage"); });
+        rt.AddStage(FrameStage::Render, [] { g_log.push_back("render-stage"); });
+        recorder = SceneObject::Create("recorder")->AddComponent<Recorder>();
+        host.StepFrame();  // the recorder has had its first frame from here on
+        recorder->StartRoutine(recorder->Tick());
+        g_log.clear();
+    }
+};
+}  // namespace
+
+TEST_F(FrameOrderTest, OneFrameRunsEveryStageInOrder) {
+    SceneObject::Create("newcomer")->AddComponent<Newcomer>();
+    recorder->destroyInFrame = SceneObject::Create("victim")->AddComponent<Victim>()->sceneObject();
+    host.StepFrame();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"input-stage", "physics-moment", "physics-stage", "first-frame", "every-frame", "routine",
+                                               "tween-stage", "late-moment", "late-stage", "end-of-frame-destruction", "end-of-frame-stage",
+                                               "render-stage"}));
+}
+
+TEST_F(FrameOrderTest, ALongFrameRunsSeveralPhysicsStepsBeforeTheFrameMoments) {
+    host.runtime().Frame(0.06f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"input-stage", "physics-moment", "physics-stage", "physics-moment", "physics-stage", "physics-moment",
+                                               "physics-stage", "every-frame", "routine", "tween-stage", "late-moment", "late-stage",
+                                               "end-of-frame-stage", "render-stage"}));
+}
+
+// A behaviour created during a frame's every-frame moments gets its first frame in the next frame,
+// before that frame's every-frame moments, and never an every-frame moment before its first frame.
+TEST_F(FrameOrderTest, BehaviourCreatedInAFrameStartsInTheNextFrame) {
+    struct Spawner : Behaviour {
+        bool spawned = false;
+        void OnFrame() override {
+            if (spawned) return;
+            spawned = true;
+            struct Late : Behaviour {
+                void OnFirstFrame() override { g_log.push_back("spawned:first"); }
+                void OnFrame() override { g_log.push_back("spawned:frame"); }
+                void OnPhysicsStep() override { g_log.push_back("spawned:physics"); }
+            };
+            SceneObject::Create("spawned")->AddComponent<Late>();
+            g_log.push_back("spawn");
+        }
+    };
+    SceneObject::Create("spawner")->AddComponent<Spawner>();
+    host.StepFrames(2);
+    std::vector<std::string> spawnedOnly;
+    for (auto& e : g_log)
+        if (e.rfind("spawn", 0) == 0) spawnedOnly.push_back(e);
+    EXPECT_EQ(spawnedOnly, (std::vector<std::string>{"spawn", "spawned:first", "spawned:frame"}));
+}
