@@ -86,8 +86,13 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+// The waits below have constructors on purpose: GCC 12 destroys a brace-initialised aggregate
+// awaiter twice when it is a co_await operand, which is undefined for members such as a
+// std::function or a shared_ptr. An awaiter with non-trivial members must not be an aggregate.
+
 // Seconds of game (scaled) time; 0 or less resumes at the next frame.
 struct WaitForSeconds {
+    explicit WaitForSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
@@ -96,6 +101,7 @@ struct WaitForSeconds {
 
 // Seconds of real (unscaled) time since the wait began.
 struct WaitForRealSeconds {
+    explicit WaitForRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
@@ -104,6 +110,7 @@ struct WaitForRealSeconds {
 
 // Until the condition holds; it is checked first at the next frame's routine step.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
@@ -112,6 +119,7 @@ struct WaitUntil {
 
 // Until the asynchronous operation is done.
 struct WaitForAsync {
+    explicit WaitForAsync(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept;
     void await_suspend(Routine::Handle h) noexcept;

@@ -260,8 +260,10 @@ TEST_F(RoutineTest, ConditionAndAsyncWaits) {
     struct Waiter : Behaviour {
         bool flag = false;
         std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
+        std::shared_ptr<int> token = std::make_shared<int>(0);
         Routine Run() {
-            co_await WaitUntil{[this] { return flag; }};
+            // The wait's condition holds a copy of the token: it must be released exactly once.
+            co_await WaitUntil{[this, t = token] { return flag && *t == 0; }};
             g_log.push_back("condition");
             co_await WaitForAsync{op};
             g_log.push_back("async");
@@ -278,6 +280,8 @@ TEST_F(RoutineTest, ConditionAndAsyncWaits) {
     w->op->Complete();
     host.StepFrame();
     EXPECT_EQ(g_log, (std::vector<std::string>{"condition", "async", "done op: no wait"}));
+    EXPECT_EQ(w->token.use_count(), 1) << "each wait's captures are released once";
+    EXPECT_EQ(w->op.use_count(), 1);
     EXPECT_THROW(w->StartRoutine(Routine{}), ArgumentException);
     w->setEnabled(false);
     EXPECT_THROW(w->StartRoutine(w->Run()), InvalidOperationException) << "an inactive host cannot start a routine";
