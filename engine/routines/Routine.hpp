@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Vorland::Engine {
@@ -111,6 +112,13 @@ struct WaitForRealSeconds {
 // Until the condition holds; it is checked first at the next frame's routine step.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    // Refused: a temporary callable that needs destruction, such as a lambda written in the
+    // co_await operand that captures a shared_ptr or a string (GCC 12 would destroy it twice).
+    // Name it first: `auto ready = [p] { ... }; co_await WaitUntil{ready};`.
+    template <class F>
+        requires(!std::is_reference_v<F> && !std::is_trivially_destructible_v<F> &&
+                 !std::is_same_v<std::remove_cv_t<F>, std::function<bool()>>)
+    explicit WaitUntil(F&&) = delete;
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;

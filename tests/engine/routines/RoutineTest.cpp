@@ -256,6 +256,17 @@ TEST_F(RoutineTest, SeveralRoutinesOnOneHostRunSideBySide) {
     EXPECT_TRUE(released);
 }
 
+// A temporary condition that needs destruction is refused at compile time; named ones and
+// capture-free (or pointer-capturing) temporaries are taken.
+namespace {
+auto g_capturesShared = [p = std::make_shared<int>(1)] { return *p > 0; };
+auto g_capturesPointer = [p = static_cast<int*>(nullptr)] { return p == nullptr; };
+}  // namespace
+static_assert(!std::is_constructible_v<WaitUntil, decltype(g_capturesShared)>);
+static_assert(std::is_constructible_v<WaitUntil, decltype(g_capturesShared)&>);
+static_assert(std::is_constructible_v<WaitUntil, decltype(g_capturesPointer)>);
+static_assert(std::is_constructible_v<WaitUntil, std::function<bool()>>);
+
 TEST_F(RoutineTest, ConditionAndAsyncWaits) {
     struct Waiter : Behaviour {
         bool flag = false;
@@ -263,7 +274,8 @@ TEST_F(RoutineTest, ConditionAndAsyncWaits) {
         std::shared_ptr<int> token = std::make_shared<int>(0);
         Routine Run() {
             // The wait's condition holds a copy of the token: it must be released exactly once.
-            co_await WaitUntil{[this, t = token] { return flag && *t == 0; }};
+            auto ready = [this, t = token] { return flag && *t == 0; };
+            co_await WaitUntil{ready};
             g_log.push_back("condition");
             co_await WaitForAsync{op};
             g_log.push_back("async");
