@@ -38,6 +38,9 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Record;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Object>()> create;  // components and assets
+    // For components and assets: the object as the registered type (for `fields`), or nullptr when
+    // it is not one. Also the run-time type test behind {"ref": id, "component": "Name"}.
+    std::function<void*(Object*)> cast;
     std::vector<FieldInfo> fields;
     const FieldInfo* FindField(const std::string& n) const {
         for (auto& f : fields)
@@ -73,6 +76,8 @@ public:
         info_.type = typeid(T);
         if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info_.create = [] { return std::unique_ptr<Object>(new T()); };
+        if constexpr (std::is_base_of_v<Object, T>)
+            info_.cast = [](Object* o) -> void* { return o ? dynamic_cast<T*>(o) : nullptr; };
     }
     template <class M, class C>
     TypeBuilder& Field(const char* name, M C::*member) {
@@ -113,3 +118,6 @@ TypeBuilder<T> RegisterRecord(std::string name) {
     [[maybe_unused]] static const bool VORLAND_CONCAT(vorlandTypeRegistered_, __LINE__) = static_cast<bool>(__VA_ARGS__)
 
 }  // namespace Vorland::Engine
+
+// The readers are needed wherever a type registers its fields.
+#include "engine/assets/FieldReaders.hpp"

@@ -1,0 +1,305 @@
+// AssetDatabase: safe paths, lazy reads of asset files, the resources lookup and the build scene list.
+#include "engine/assets/AssetDatabase.hpp"
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <nlohmann/json.hpp>
+#include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/LoadContext.hpp"
+#include "engine/assets/ObjectBuilder.hpp"
+#include "engine/assets/ObjectTemplate.hpp"
+#include "engine/assets/SceneAsset.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/Exceptions.hpp"
+#include "engine/core/Scene.hpp"
+
+namespace fs = std::filesystem;
+
+namespace Vorland::Engine {
+
+namespace {
+constexpr const char* kBuildScenesFile = "BuildScenes.json";
+
+std::vector<std::string> Split(const std::string& p) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t s = p.find('/', start);
+        out.push_back(p.substr(start, s == std::string::npos ? std::string::npos : s - start));
+        if (s == std::string::npos) break;
+        start = s + 1;
+    }
+    return out;
+}
+
+// Whether `assetPath` is <anything>/Resources/<rp> or lies inside <anything>/Resources/<rp>/.
+bool UnderResources(const std::string& assetPath, const std::vector<std::string>& rp) {
+    auto segs = Split(assetPath);
+    for (size_t i = 0; i < segs.size(); ++i) {
+        if (segs[i] != "Resources") continue;
+        size_t rest = segs.size() - i - 1;
+        if (rest < rp.size() || rest == 0) continue;
+        if (std::equal(rp.begin(), rp.end(), segs.begin() + static_cast<std::ptrdiff_t>(i + 1))) return true;
+    }
+    return false;
+}
+
+std::string StripJsonPrefix(std::string m) {
+    if (m.rfind("[json.exception.", 0) == 0)
+        if (auto e = m.find("] "); e != std::string::npos) m = m.substr(e + 2);
+    return m;
+}
+}  // namespace
+
+AssetDatabase::AssetDatabase() {
+#ifdef VORLAND_ASSETS_DIR
+    std::error_code ec;
+    if (fs::is_directory(VORLAND_ASSETS_DIR, ec)) SetRoot(VORLAND_ASSETS_DIR);
+#endif
+}
+
+AssetDatabase::~AssetDatabase() = default;
+
+void AssetDatabase::SetRoot(fs::path assetsDir) {
+    std::error_code ec;
+    if (!fs::is_directory(assetsDir, ec)) throw DataException("AssetDatabase: the assets folder " + assetsDir.string() + " does not exist or is not a folder");
+    fs::path canonical = fs::canonical(assetsDir, ec);
+    if (ec) throw DataException("AssetDatabase: the assets folder " + assetsDir.string() + " cannot be resolved: " + ec.message());
+    for (auto it = assets_.begin(); it != assets_.end();) {
+        if (!fromFiles_.count(it->first)) {  // registered in code: keeps its place
+            ++it;
+            continue;
+        }
+        retired_.push_back(std::move(it->second));
+        it = assets_.erase(it);
+    }
+    fromFiles_.clear();
+    root_ = std::move(assetsDir);
+    canonicalRoot_ = std::move(canonical);
+    buildScenes_.reset();
+}
+
+bool AssetDatabase::IsSafePath(const std::string& path, std::string* why) {
+    auto refuse = [&](const char* w) {
+        if (why) *why = w;
+        return false;
+    };
+    if (path.empty()) return refuse("is empty");
+    if (path.find('\0') != std::string::npos) return refuse("contains a NUL character");
+    if (path.find('\\') != std::string::npos) return refuse("contains a backslash (use \"/\")");
+    if (path[0] == '/' || (path.size() > 1 && path[1] == ':')) return refuse("is absolute; asset paths are relative to the assets folder");
+    for (const auto& seg : Split(path)) {
+        if (seg.empty()) return refuse("has an empty segment");
+        if (seg == "..") return refuse("leaves the assets folder (\"..\")");
+        if (seg == ".") return refuse("has a \".\" segment");
+    }
+    return true;
+}
+
+fs::path AssetDatabase::FileFor(const std::string& relativeFile) const { return root_ / fs::path(relativeFile); }
+
+void AssetDatabase::CheckInside(const fs::path& file, const std::string& shownAs) const {
+    std::error_code ec;
+    fs::path real = fs::canonical(file, ec);
+    if (ec) throw DataException(shownAs + ": the file cannot be resolved: " + ec.message());
+    auto [rootEnd, realIt] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
+    if (rootEnd != canonicalRoot_.end())
+        throw DataException(shownAs + ": the file lies outside the assets folder (a symbolic link leads to " + real.string() + ")");
+}
+
+bool AssetDatabase::FileExists(const std::string& assetPath) const {
+    std::string why;
+    if (!IsSafePath(assetPath, &why)) throw DataException("AssetDatabase: the asset path \"" + assetPath + "\" " + why);
+    if (root_.empty()) return false;
+    fs::path f = FileFor(assetPath + ".json");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(f, ec))) return false;
+    CheckInside(f, assetPath + ".json");
+    return fs::is_regular_file(f, ec);
+}
+
+bool AssetDatabase::IsLoading(const std::string& assetPath) const {
+    return std::find(loading_.begin(), loading_.end(), assetPath) != loading_.end();
+}
+
+nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const {
+    if (root_.empty()) throw DataException(relativeFile + ": no assets folder is set");
+    fs::path f = FileFor(relativeFile);
+    CheckInside(f, relativeFile);
+    std::ifstream in(f, std::ios::binary);
+    if (!in) throw DataException(relativeFile + ": the file cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw DataException(relativeFile + ": the file cannot be read");
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw DataException(relativeFile + ": malformed JSON: " + StripJsonPrefix(e.what()));
+    }
+}
+
+AssetDatabase::LoadScope::LoadScope(AssetDatabase& db) : db_(db) { ++db_.scopeDepth_; }
+
+AssetDatabase::LoadScope::~LoadScope() {
+    if (--db_.scopeDepth_ > 0) return;
+    auto added = std::move(db_.addedInScope_);
+    db_.addedInScope_.clear();
+    if (committed_) return;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+        db_.assets_.erase(*it);
+        db_.fromFiles_.erase(*it);
+    }
+}
+
+void AssetDatabase::Add(std::unique_ptr<Asset> asset, const std::string& path) {
+    assets_[path] = std::move(asset);
+    if (scopeDepth_ > 0) addedInScope_.push_back(path);
+}
+
+Asset* AssetDatabase::Register(std::unique_ptr<Asset> asset, std::string path) {
+    if (!asset) throw ArgumentException("AssetDatabase::Register: no asset given for \"" + path + "\"");
+    std::string why;
+    if (!IsSafePath(path, &why)) throw DataException("AssetDatabase: the asset path \"" + path + "\" " + why);
+    if (assets_.count(path)) throw InvalidOperationException("AssetDatabase: an asset is already registered at \"" + path + "\"");
+    Asset* raw = asset.get();
+    if (raw->name().empty()) raw->setName(Split(path).back());
+    raw->setAssetPath(path);
+    Add(std::move(asset), path);
+    return raw;
+}
+
+Asset* AssetDatabase::LoadAsset(const std::string& assetPath) {
+    std::string why;
+    if (!IsSafePath(assetPath, &why)) throw DataException("AssetDatabase: the asset path \"" + assetPath + "\" " + why);
+    if (auto it = assets_.find(assetPath); it != assets_.end()) return it->second.get();
+    if (!FileExists(assetPath)) return nullptr;
+    if (IsLoading(assetPath)) throw DataException(assetPath + ".json: the asset refers back to itself (circular reference)");
+    LoadScope scope(*this);
+    loading_.push_back(assetPath);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{loading_};
+    auto asset = ReadAsset(assetPath + ".json");
+    asset->setAssetPath(assetPath);
+    if (asset->name().empty()) asset->setName(Split(assetPath).back());
+    Asset* raw = asset.get();
+    Add(std::move(asset), assetPath);
+    fromFiles_.insert(assetPath);
+    scope.Commit();
+    return raw;
+}
+
+std::unique_ptr<Asset> AssetDatabase::ReadAsset(const std::string& file) {
+    nlohmann::json doc = ReadJsonFile(file);
+    LoadContext ctx(this, file);
+    if (!doc.is_object()) ctx.Fail("expected an object with a \"type\", got " + FieldReading::Describe(doc));
+    if (!doc.contains("type")) ctx.Fail("the file has no \"type\"");
+    std::string type;
+    {
+        auto s = ctx.Enter("type");
+        if (!doc["type"].is_string()) ctx.Fail("expected a type name, got " + FieldReading::Describe(doc["type"]));
+        type = doc["type"].get<std::string>();
+    }
+    if (type == "Scene") {
+        FieldReading::CheckKeys(doc, ctx, {"type", "objects"}, "a scene file");
+        if (!doc.contains("objects")) return std::make_unique<SceneAsset>(nlohmann::json::array(), file);
+        auto s = ctx.Enter("objects");
+        if (!doc["objects"].is_array()) ctx.Fail("expected an array of objects, got " + FieldReading::Describe(doc["objects"]));
+        return std::make_unique<SceneAsset>(std::move(doc["objects"]), file);
+    }
+    if (type == "ObjectTemplate") {
+        FieldReading::CheckKeys(doc, ctx, {"type", "root"}, "an object template file");
+        if (!doc.contains("root")) ctx.Fail("the object template has no \"root\" object");
+        auto t = std::make_unique<ObjectTemplate>(std::move(doc["root"]), file);
+        t->setRootKey("root");
+        // A trial build finds every error of the template now, at its load, rather than at its
+        // first copy; it runs no moments and leaves nothing behind.
+        Scene staging("(template check)", 0);
+        try {
+            LoadContext tctx(this, file);
+            auto s = tctx.Enter("root");
+            ObjectBuilder b(this, staging);
+            b.Build(t->root(), tctx, nullptr);
+            tctx.RunFixups();
+        } catch (...) {
+            staging.DestroyAllObjects();
+            throw;
+        }
+        staging.DestroyAllObjects();
+        return t;
+    }
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    {
+        auto s = ctx.Enter("type");
+        if (!info) ctx.Fail("unknown type \"" + type + "\"");
+        if (info->kind != TypeKind::Asset) ctx.Fail("\"" + type + "\" is not an asset type (a file holds one asset, a scene or an object template)");
+        if (!info->create || !info->cast) ctx.Fail("\"" + type + "\" cannot be created from data (it is abstract or has no default constructor)");
+    }
+    std::unique_ptr<Object> obj = info->create();
+    auto* asset = dynamic_cast<Asset*>(obj.get());
+    if (!asset) ctx.Fail("\"" + type + "\" is registered as an asset type but is not an asset");
+    FieldReading::Fields(*info, info->cast(obj.get()), doc, ctx, {"type"});
+    ctx.RunFixups();
+    obj.release();
+    return std::unique_ptr<Asset>(asset);
+}
+
+std::vector<Asset*> AssetDatabase::LoadAllAssets(const std::string& resourcesPath) {
+    std::vector<std::string> rp;
+    if (!resourcesPath.empty()) {
+        std::string why;
+        if (!IsSafePath(resourcesPath, &why)) throw DataException("AssetDatabase: the resource path \"" + resourcesPath + "\" " + why);
+        rp = Split(resourcesPath);
+    }
+    // Files first: every .json under a Resources folder that matches is loaded (in path order).
+    std::vector<std::string> toLoad;
+    if (!root_.empty()) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::none, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const fs::path& p = it->path();
+            if (p.extension() != ".json") continue;
+            std::error_code sec;
+            if (it->is_directory(sec)) continue;
+            std::string rel = fs::relative(p, root_, sec).generic_string();
+            if (sec) continue;
+            std::string assetPath = rel.substr(0, rel.size() - 5);
+            if (UnderResources(assetPath, rp)) toLoad.push_back(assetPath);
+        }
+        if (ec) throw DataException("AssetDatabase: the assets folder cannot be searched: " + ec.message());
+    }
+    std::sort(toLoad.begin(), toLoad.end());
+    LoadScope scope(*this);
+    for (const auto& p : toLoad)
+        if (IsSafePath(p)) LoadAsset(p);
+    scope.Commit();
+    std::vector<Asset*> out;
+    for (auto& [path, asset] : assets_)
+        if (UnderResources(path, rp)) out.push_back(asset.get());
+    return out;
+}
+
+const std::vector<std::string>& AssetDatabase::BuildScenes() {
+    if (buildScenes_) return *buildScenes_;
+    std::vector<std::string> scenes;
+    std::error_code ec;
+    if (!root_.empty() && fs::exists(fs::symlink_status(FileFor(kBuildScenesFile), ec))) {
+        nlohmann::json doc = ReadJsonFile(kBuildScenesFile);
+        LoadContext ctx(this, kBuildScenesFile);
+        if (!doc.is_object()) ctx.Fail("expected an object {\"scenes\": [paths]}, got " + FieldReading::Describe(doc));
+        FieldReading::CheckKeys(doc, ctx, {"scenes"}, "the build scene list");
+        if (doc.contains("scenes")) {
+            auto s = ctx.Enter("scenes");
+            FieldReader<std::vector<std::string>>::Read(scenes, doc["scenes"], ctx);
+            for (size_t i = 0; i < scenes.size(); ++i) {
+                auto e = ctx.Enter(i);
+                ctx.CheckSceneRef(scenes[i]);
+            }
+        }
+    }
+    buildScenes_ = std::move(scenes);
+    return *buildScenes_;
+}
+
+}  // namespace Vorland::Engine

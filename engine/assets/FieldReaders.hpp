@@ -1,0 +1,250 @@
+// FieldReaders: how one JSON value of designer data becomes a C++ field value.
+//
+// Kinds: bool; integers (range-checked; a whole-valued number like 5.0 counts); float and double;
+// std::string; Vector2 [x, y]; Vector3 [x, y, z]; Quaternion as euler degrees [x, y, z] or
+// {"x", "y", "z", "w"}; Color [r, g, b], [r, g, b, a], "#RRGGBB" or "#RRGGBBAA"; enumerations by
+// declared name (EnumNames.hpp) or by number; std::vector<M> (array); std::map<std::string, M> and
+// maps keyed by an enumeration (object, keys are names); std::optional<M> (null is nullopt); records
+// registered with RegisterRecord (object of fields); Ref<T> to an object of the same file
+// ({"ref": "id"}, {"ref": "id", "component": "TypeName"}) or to an asset ({"asset": "Resources/Foo"}),
+// null for none; SceneReference ({"scene": "Scenes/Level1"}, or null).
+//
+// Every reader writes in place (never through a temporary), because a deferred reference fixup keeps
+// the address of the field it fills until the whole file is built.
+#pragma once
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include "engine/assets/Asset.hpp"
+#include "engine/assets/EnumNames.hpp"
+#include "engine/assets/LoadContext.hpp"
+#include "engine/assets/SceneReference.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/math/Vector3.hpp"
+
+namespace Vorland::Engine {
+
+namespace FieldReading {
+// "a string \"fast\"", "an array", "null"...: what a value is, for messages.
+std::string Describe(const nlohmann::json& j);
+// A finite number; fails with "expected <what>, got ..." otherwise.
+double Number(const nlohmann::json& j, LoadContext& ctx, const char* what);
+// A whole number in [lo, hi].
+long double Integer(const nlohmann::json& j, LoadContext& ctx, long double lo, long double hi, const std::string& what);
+// The `count` numbers of an array of exactly that length, with per-element pointers in errors.
+void Numbers(const nlohmann::json& j, LoadContext& ctx, float* out, size_t count, const char* what);
+// Reads every member of the object `j` into the registered fields of `info`, skipping `reserved`
+// keys; fails on a member that is no field of the type.
+void Fields(const TypeInfo& info, void* object, const nlohmann::json& j, LoadContext& ctx, std::initializer_list<std::string_view> reserved = {});
+// A registered record of type `t` from an object.
+void Record(const std::type_info& t, void* object, const nlohmann::json& j, LoadContext& ctx);
+// The key and only allowed keys of a reference object; fails on any other key.
+void CheckKeys(const nlohmann::json& j, LoadContext& ctx, std::initializer_list<std::string_view> allowed, const char* what);
+}  // namespace FieldReading
+
+// Registered records (the fallback for class types without a reader of their own).
+template <class M>
+struct FieldReader {
+    static_assert(std::is_class_v<M>, "no designer-data reader for this field type");
+    static void Read(M& out, const nlohmann::json& j, LoadContext& ctx) { FieldReading::Record(typeid(M), &out, j, ctx); }
+};
+
+template <>
+struct FieldReader<bool> {
+    static void Read(bool& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + FieldReading::Describe(j));
+        out = j.get<bool>();
+    }
+};
+
+template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+struct FieldReader<I> {
+    static void Read(I& out, const nlohmann::json& j, LoadContext& ctx) {
+        std::string what = std::string(std::is_signed_v<I> ? "a " : "an unsigned ") + std::to_string(sizeof(I) * 8) + "-bit integer";
+        out = static_cast<I>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<I>::min()),
+                                                   static_cast<long double>(std::numeric_limits<I>::max()), what));
+    }
+};
+
+template <class F>
+    requires std::is_floating_point_v<F>
+struct FieldReader<F> {
+    static void Read(F& out, const nlohmann::json& j, LoadContext& ctx) {
+        double v = FieldReading::Number(j, ctx, "a number");
+        if (std::fabs(v) > static_cast<double>(std::numeric_limits<F>::max()))
+            ctx.Fail("the number " + j.dump() + " is too large for a " + std::to_string(sizeof(F) * 8) + "-bit float");
+        out = static_cast<F>(v);
+    }
+};
+
+template <>
+struct FieldReader<std::string> {
+    static void Read(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a string, got " + FieldReading::Describe(j));
+        out = j.get<std::string>();
+    }
+};
+
+template <>
+struct FieldReader<Vector2> {
+    static void Read(Vector2& out, const nlohmann::json& j, LoadContext& ctx) {
+        float v[2];
+        FieldReading::Numbers(j, ctx, v, 2, "a 2-vector [x, y]");
+        out = Vector2{v[0], v[1]};
+    }
+};
+
+template <>
+struct FieldReader<Vector3> {
+    static void Read(Vector3& out, const nlohmann::json& j, LoadContext& ctx) {
+        float v[3];
+        FieldReading::Numbers(j, ctx, v, 3, "a 3-vector [x, y, z]");
+        out = Vector3{v[0], v[1], v[2]};
+    }
+};
+
+template <>
+struct FieldReader<Quaternion> {
+    static void Read(Quaternion& out, const nlohmann::json& j, LoadContext& ctx);
+};
+
+template <>
+struct FieldReader<Color> {
+    static void Read(Color& out, const nlohmann::json& j, LoadContext& ctx);
+};
+
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldReader<E> {
+    static void Read(E& out, const nlohmann::json& j, LoadContext& ctx) {
+        using U = std::underlying_type_t<E>;
+        if constexpr (HasEnumNames<E>) {
+            if (j.is_string()) {
+                auto v = EnumFromName<E>(j.get<std::string>());
+                if (!v) ctx.Fail("unknown " + ReadableTypeName(typeid(E)) + " value " + j.dump() + " (expected one of " + NameList() + ")");
+                out = *v;
+                return;
+            }
+            if (!j.is_number()) ctx.Fail("expected a " + ReadableTypeName(typeid(E)) + " name (one of " + NameList() + "), got " + FieldReading::Describe(j));
+        }
+        out = static_cast<E>(static_cast<U>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<U>::min()),
+                                                                  static_cast<long double>(std::numeric_limits<U>::max()),
+                                                                  "a " + ReadableTypeName(typeid(E)) + " value")));
+    }
+    static std::string NameList() {
+        std::string s;
+        if constexpr (HasEnumNames<E>)
+            for (const auto& n : EnumNames<E>()) s += (s.empty() ? "\"" : ", \"") + std::string(n.name) + "\"";
+        return s;
+    }
+};
+
+template <class M>
+struct FieldReader<std::vector<M>> {
+    static void Read(std::vector<M>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected an array, got " + FieldReading::Describe(j));
+        out.clear();
+        out.resize(j.size());  // sized first: elements must not move once read
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto s = ctx.Enter(i);
+            FieldReader<M>::Read(out[i], j[i], ctx);
+        }
+    }
+};
+
+template <class M>
+struct FieldReader<std::map<std::string, M>> {
+    static void Read(std::map<std::string, M>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object (a map by name), got " + FieldReading::Describe(j));
+        out.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto s = ctx.Enter(it.key());
+            FieldReader<M>::Read(out[it.key()], it.value(), ctx);
+        }
+    }
+};
+
+template <class E, class M>
+    requires HasEnumNames<E>
+struct FieldReader<std::map<E, M>> {
+    static void Read(std::map<E, M>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object keyed by " + ReadableTypeName(typeid(E)) + " names, got " + FieldReading::Describe(j));
+        out.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto s = ctx.Enter(it.key());
+            auto key = EnumFromName<E>(it.key());
+            if (!key) ctx.Fail("unknown " + ReadableTypeName(typeid(E)) + " key \"" + it.key() + "\" (expected one of " + FieldReader<E>::NameList() + ")");
+            if (out.count(*key)) ctx.Fail("the key \"" + it.key() + "\" names a value that is already given");
+            FieldReader<M>::Read(out[*key], it.value(), ctx);
+        }
+    }
+};
+
+template <class M>
+struct FieldReader<std::optional<M>> {
+    static void Read(std::optional<M>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        out.emplace();
+        FieldReader<M>::Read(*out, j, ctx);
+    }
+};
+
+template <class T>
+struct FieldReader<Ref<T>> {
+    static_assert(std::is_base_of_v<Object, T>, "Ref fields refer to engine objects");
+    static void Read(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+        out.reset();
+        if (j.is_null()) return;
+        const std::string wanted = ReadableTypeName(typeid(T));
+        if (!j.is_object() || (!j.contains("ref") && !j.contains("asset")))
+            ctx.Fail("expected a reference to a " + wanted + " ({\"ref\": \"id\"} or {\"asset\": \"path\"}) or null, got " + FieldReading::Describe(j));
+        if (j.contains("asset")) {
+            FieldReading::CheckKeys(j, ctx, {"asset"}, "an asset reference");
+            auto s = ctx.Enter("asset");
+            if (!j["asset"].is_string()) ctx.Fail("expected an asset path, got " + FieldReading::Describe(j["asset"]));
+            const std::string path = j["asset"].get<std::string>();
+            Asset& a = ctx.LoadAssetRef(path);
+            T* t = dynamic_cast<T*>(static_cast<Object*>(&a));
+            if (!t) ctx.Fail("the asset '" + path + "' is a " + ReadableTypeName(typeid(a)) + ", not a " + wanted);
+            out = Ref<T>(t);
+            return;
+        }
+        FieldReading::CheckKeys(j, ctx, {"ref", "component"}, "an object reference");
+        if (!j["ref"].is_string()) {
+            auto s = ctx.Enter("ref");
+            ctx.Fail("expected an object id, got " + FieldReading::Describe(j["ref"]));
+        }
+        std::optional<std::string> component;
+        if (j.contains("component")) {
+            auto s = ctx.Enter("component");
+            if (!j["component"].is_string()) ctx.Fail("expected a component type name, got " + FieldReading::Describe(j["component"]));
+            component = j["component"].get<std::string>();
+        }
+        std::string id = j["ref"].get<std::string>();
+        Ref<T>* target = &out;
+        ctx.Defer([target, id, component, wanted](LoadContext& c) {
+            Object* o = c.ResolveRef(id, component ? &*component : nullptr, [](Object* x) { return dynamic_cast<T*>(x) != nullptr; }, wanted);
+            *target = Ref<T>(dynamic_cast<T*>(o));
+        });
+    }
+};
+
+template <>
+struct FieldReader<SceneReference> {
+    static void Read(SceneReference& out, const nlohmann::json& j, LoadContext& ctx);
+};
+
+}  // namespace Vorland::Engine

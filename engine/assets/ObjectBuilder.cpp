@@ -1,0 +1,220 @@
+// ObjectBuilder: objects, transforms, components and template instances from designer JSON.
+#include "engine/assets/ObjectBuilder.hpp"
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/LoadContext.hpp"
+#include "engine/assets/ObjectTemplate.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/Exceptions.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+
+namespace Vorland::Engine {
+
+using nlohmann::json;
+
+namespace {
+template <class M>
+M ReadMember(const json& j, const char* key, LoadContext& ctx, M fallback) {
+    if (!j.contains(key)) return fallback;
+    auto s = ctx.Enter(key);
+    M v = fallback;
+    FieldReader<M>::Read(v, j[key], ctx);
+    return v;
+}
+}  // namespace
+
+ObjectBuilder::ObjectBuilder(AssetDatabase* db, Scene& staging) : db_(db), staging_(staging) {}
+
+SceneObject* ObjectBuilder::Build(const json& j, LoadContext& ctx, Transform* parent) {
+    if (!j.is_object()) ctx.Fail("expected an object, got " + FieldReading::Describe(j));
+    SceneObject* o = j.contains("template") ? BuildInstance(j, ctx, parent) : BuildPlain(j, ctx, parent);
+    if (!parent) roots_.push_back(o);
+    return o;
+}
+
+bool& ObjectBuilder::WantedActive(SceneObject* o) {
+    for (auto& [obj, wanted] : wanted_)
+        if (obj == o) return wanted;
+    throw InvalidOperationException("ObjectBuilder: the object " + o->name() + " was not built here");
+}
+
+SceneObject* ObjectBuilder::BuildPlain(const json& j, LoadContext& ctx, Transform* parent) {
+    FieldReading::CheckKeys(j, ctx, {"id", "name", "tag", "layer", "active", "transform", "components", "children"}, "an object");
+    std::string id = ReadMember<std::string>(j, "id", ctx, "");
+    std::string name = ReadMember<std::string>(j, "name", ctx, id.empty() ? "Object" : id);
+    std::string tag = ReadMember<std::string>(j, "tag", ctx, "Untagged");
+    int layer = ReadMember<int>(j, "layer", ctx, 0);
+    if (layer < 0 || layer > 31) {
+        auto s = ctx.Enter("layer");
+        ctx.Fail("a layer is a number from 0 to 31, got " + std::to_string(layer));
+    }
+    bool active = ReadMember<bool>(j, "active", ctx, true);
+
+    SceneObject* o = SceneObject::Create(name, &staging_);
+    o->SetActive(false);  // nothing of it may run until the whole tree is built
+    wanted_.emplace_back(o, active);
+    if (parent) o->transform().SetParent(parent, false);
+    o->setTag(std::move(tag));
+    o->setLayer(layer);
+    if (j.contains("id")) {
+        auto s = ctx.Enter("id");
+        ctx.AddId(id, o);
+    }
+    if (j.contains("transform")) {
+        auto s = ctx.Enter("transform");
+        ReadTransform(j["transform"], ctx, o->transform());
+    }
+    if (j.contains("components")) {
+        auto s = ctx.Enter("components");
+        const json& cs = j["components"];
+        if (!cs.is_array()) ctx.Fail("expected an array of components, got " + FieldReading::Describe(cs));
+        for (size_t i = 0; i < cs.size(); ++i) {
+            auto e = ctx.Enter(i);
+            ReadComponent(cs[i], ctx, *o);
+        }
+    }
+    if (j.contains("children")) {
+        auto s = ctx.Enter("children");
+        const json& ch = j["children"];
+        if (!ch.is_array()) ctx.Fail("expected an array of objects, got " + FieldReading::Describe(ch));
+        for (size_t i = 0; i < ch.size(); ++i) {
+            auto e = ctx.Enter(i);
+            Build(ch[i], ctx, &o->transform());
+        }
+    }
+    return o;
+}
+
+void ObjectBuilder::ReadTransform(const json& j, LoadContext& ctx, Transform& t) {
+    if (!j.is_object()) ctx.Fail("expected an object {\"position\", \"rotation\", \"scale\"}, got " + FieldReading::Describe(j));
+    FieldReading::CheckKeys(j, ctx, {"position", "rotation", "scale"}, "a transform");
+    if (j.contains("position")) t.setLocalPosition(ReadMember<Vector3>(j, "position", ctx, {}));
+    if (j.contains("rotation")) t.setLocalRotation(ReadMember<Quaternion>(j, "rotation", ctx, {}));
+    if (j.contains("scale")) t.setLocalScale(ReadMember<Vector3>(j, "scale", ctx, {1, 1, 1}));
+}
+
+void ObjectBuilder::ReadComponent(const json& j, LoadContext& ctx, SceneObject& owner) {
+    if (!j.is_object()) ctx.Fail("expected a component {\"type\": ..., fields...}, got " + FieldReading::Describe(j));
+    if (!j.contains("type")) ctx.Fail("the component has no \"type\"");
+    const TypeInfo* info = nullptr;
+    {
+        auto s = ctx.Enter("type");
+        if (!j["type"].is_string()) ctx.Fail("expected a component type name, got " + FieldReading::Describe(j["type"]));
+        const std::string type = j["type"].get<std::string>();
+        if (type == "Transform") ctx.Fail("every object has its transform; give it in the object's \"transform\", not as a component");
+        info = TypeRegistry::Instance().Find(type);
+        if (!info) ctx.Fail("unknown component type \"" + type + "\"");
+        if (info->kind != TypeKind::Component) ctx.Fail("\"" + type + "\" is not a component type");
+        if (!info->create || !info->cast) ctx.Fail("\"" + type + "\" cannot be created from data (it is abstract or has no default constructor)");
+    }
+    std::unique_ptr<Object> obj = info->create();
+    auto* c = dynamic_cast<Component*>(obj.get());
+    if (!c) ctx.Fail("\"" + info->name + "\" is registered as a component type but is not a component");
+    void* typed = info->cast(obj.get());
+    obj.release();
+    // Attached first (the owner is inactive, so nothing runs): field readers may look at the owner.
+    owner.Attach(std::unique_ptr<Component>(c), false);
+    bool hasEnabledField = info->FindField("enabled") != nullptr;
+    if (j.contains("enabled") && !hasEnabledField) {
+        auto s = ctx.Enter("enabled");
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (!b) ctx.Fail("\"" + info->name + "\" has no enabled flag");
+        bool e = true;
+        FieldReader<bool>::Read(e, j["enabled"], ctx);
+        b->setEnabled(e);
+    }
+    if (hasEnabledField) FieldReading::Fields(*info, typed, j, ctx, {"type"});
+    else FieldReading::Fields(*info, typed, j, ctx, {"type", "enabled"});
+}
+
+SceneObject* ObjectBuilder::BuildInstance(const json& j, LoadContext& ctx, Transform* parent) {
+    FieldReading::CheckKeys(j, ctx, {"template", "id", "name", "active", "transform", "overrides"}, "a template instance");
+    std::string path;
+    const ObjectTemplate* tmpl = nullptr;
+    {
+        auto s = ctx.Enter("template");
+        FieldReader<std::string>::Read(path, j["template"], ctx);
+        if (std::find(templateStack_.begin(), templateStack_.end(), path) != templateStack_.end() || (db_ && db_->IsLoading(path)))
+            ctx.Fail("the template \"" + path + "\" contains itself (circular template instance)");
+        Asset& a = ctx.LoadAssetRef(path);
+        tmpl = dynamic_cast<const ObjectTemplate*>(&a);
+        if (!tmpl) ctx.Fail("the asset \"" + path + "\" is a " + ReadableTypeName(typeid(a)) + ", not an object template");
+    }
+    LoadContext inner(db_, tmpl->file());
+    templateStack_.push_back(path);
+    SceneObject* root = nullptr;
+    {
+        std::optional<LoadContext::Scope> s;
+        if (!tmpl->rootKey().empty()) s.emplace(inner.Enter(tmpl->rootKey()));
+        root = Build(tmpl->root(), inner, parent);
+        if (!parent) roots_.pop_back();  // Build counted it; the caller's Build counts it again
+        inner.RunFixups();
+    }
+    templateStack_.pop_back();
+
+    if (j.contains("name")) root->setName(ReadMember<std::string>(j, "name", ctx, root->name()));
+    if (j.contains("active")) WantedActive(root) = ReadMember<bool>(j, "active", ctx, true);
+    if (j.contains("transform")) {
+        auto s = ctx.Enter("transform");
+        ReadTransform(j["transform"], ctx, root->transform());
+    }
+    if (j.contains("id")) {
+        auto s = ctx.Enter("id");
+        std::string id;
+        FieldReader<std::string>::Read(id, j["id"], ctx);
+        ctx.AddId(id, root);
+        for (const auto& [innerId, obj] : inner.ids()) ctx.AddId(id + "/" + innerId, obj);
+    }
+    if (j.contains("overrides")) {
+        auto s = ctx.Enter("overrides");
+        const json& ov = j["overrides"];
+        if (!ov.is_array()) ctx.Fail("expected an array of overrides, got " + FieldReading::Describe(ov));
+        for (size_t i = 0; i < ov.size(); ++i) {
+            auto e = ctx.Enter(i);
+            ApplyOverride(ov[i], ctx, inner, *root);
+        }
+    }
+    return root;
+}
+
+void ObjectBuilder::ApplyOverride(const json& j, LoadContext& ctx, LoadContext& inner, SceneObject& instanceRoot) {
+    if (!j.is_object()) ctx.Fail("expected an override {\"target\"?, \"component\", fields...}, got " + FieldReading::Describe(j));
+    SceneObject* target = &instanceRoot;
+    if (j.contains("target")) {
+        auto s = ctx.Enter("target");
+        std::string id;
+        FieldReader<std::string>::Read(id, j["target"], ctx);
+        target = inner.FindId(id);
+        if (!target) ctx.Fail("the template has no object with the id \"" + id + "\"");
+    }
+    if (!j.contains("component")) {
+        FieldReading::CheckKeys(j, ctx, {"target", "active"}, "an override without a component");
+        if (j.contains("active")) WantedActive(target) = ReadMember<bool>(j, "active", ctx, true);
+        return;
+    }
+    const TypeInfo* info = nullptr;
+    {
+        auto s = ctx.Enter("component");
+        std::string type;
+        FieldReader<std::string>::Read(type, j["component"], ctx);
+        info = TypeRegistry::Instance().Find(type);
+        if (!info || info->kind != TypeKind::Component || !info->cast) ctx.Fail("unknown component type \"" + type + "\"");
+    }
+    void* typed = nullptr;
+    for (auto& c : target->components())
+        if ((typed = info->cast(c.get()))) break;
+    if (!typed) ctx.Fail("the object \"" + target->name() + "\" of the template has no " + info->name + " component");
+    FieldReading::Fields(*info, typed, j, ctx, {"target", "component"});
+}
+
+void ObjectBuilder::Finish() {
+    for (auto& [o, wanted] : wanted_)
+        if (o->transform().parent()) o->SetActive(wanted);
+}
+
+void ObjectBuilder::ActivateRoot(SceneObject* root) { root->SetActive(WantedActive(root)); }
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,57 @@
+// ObjectBuilder: builds scene-object trees from designer JSON, inactive, into a staging scene.
+//
+// An object is {"id", "name", "tag", "layer", "active", "transform": {"position", "rotation",
+// "scale"}, "components": [{"type", "enabled", fields...}], "children": [objects]}, or an instance of
+// a template: {"template": "Templates/Dollar", "id", "name", "active", "transform", "overrides":
+// [{"target"?: id inside the template, "component": type, fields...}]}. An instance's objects keep
+// their own ids, reachable from the outer file as "instanceId/innerId".
+//
+// Every object is built with its own active flag off, so no lifecycle moment runs while the tree is
+// half-built; the caller resolves the file's references (LoadContext::RunFixups), calls Finish, moves
+// the roots where they belong and activates them with ActivateRoot, so creation and activation run
+// in hierarchy order. On failure the caller destroys the staging scene's objects: none of them ever
+// reached a moment.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+#include <nlohmann/json_fwd.hpp>
+
+namespace Vorland::Engine {
+
+class AssetDatabase;
+class LoadContext;
+class Scene;
+class SceneObject;
+class Transform;
+
+class ObjectBuilder {
+public:
+    ObjectBuilder(AssetDatabase* db, Scene& staging);
+
+    // Builds one object and its subtree under `parent` (nullptr: a root of the staging scene).
+    SceneObject* Build(const nlohmann::json& object, LoadContext& ctx, Transform* parent = nullptr);
+    // Gives every non-root object built its own active flag back (they stay inactive in the
+    // hierarchy until their root is activated).
+    void Finish();
+    // Sets a root's own active flag as the data asked; moments run inside the call when it is active.
+    void ActivateRoot(SceneObject* root);
+    // The roots built, in order.
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+
+private:
+    SceneObject* BuildPlain(const nlohmann::json& j, LoadContext& ctx, Transform* parent);
+    SceneObject* BuildInstance(const nlohmann::json& j, LoadContext& ctx, Transform* parent);
+    void ReadTransform(const nlohmann::json& j, LoadContext& ctx, Transform& t);
+    void ReadComponent(const nlohmann::json& j, LoadContext& ctx, SceneObject& owner);
+    void ApplyOverride(const nlohmann::json& j, LoadContext& ctx, LoadContext& inner, SceneObject& instanceRoot);
+    bool& WantedActive(SceneObject* o);
+
+    AssetDatabase* db_;
+    Scene& staging_;
+    std::vector<std::pair<SceneObject*, bool>> wanted_;  // every object built, in build order
+    std::vector<SceneObject*> roots_;
+    std::vector<std::string> templateStack_;              // templates being instantiated, for cycles
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,28 @@
+// ObjectTemplate: an asset holding the designer JSON of one object tree, copied by SceneManager::Instantiate.
+#pragma once
+#include <string>
+#include <nlohmann/json.hpp>
+#include "engine/assets/Asset.hpp"
+
+namespace Vorland::Engine {
+
+class ObjectTemplate : public Asset {
+public:
+    ObjectTemplate() = default;
+    // `root` is one object as scenes write them; `file` names where it came from in error messages.
+    ObjectTemplate(nlohmann::json root, std::string file) : root_(std::move(root)), file_(std::move(file)) {}
+
+    const nlohmann::json& root() const { return root_; }
+    // The template's file under the assets folder ("Templates/Dollar.json").
+    const std::string& file() const { return file_; }
+    // The member of file() that holds root() ("root" for template files; empty when built in code).
+    const std::string& rootKey() const { return rootKey_; }
+    void setRootKey(std::string k) { rootKey_ = std::move(k); }
+
+private:
+    nlohmann::json root_ = nlohmann::json::object();
+    std::string file_ = "(template built in code)";
+    std::string rootKey_;
+};
+
+}  // namespace Vorland::Engine

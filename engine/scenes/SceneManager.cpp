@@ -1,0 +1,245 @@
+// SceneManager: staged scene builds, their commit at the end of a frame, unloads, copies of templates.
+#include "engine/scenes/SceneManager.hpp"
+#include <algorithm>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include "engine/app/Runtime.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/LoadContext.hpp"
+#include "engine/assets/ObjectBuilder.hpp"
+#include "engine/assets/SceneAsset.hpp"
+#include "engine/core/Exceptions.hpp"
+
+namespace Vorland::Engine {
+
+struct SceneManager::Pending {
+    enum class Kind { Load, Unload } kind = Kind::Load;
+    std::string path;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    int buildIndex = -1;
+    std::unique_ptr<Scene> staging;
+    std::unique_ptr<ObjectBuilder> builder;
+    SceneHandle unload;
+    std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
+    ~Pending() {
+        if (staging) staging->DestroyAllObjects();
+    }
+};
+
+SceneManager::SceneManager() {
+    Runtime& rt = Runtime::Current();
+    rt.Service<AssetDatabase>();  // created first, so it outlives this service
+    stageId_ = rt.AddStage(FrameStage::EndOfFrame, [this] { OnEndOfFrame(); });
+}
+
+SceneManager::~SceneManager() {
+    pending_.clear();
+    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
+}
+
+AssetDatabase& SceneManager::assets() const { return Runtime::Current().Service<AssetDatabase>(); }
+
+std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& path, LoadSceneMode mode) {
+    if (mode != LoadSceneMode::Single && mode != LoadSceneMode::Additive)
+        throw ArgumentOutOfRangeException("mode", std::to_string(static_cast<int>(mode)), "SceneManager: unknown scene load mode");
+    AssetDatabase& db = assets();
+    std::string why;
+    if (!AssetDatabase::IsSafePath(path, &why)) throw DataException("SceneManager: the scene path \"" + path + "\" " + why);
+    auto p = std::make_unique<Pending>();
+    p->path = path;
+    p->mode = mode;
+    AssetDatabase::LoadScope scope(db);
+    Asset* a = db.LoadAsset(path);
+    if (!a) throw DataException("SceneManager: there is no scene \"" + path + "\" (no file " + path + ".json under the assets folder)");
+    auto* sa = dynamic_cast<SceneAsset*>(a);
+    if (!sa) throw DataException(path + ".json: the file is not a scene (its \"type\" is not \"Scene\")");
+    const auto& list = db.BuildScenes();
+    if (auto it = std::find(list.begin(), list.end(), path); it != list.end()) p->buildIndex = static_cast<int>(it - list.begin());
+    p->staging = std::make_unique<Scene>(path, 0);
+    p->builder = std::make_unique<ObjectBuilder>(&db, *p->staging);
+    LoadContext ctx(&db, sa->file());
+    {
+        auto s = ctx.Enter("objects");
+        const auto& objects = sa->objects();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            auto e = ctx.Enter(i);
+            p->builder->Build(objects[i], ctx, nullptr);
+        }
+    }
+    ctx.RunFixups();
+    p->builder->Finish();
+    scope.Commit();
+    return p;  // on any failure above, ~Pending destroys what was staged
+}
+
+Scene& SceneManager::Commit(Pending& p) {
+    Runtime& rt = Runtime::Current();
+    rt.RunStartupHooks();
+    Scene* persistent = &rt.persistentScene();
+    if (p.mode == LoadSceneMode::Single) {
+        std::vector<int> old;
+        for (auto& s : rt.scenes())
+            if (s.get() != persistent) old.push_back(s->handle());
+        for (int h : old)
+            for (auto& s : rt.scenes())
+                if (s->handle() == h) {
+                    rt.DestroyScene(*s);
+                    break;
+                }
+    }
+    bool hadScene = std::any_of(rt.scenes().begin(), rt.scenes().end(), [&](auto& s) { return s.get() != persistent; });
+    Scene& scene = rt.CreateScene(p.path);
+    scene.setBuildIndex(p.buildIndex);
+    std::vector<Ref<SceneObject>> roots;
+    for (SceneObject* r : p.builder->roots()) {
+        r->MoveToScene(&scene);
+        roots.emplace_back(r);
+    }
+    if (p.mode == LoadSceneMode::Single || !hadScene) rt.setActiveScene(&scene);
+    // A moment of one root may destroy a later one: only live roots are activated.
+    for (auto& r : roots)
+        if (r) p.builder->ActivateRoot(r.get());
+    return scene;
+}
+
+Scene& SceneManager::LoadScene(const std::string& path, LoadSceneMode mode) {
+    auto p = Prepare(path, mode);
+    Scene& s = Commit(*p);
+    p->op->Complete();
+    return s;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {
+    auto p = Prepare(path, mode);
+    auto op = p->op;
+    pending_.push_back(std::move(p));
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
+    Runtime& rt = Runtime::Current();
+    if (&scene == &rt.persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
+    SceneHandle h(&scene);
+    if (!h.IsValid()) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot be unloaded");
+    return UnloadSceneAsync(h);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const SceneHandle& scene) {
+    Scene* s = scene.get();
+    if (!s) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot be unloaded");
+    if (s == &Runtime::Current().persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
+    auto p = std::make_unique<Pending>();
+    p->kind = Pending::Kind::Unload;
+    p->path = scene.path();
+    p->unload = scene;
+    auto op = p->op;
+    pending_.push_back(std::move(p));
+    return op;
+}
+
+void SceneManager::OnEndOfFrame() {
+    if (pending_.empty()) return;
+    // Operations started while these complete wait for the next end of frame.
+    auto batch = std::move(pending_);
+    pending_.clear();
+    for (size_t i = 0; i < batch.size(); ++i) {
+        std::unique_ptr<Pending> p = std::move(batch[i]);
+        try {
+            if (p->kind == Pending::Kind::Load) {
+                Commit(*p);
+            } else if (Scene* s = p->unload.get()) {
+                Runtime::Current().DestroyScene(*s);
+            }
+            p->op->Complete();
+        } catch (...) {
+            // The failed operation is reported by the frame loop; the ones after it stay queued.
+            pending_.insert(pending_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i + 1)),
+                            std::make_move_iterator(batch.end()));
+            throw;
+        }
+    }
+}
+
+Scene* SceneManager::GetSceneByPath(const std::string& path) const { return Runtime::Current().FindSceneByPath(path); }
+
+Scene& SceneManager::GetActiveScene() const { return Runtime::Current().activeScene(); }
+
+void SceneManager::SetActiveScene(Scene& scene) {
+    if (!SceneHandle(&scene).IsValid()) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot become active");
+    Runtime::Current().setActiveScene(&scene);
+}
+
+int SceneManager::sceneCount() const {
+    Runtime& rt = Runtime::Current();
+    Scene* persistent = &rt.persistentScene();
+    return static_cast<int>(std::count_if(rt.scenes().begin(), rt.scenes().end(), [&](auto& s) { return s.get() != persistent && s->isLoaded(); }));
+}
+
+std::string SceneManager::GetScenePathByBuildIndex(int buildIndex) const {
+    const auto& list = assets().BuildScenes();
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= list.size()) return {};
+    return list[static_cast<size_t>(buildIndex)];
+}
+
+int SceneManager::sceneCountInBuildSettings() const { return static_cast<int>(assets().BuildScenes().size()); }
+
+SceneObject* SceneManager::Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    return Copy(original, parent, &position, &rotation);
+}
+
+SceneObject* SceneManager::Instantiate(const ObjectTemplate& original, Transform* parent) { return Copy(original, parent, nullptr, nullptr); }
+
+SceneObject* SceneManager::Copy(const ObjectTemplate& original, Transform* parent, const Vector3* position, const Quaternion* rotation) {
+    if (parent && !parent->IsAlive()) throw ArgumentException("SceneManager::Instantiate: the parent has been destroyed");
+    Scene staging("(instantiating)", 0);
+    AssetDatabase& db = assets();
+    ObjectBuilder b(&db, staging);
+    SceneObject* root = nullptr;
+    try {
+        AssetDatabase::LoadScope scope(db);
+        LoadContext ctx(&db, original.file());
+        {
+            std::optional<LoadContext::Scope> s;
+            if (!original.rootKey().empty()) s.emplace(ctx.Enter(original.rootKey()));
+            root = b.Build(original.root(), ctx, nullptr);
+        }
+        ctx.RunFixups();
+        b.Finish();
+        Scene* target = parent ? parent->sceneObject().scene() : &GetActiveScene();
+        if (!target) throw ArgumentException("SceneManager::Instantiate: the parent belongs to no loaded scene");
+        scope.Commit();
+        if (!original.root().contains("name") && !original.name().empty()) root->setName(original.name());
+        root->MoveToScene(target);
+    } catch (...) {
+        staging.DestroyAllObjects();
+        throw;
+    }
+    // Still inactive here: parenting and posing run no moments; activation runs them, in hierarchy order.
+    if (parent) root->transform().SetParent(parent, false);
+    if (position) {
+        root->transform().setPosition(*position);
+        root->transform().setRotation(*rotation);
+    }
+    b.ActivateRoot(root);
+    return root;
+}
+
+void SceneManager::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const {
+    Runtime& rt = Runtime::Current();
+    std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
+        if (!o->IsAlive() || (!includeInactive && !o->activeInHierarchy())) return true;
+        for (auto& c : o->components())
+            if (c->IsAlive() && !visit(c.get())) return false;
+        for (Transform* ch : o->transform().children())
+            if (!walk(&ch->sceneObject())) return false;
+        return true;
+    };
+    for (auto& s : rt.scenes()) {
+        if (!s->isLoaded()) continue;
+        for (SceneObject* r : s->GetRootObjects())
+            if (!walk(r)) return;
+    }
+}
+
+}  // namespace Vorland::Engine
+
