@@ -1,0 +1,104 @@
+// EventBus<TEvent>: the process-wide, synchronous publish/subscribe hub of one event type.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+#include <fmt/format.h>
+#include "engine/app/Log.hpp"
+#include "engine/core/Object.hpp"
+#include "framework/event_bus/EventBusConfigModule.hpp"
+#include "framework/event_bus/EventListener.hpp"
+#include "framework/modules/ObjectSummary.hpp"
+#include "framework/modules/TypeName.hpp"
+
+namespace Vorland::Tessel::Common::EventBus {
+
+// One listener list per event type, created at the type's first use and never cleared: it outlives
+// scenes, so subscribers remove their listeners at deactivation. Every operation first reads
+// EventBusConfigModule::Instance() and raises its no-instance error, before changing anything,
+// when the module is not registered. Main thread only.
+//
+// Emission and re-entrancy. Emit calls the listeners from the most recently registered down to the
+// first, looking each position up in the live list (nothing is copied or allocated):
+//  - a listener added during an emission is first called by the next emission;
+//  - a listener may remove itself or any listener (the earliest equal registration is removed);
+//    every registration still present when its turn comes is called exactly once, and the walk
+//    never leaves the list, wherever the removed registration was (removals below the current
+//    position shift the walk with them);
+//  - a listener may emit again (any type); the nested emission finishes first, over the list as
+//    it is at that moment;
+//  - an exception from a listener leaves Emit at once; lower positions are not called.
+template <class TEvent>
+class EventBus {
+public:
+    using Listener = EventListener<TEvent>;
+
+    // "EventBus<EventName>", computed once.
+    static const std::string& TypeName() { return Utility::TypeName<EventBus>::Get(); }
+    // The registrations, oldest first; a listener added twice appears twice.
+    static const std::vector<Listener>& Listeners() { return _listeners; }
+
+    static void AddListener(const Listener& listener) {
+        if (Config().LogAddListener()) Engine::Log::Info(TypeName() + ": Adding listener");
+        _listeners.push_back(listener);
+    }
+
+    // Removes the earliest registration equal to the listener; nothing happens when there is none.
+    static void RemoveListener(const Listener& listener) {
+        if (Config().LogRemoveListener()) Engine::Log::Info(TypeName() + ": Removing listener");
+        for (size_t i = 0; i < _listeners.size(); ++i) {
+            if (_listeners[i] == listener) {
+                _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                for (Walk* w = _walks; w; w = w->outer)
+                    if (i < w->position) --w->position;
+                return;
+            }
+        }
+    }
+
+    // `sender` is passed through untouched.
+    static void Emit(Engine::Object* sender, const TEvent& e) {
+        const EventBusConfigModule& config = Config();
+        if (config.LogEmit()) [[unlikely]]
+            LogEmit(config, e);
+        Walk walk{_listeners.size(), _walks};
+        _walks = &walk;
+        WalkGuard guard{walk};
+        while (walk.position > 0) {
+            --walk.position;
+            const Listener listener = _listeners[walk.position];
+            listener(sender, e);
+        }
+    }
+
+private:
+    // One running emission: `position` is the index being called (the next one visited is
+    // position - 1). Removals below it move it down with the shifted registrations.
+    struct Walk {
+        size_t position;
+        Walk* outer;
+    };
+    struct WalkGuard {
+        Walk& walk;
+        ~WalkGuard() { _walks = walk.outer; }
+    };
+
+    static const EventBusConfigModule& Config() { return EventBusConfigModule::Instance(); }
+
+    [[gnu::noinline, gnu::cold]] static void LogEmit(const EventBusConfigModule& config, const TEvent& e) {
+        std::string text = fmt::format("{0}: Emitting to {1} listeners", TypeName(), _listeners.size());
+        text += '\n';
+        if (config.LogArguments()) {
+            text += Utility::Extensions::ToObjectSummaryString(e);
+            text += '\n';
+        }
+        Engine::Log::Info(text);
+    }
+
+    static inline std::vector<Listener> _listeners;
+    static inline Walk* _walks = nullptr;
+};
+
+VORLAND_TEMPLATE_TYPE_NAME(EventBus)
+
+}  // namespace Vorland::Tessel::Common::EventBus

@@ -1,0 +1,224 @@
+// Event bus: order of delivery, removal, re-entrancy, logging, and the missing-config error.
+#include <memory>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "framework/event_bus/EventBus.hpp"
+#include "framework/modules/ModuleRegistry.hpp"
+#include "tests/framework/modules/ExpectThrow.hpp"
+#include "tests/framework/modules/LogCapture.hpp"
+
+namespace TestEvents {
+struct Ping {
+    int value = 0;
+    int Doubled() const { return value * 2; }
+};
+VORLAND_TYPE_NAME(Ping)
+VORLAND_MEMBERS(Ping, value, Doubled)
+
+struct Pong {};
+VORLAND_TYPE_NAME(Pong)
+}  // namespace TestEvents
+
+namespace {
+
+using namespace Vorland::Tessel::Common::EventBus;
+using Vorland::Engine::LogLevel;
+using Vorland::Engine::Object;
+using Vorland::Tessel::Common::ModuleManagement::ModuleRegistry;
+using TestEvents::Ping;
+using TestEvents::Pong;
+using PingBus = EventBus<Ping>;
+
+std::vector<std::string> g_calls;
+
+// A subscriber whose reaction to a Ping is set per test.
+struct Subscriber {
+    std::string name;
+    std::function<void(Subscriber&)> reaction;
+    std::vector<int> received;
+    void OnPing(Object*, const Ping& e) {
+        g_calls.push_back(name);
+        received.push_back(e.value);
+        if (reaction) reaction(*this);
+    }
+    void OnPingByValue(Object*, Ping) { g_calls.push_back(name + "#value"); }
+    void OnPong(Object*, const Pong&) { g_calls.push_back(name + "#pong"); }
+    EventListener<Ping> Listener() { return {this, &Subscriber::OnPing}; }
+};
+
+class EventBusTest : public ::testing::Test {
+protected:
+    void SetUp() override { Configure({.logEmit = false}); }
+    void TearDown() override {
+        // The lists are process-wide: leave them empty for the next test.
+        while (!PingBus::Listeners().empty()) PingBus::RemoveListener(PingBus::Listeners().back());
+        while (!EventBus<Pong>::Listeners().empty()) EventBus<Pong>::RemoveListener(EventBus<Pong>::Listeners().back());
+    }
+    void Configure(EventBusConfigModule::Settings s) {
+        config = std::make_unique<EventBusConfigModule>(s);  // the previous one dies, so the new one may register
+        registry.modules = {config.get()};
+        registry.Bootstrap();
+        g_calls.clear();
+    }
+    std::vector<std::string> Emit(int value = 1) {
+        g_calls.clear();
+        PingBus::Emit(nullptr, Ping{value});
+        return g_calls;
+    }
+    using Calls = std::vector<std::string>;
+
+    std::unique_ptr<EventBusConfigModule> config;
+    ModuleRegistry registry;
+    Vorland::Tests::LogCapture log;
+    Subscriber a{"A", nullptr, {}}, b{"B", nullptr, {}}, c{"C", nullptr, {}}, d{"D", nullptr, {}};
+};
+
+TEST_F(EventBusTest, DeliversToTheLatestRegistrationFirst) {
+    PingBus::AddListener(a.Listener());
+    PingBus::AddListener(b.Listener());
+    EXPECT_EQ(Emit(5), (Calls{"B", "A"}));
+    EXPECT_EQ(a.received, std::vector<int>{5});
+}
+
+TEST_F(EventBusTest, ListenersEqualWhenTheyBindTheSameOperationOnTheSameObject) {
+    EXPECT_TRUE(a.Listener() == a.Listener());
+    EXPECT_FALSE(a.Listener() == b.Listener());
+    EXPECT_FALSE(a.Listener() == EventListener<Ping>(&a, &Subscriber::OnPingByValue));
+    EXPECT_FALSE(EventListener<Ping>() == a.Listener());
+    EXPECT_FALSE(static_cast<bool>(EventListener<Ping>()));
+}
+
+TEST_F(EventBusTest, DuplicateRegistrationIsCalledTwiceAndRemovedOneAtATime) {
+    PingBus::AddListener(a.Listener());
+    PingBus::AddListener(b.Listener());
+    PingBus::AddListener(a.Listener());
+    EXPECT_EQ(Emit(), (Calls{"A", "B", "A"}));
+    PingBus::RemoveListener(a.Listener());  // the earliest one
+    EXPECT_EQ(Emit(), (Calls{"A", "B"}));
+    PingBus::RemoveListener(c.Listener());  // not registered: ignored
+    EXPECT_EQ(PingBus::Listeners().size(), 2u);
+}
+
+TEST_F(EventBusTest, ReentrantAddRemoveAndEmitFollowTheWalk) {
+    // Self-removal: the earlier ones are still called once each.
+    PingBus::AddListener(a.Listener());
+    PingBus::AddListener(b.Listener());
+    PingBus::AddListener(c.Listener());
+    c.reaction = [](Subscriber& s) { PingBus::RemoveListener(s.Listener()); };
+    EXPECT_EQ(Emit(), (Calls{"C", "B", "A"}));
+    EXPECT_EQ(Emit(), (Calls{"B", "A"}));
+
+    // A listener added during an emission is first called by the next one.
+    b.reaction = [this](Subscriber&) {
+        if (PingBus::Listeners().size() < 3) PingBus::AddListener(d.Listener());
+    };
+    EXPECT_EQ(Emit(), (Calls{"B", "A"}));
+    EXPECT_EQ(Emit(), (Calls{"D", "B", "A"}));
+    PingBus::RemoveListener(d.Listener());
+
+    // A nested emission runs to completion first, over the list as it is then.
+    b.reaction = [](Subscriber&) {
+        if (g_calls.size() == 1) PingBus::Emit(nullptr, Ping{2});
+    };
+    EXPECT_EQ(Emit(), (Calls{"B", "B", "A", "A"}));
+}
+
+TEST_F(EventBusTest, RemovingALaterPositionDuringAnEmissionStaysSafe) {
+    // Each subscriber is registered once: [A, B, C, D]. While C runs it removes A and B, which this
+    // emission has yet to visit: D and C are called, nobody twice, and the walk ends inside the list.
+    for (Subscriber* s : {&a, &b, &c, &d}) PingBus::AddListener(s->Listener());
+    c.reaction = [this](Subscriber&) {
+        PingBus::RemoveListener(a.Listener());
+        PingBus::RemoveListener(b.Listener());
+    };
+    EXPECT_EQ(Emit(), (Calls{"D", "C"}));
+
+    // [C, D] again with B appended; D removes C (below it) and emits again: the nested emission and
+    // the outer walk both stay on the list.
+    PingBus::AddListener(b.Listener());
+    c.reaction = nullptr;
+    d.reaction = [this](Subscriber&) {
+        if (g_calls.size() == 2) {
+            PingBus::RemoveListener(c.Listener());
+            PingBus::Emit(nullptr, Ping{3});
+        }
+    };
+    EXPECT_EQ(Emit(), (Calls{"B", "D", "B", "D"}));
+    EXPECT_EQ(PingBus::Listeners().size(), 2u);
+}
+
+TEST_F(EventBusTest, AListenerErrorLeavesTheEmissionAtOnce) {
+    PingBus::AddListener(a.Listener());
+    PingBus::AddListener(b.Listener());
+    b.reaction = [](Subscriber&) { throw std::runtime_error("listener failed"); };
+    EXPECT_THROW(PingBus::Emit(nullptr, Ping{}), std::runtime_error);
+    EXPECT_EQ(g_calls, Calls{"B"});
+    b.reaction = nullptr;
+    EXPECT_EQ(Emit(), (Calls{"B", "A"}));  // the bus is usable afterwards
+}
+
+TEST_F(EventBusTest, BusesOfDifferentTypesAreIndependent) {
+    PingBus::AddListener(a.Listener());
+    EventBus<Pong>::AddListener({&b, &Subscriber::OnPong});
+    EventBus<Pong>::Emit(nullptr, Pong{});
+    EXPECT_EQ(g_calls, Calls{"B#pong"});
+    EXPECT_EQ(EventBus<Pong>::TypeName(), "EventBus<Pong>");
+}
+
+TEST_F(EventBusTest, LogsFollowTheirSwitches) {
+    struct Case {
+        EventBusConfigModule::Settings settings;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{.logEmit = true}, {"EventBus<Ping>: Emitting to 0 listeners\n", "EventBus<Ping>: Emitting to 1 listeners\n"}},
+        {{.logEmit = false, .logArguments = true}, {}},
+        {{.logEmit = true, .logArguments = true},
+         {"EventBus<Ping>: Emitting to 0 listeners\nDoubled: 8\nvalue: 4\n\n", "EventBus<Ping>: Emitting to 1 listeners\nDoubled: 8\nvalue: 4\n\n"}},
+        {{.logEmit = false, .logAddListener = true, .logRemoveListener = true},
+         {"EventBus<Ping>: Adding listener", "EventBus<Ping>: Removing listener", "EventBus<Ping>: Removing listener"}},
+    };
+    for (const Case& c : cases) {
+        Configure(c.settings);
+        log.sink->Clear();
+        PingBus::Emit(nullptr, Ping{4});
+        PingBus::AddListener(a.Listener());
+        PingBus::Emit(nullptr, Ping{4});
+        PingBus::RemoveListener(a.Listener());
+        PingBus::RemoveListener(a.Listener());  // logged although nothing is removed
+        std::vector<std::string> lines;
+        for (auto& e : log.entries()) {
+            EXPECT_EQ(e.level, LogLevel::Info);
+            lines.push_back(e.message);
+        }
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+TEST_F(EventBusTest, WithoutTheConfigModuleEveryOperationRaisesBeforeChangingAnything) {
+    PingBus::AddListener(a.Listener());
+    config.reset();
+    const std::string missing =
+        "No instances of EventBusConfigModule is registered! Make sure you have an instance registered on the ModuleRegistry.";
+    using Vorland::Tests::ThrowsWithMessage;
+    using Vorland::Tessel::Common::Core::TesselCommonException;
+    EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>([&] { PingBus::AddListener(b.Listener()); }, missing));
+    EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>([&] { PingBus::RemoveListener(a.Listener()); }, missing));
+    EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>([&] { PingBus::Emit(nullptr, Ping{}); }, missing));
+    EXPECT_EQ(PingBus::Listeners().size(), 1u);
+    EXPECT_TRUE(g_calls.empty());
+    Configure({.logEmit = false});
+}
+
+TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
+    static int count = 0;
+    EventListener<Ping> fn = +[](Object*, const Ping& e) { count += e.value; };
+    PingBus::AddListener(fn);
+    PingBus::Emit(nullptr, Ping{3});
+    PingBus::RemoveListener(fn);
+    PingBus::Emit(nullptr, Ping{3});
+    EXPECT_EQ(count, 3);
+}
+
+}  // namespace
