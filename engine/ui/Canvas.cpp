@@ -1,0 +1,50 @@
+// Canvas: scaling to the screen and registration with the event system.
+#include "engine/ui/Canvas.hpp"
+#include <cmath>
+#include "engine/app/Runtime.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/ui/EventSystem.hpp"
+
+namespace Vorland::Engine {
+
+float Canvas::scaleFactor() const {
+    if (renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
+    const Runtime& rt = Runtime::Current();
+    const float w = static_cast<float>(rt.screenWidth), h = static_cast<float>(rt.screenHeight);
+    if (!(w > 0 && h > 0 && referenceResolution.x > 0 && referenceResolution.y > 0)) return 1.0f;
+    const float m = std::isfinite(matchWidthOrHeight) ? Mathf::Clamp01(matchWidthOrHeight) : 0.5f;
+    const float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+UiLayout Canvas::RootLayout() const {
+    UiLayout l;
+    if (renderMode == CanvasRenderMode::ScreenSpace) {
+        const Runtime& rt = Runtime::Current();
+        const float f = scaleFactor();
+        l.local = Rect(0, 0, static_cast<float>(rt.screenWidth) / f, static_cast<float>(rt.screenHeight) / f);
+        return l;
+    }
+    Vector2 size = referenceResolution, pivot{0.5f, 0.5f};
+    if (const auto* rt = GetComponent<RectTransform>()) { size = rt->sizeDelta; pivot = rt->pivot; }
+    l.local = Rect(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y);
+    return l;
+}
+
+Vector3 Canvas::CanvasToWorld(Vector2 p) const { return transform().TransformPoint({p.x, p.y, 0}); }
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (auto* c = t->sceneObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+    return true;
+}
+
+void Canvas::OnActivate() { EventSystem::Current().RegisterCanvas(*this); }
+
+void Canvas::OnDeactivate() {
+    if (Runtime* rt = Runtime::TryCurrent())
+        if (auto* es = rt->TryService<EventSystem>()) es->UnregisterCanvas(*this);
+}
+
+}  // namespace Vorland::Engine

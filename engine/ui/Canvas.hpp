@@ -1,0 +1,44 @@
+// Canvas: the root of a UI tree, drawn over the screen or placed in the 3D scene.
+//
+// Screen space: the canvas covers the screen; its coordinates are canvas units, the pixels of the
+// reference resolution, scaled to the real screen by one factor that matches the width, the
+// height or a blend of both (logarithmically, so 0.5 is the geometric mean of the two ratios).
+// World space: the canvas's rectangle (its RectTransform's size and pivot, or the reference
+// resolution without one) lies in the canvas object's local XY plane, one canvas unit per local
+// unit; the object's Transform places it in the scene. World-space canvases are drawn but do not
+// take pointer events.
+// A canvas below another canvas is laid out as an ordinary element of the outer one.
+#pragma once
+#include "engine/core/Component.hpp"
+#include "engine/math/Vector3.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace Vorland::Engine {
+
+enum class CanvasRenderMode { ScreenSpace = 0, WorldSpace = 1 };
+
+class Canvas final : public Behaviour {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    Vector2 referenceResolution{1080, 1920};
+    // 0 matches the width, 1 the height (values outside [0, 1] are clamped).
+    float matchWidthOrHeight = 0.5f;
+    // Canvases with a higher order are drawn above and hit first; equal orders keep activation order.
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit (1 for world space, and when a size is not positive).
+    float scaleFactor() const;
+    // The canvas's own layout: for screen space its rectangle is (0, 0) to the screen size in
+    // canvas units; for world space it is centred on the pivot.
+    UiLayout RootLayout() const;
+    // A point of the canvas's coordinates in world space (world-space canvases).
+    Vector3 CanvasToWorld(Vector2 canvasPoint) const;
+    // No active canvas above this one.
+    bool isRootCanvas() const;
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,70 @@
+// RectTransform: the anchored rectangle of a UI element, kept beside its Transform.
+//
+// Placement in the parent's rectangle: the anchors are fractions of the parent's size (min and
+// max corner; equal anchors pin a point, different ones stretch); sizeDelta is added to the
+// anchored span, so with equal anchors it is the size. The pivot (fractions of the own size) is
+// placed at the anchor point plus anchoredPosition. All lengths are canvas units (pixels of the
+// canvas's reference resolution). The Transform's local scale (x, y) scales the element and its
+// children about the pivot; the Transform's position and rotation are not used by the UI.
+// An object under a canvas without a RectTransform fills its parent's rectangle.
+#pragma once
+#include <optional>
+#include "engine/core/Component.hpp"
+#include "engine/math/Vector3.hpp"
+#include "engine/ui/Rect.hpp"
+
+namespace Vorland::Engine {
+
+class Canvas;
+class SceneObject;
+
+// An element's rectangle in its own coordinates (origin at its pivot) and the mapping from those
+// coordinates to its canvas's coordinates (scale, then offset).
+struct UiLayout {
+    Rect local;
+    Vector2 offset;
+    Vector2 scale{1, 1};
+    Vector2 ToCanvas(Vector2 p) const { return {offset.x + p.x * scale.x, offset.y + p.y * scale.y}; }
+    Vector2 FromCanvas(Vector2 p) const;
+    // The rectangle in canvas units (corners sorted when a scale is negative).
+    Rect CanvasRect() const;
+    // The layout of a direct child object placed inside this one.
+    UiLayout Child(const SceneObject& child) const;
+};
+
+class RectTransform final : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+
+    // Sets both anchors (a pinned point).
+    void SetAnchors(Vector2 both) { anchorMin = anchorMax = both; }
+    // Anchors 0..1 with zero deltas: fills the parent.
+    void Stretch();
+
+    // The canvas whose rectangle this element is laid out in (the topmost canvas above it), or null.
+    Canvas* canvas() const;
+    // Throws InvalidOperationException when the element is not under a canvas.
+    UiLayout GetLayout() const;
+    Rect GetCanvasRect() const { return GetLayout().CanvasRect(); }
+    // Screen pixels, origin bottom-left. Throws InvalidOperationException for an element that is
+    // not under a screen-space canvas (a world-space element's screen place depends on a camera).
+    Rect GetScreenRect() const;
+    // The four corners in world space for an element of a world-space canvas (bottom-left,
+    // top-left, top-right, bottom-right); throws InvalidOperationException otherwise.
+    void GetWorldCorners(Vector3 (&corners)[4]) const;
+    // Moves the element (through anchoredPosition) so that its pivot lies at this screen point.
+    void MovePivotToScreenPoint(Vector2 screenPoint);
+};
+
+// The layout of any object under a canvas (nullopt when it is not under one), and that canvas.
+struct UiPlacement {
+    UiLayout layout;
+    Canvas* canvas = nullptr;
+};
+std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object);
+
+}  // namespace Vorland::Engine

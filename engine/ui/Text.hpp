@@ -1,0 +1,27 @@
+// Text: a UI text label.
+#pragma once
+#include <string>
+#include "engine/ui/Graphic.hpp"
+
+namespace Vorland::Engine {
+
+// Where the text sits inside its rectangle.
+enum class TextAlignment {
+    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
+    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
+    LowerLeft = 6, LowerCenter = 7, LowerRight = 8
+};
+
+class Text final : public Graphic {
+public:
+    Text() {
+        color = Color::black();
+        raycastTarget = false;  // labels on buttons must not swallow the button's clicks
+    }
+    std::string text;
+    // Line height in canvas units.
+    float fontSize = 48.0f;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+};
+
+}  // namespace Vorland::Engine

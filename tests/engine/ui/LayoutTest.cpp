@@ -1,0 +1,123 @@
+// Anchored layout of UI elements and the canvas's scaling to the screen.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "UiFixture.hpp"
+#include "engine/core/Exceptions.hpp"
+
+using namespace UiTesting;
+
+namespace {
+struct LayoutCase {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Rect expected;  // in a 1080x1920 parent at the origin
+};
+
+void ExpectRect(const Rect& r, const Rect& e, const char* what) {
+    EXPECT_NEAR(r.x, e.x, 1e-3) << what;
+    EXPECT_NEAR(r.y, e.y, 1e-3) << what;
+    EXPECT_NEAR(r.width, e.width, 1e-3) << what;
+    EXPECT_NEAR(r.height, e.height, 1e-3) << what;
+}
+}  // namespace
+
+TEST_F(UiFixture, AnchorsPivotAndSizePlaceTheElementInItsParent) {
+    const LayoutCase cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {440, 910, 200, 100}},
+        {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}},
+        {"stretched with inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20, 1040, 1880}},
+        {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {970, 1850, 100, 50}},
+        {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {0, 200}, {0, 30, 1080, 200}},
+        {"pivot bottom-left moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, -10}, {50, 50}, {550, 950, 50, 50}},
+    };
+    for (const auto& c : cases) {
+        SceneObject* o = Element(c.name, nullptr, {}, {});
+        auto* rt = o->GetComponent<RectTransform>();
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->anchoredPosition = c.anchoredPosition;
+        rt->sizeDelta = c.sizeDelta;
+        ExpectRect(rt->GetCanvasRect(), c.expected, c.name);
+        ExpectRect(rt->GetScreenRect(), c.expected, c.name);
+    }
+}
+
+TEST_F(UiFixture, ChildrenAreLaidOutInTheirParentAndScaledWithIt) {
+    SceneObject* panel = Element("panel", nullptr, {100, 0}, {400, 200});
+    SceneObject* child = Element("child", panel, {}, {});
+    child->GetComponent<RectTransform>()->Stretch();
+    SceneObject* corner = Element("corner", panel, {}, {20, 20});
+    corner->GetComponent<RectTransform>()->SetAnchors({1, 1});
+    ExpectRect(child->GetComponent<RectTransform>()->GetCanvasRect(), {440, 860, 400, 200}, "stretched child");
+    ExpectRect(corner->GetComponent<RectTransform>()->GetCanvasRect(), {830, 1050, 20, 20}, "corner child");
+
+    // Scaling the panel about its pivot (its centre, 640/960) scales the children with it.
+    panel->transform().setLocalScale({2, 0.5f, 1});
+    ExpectRect(child->GetComponent<RectTransform>()->GetCanvasRect(), {240, 910, 800, 100}, "scaled stretched child");
+    ExpectRect(corner->GetComponent<RectTransform>()->GetCanvasRect(), {1020, 1005, 40, 10}, "scaled corner child");
+}
+
+TEST(CanvasScaling, MatchesWidthOrHeightOfTheReferenceResolution) {
+    struct Case { int w, h; float match, factor; };
+    const Case cases[] = {
+        {1080, 1920, 0.5f, 1.0f},
+        {540, 960, 0.0f, 0.5f},
+        {540, 960, 1.0f, 0.5f},
+        {1080, 2400, 0.0f, 1.0f},                        // a taller phone, matching the width
+        {1080, 2400, 1.0f, 1.25f},                       // matching the height
+        {1080, 2400, 0.5f, std::sqrt(1.25f)},            // the geometric mean
+        {1080, 2400, 7.0f, 1.25f},                       // clamped to 1
+        {0, 0, 0.5f, 1.0f},                              // no screen: no scaling rather than infinities
+    };
+    for (const auto& c : cases) {
+        HeadlessOptions o;
+        o.screenWidth = c.w;
+        o.screenHeight = c.h;
+        HeadlessHost host(o);
+        auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+        canvas->matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-5) << c.w << "x" << c.h << " match " << c.match;
+    }
+}
+
+TEST(CanvasScaling, ScreenRectIsTheCanvasRectTimesTheFactor) {
+    HeadlessOptions o;
+    o.screenWidth = 540;
+    o.screenHeight = 960;
+    HeadlessHost host(o);
+    SceneObject* c = SceneObject::Create("Canvas");
+    c->AddComponent<Canvas>();
+    SceneObject* e = SceneObject::Create("e");
+    e->transform().SetParent(&c->transform());
+    auto* rt = e->AddComponent<RectTransform>();
+    rt->SetAnchors({1, 0});
+    rt->pivot = {1, 0};
+    rt->sizeDelta = {200, 100};
+    const Rect r = rt->GetScreenRect();
+    EXPECT_FLOAT_EQ(r.x, 440);
+    EXPECT_FLOAT_EQ(r.y, 0);
+    EXPECT_FLOAT_EQ(r.width, 100);
+    EXPECT_FLOAT_EQ(r.height, 50);
+}
+
+TEST_F(UiFixture, ElementsOutsideAScreenCanvasHaveNoScreenRect) {
+    SceneObject* loose = SceneObject::Create("loose");
+    auto* rt = loose->AddComponent<RectTransform>();
+    EXPECT_THROW(rt->GetScreenRect(), InvalidOperationException);
+
+    SceneObject* world = SceneObject::Create("world");
+    world->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+    world->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    world->transform().setPosition({0, 2, 0});
+    world->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    SceneObject* label = Element("label", world, {0, 0}, {100, 50});
+    auto* lrt = label->GetComponent<RectTransform>();
+    EXPECT_THROW(lrt->GetScreenRect(), InvalidOperationException);
+    Vector3 corners[4];
+    lrt->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, -0.5f, 1e-5);
+    EXPECT_NEAR(corners[0].y, 1.75f, 1e-5);
+    EXPECT_NEAR(corners[2].x, 0.5f, 1e-5);
+    EXPECT_NEAR(corners[2].y, 2.25f, 1e-5);
+}
