@@ -116,10 +116,8 @@ void Runtime::RunFixedSteps() {
         ++iterating_;
         try {
             size_t n = activated_.size();
-            for (size_t i = 0; i < n; ++i) {
-                Behaviour* b = activated_[i];
-                if (b && b->firstFrameDone_) b->OnPhysicsStep();
-            }
+            for (size_t i = 0; i < n; ++i)
+                if (ready_[i]) activated_[i]->OnPhysicsStep();
         } catch (...) {
             --iterating_;
             t.deltaTime = savedDelta;
@@ -142,6 +140,7 @@ void Runtime::RunFirstFrames() {
         b->pendingSlot_ = -1;
         if (!b->activated_ || b->firstFrameDone_) continue;
         b->firstFrameDone_ = true;
+        if (b->frameSlot_ >= 0) ready_[static_cast<size_t>(b->frameSlot_)] = 1;
         b->OnFirstFrame();
     }
     firstFrame_.clear();
@@ -151,11 +150,14 @@ void Runtime::RunEveryFrame(int which) {
     ++iterating_;
     size_t n = activated_.size();
     try {
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = activated_[i];
-            if (!b || !b->firstFrameDone_) continue;
-            if (which == 0) b->OnFrame();
-            else b->OnLateFrame();
+        // A behaviour deactivated during the loop leaves a hole (ready 0); one activated during
+        // it is appended past n, or has not had its first frame.
+        if (which == 0) {
+            for (size_t i = 0; i < n; ++i)
+                if (ready_[i]) activated_[i]->OnFrame();
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                if (ready_[i]) activated_[i]->OnLateFrame();
         }
     } catch (...) {
         --iterating_;
@@ -181,10 +183,12 @@ void Runtime::Compact() {
     for (size_t i = 0; i < activated_.size(); ++i) {
         if (Behaviour* b = activated_[i]) {
             b->frameSlot_ = static_cast<int32_t>(w);
+            ready_[w] = ready_[i];
             activated_[w++] = b;
         }
     }
     activated_.resize(w);
+    ready_.resize(w);
     activatedHoles_ = 0;
 }
 
@@ -192,14 +196,18 @@ void Runtime::RegisterActivated(Behaviour* b) {
     if (b->frameSlot_ >= 0) return;
     b->frameSlot_ = static_cast<int32_t>(activated_.size());
     activated_.push_back(b);
+    ready_.push_back(b->firstFrameDone_ ? 1 : 0);
 }
 
 void Runtime::UnregisterActivated(Behaviour* b) {
     if (b->frameSlot_ < 0) return;
     activated_[static_cast<size_t>(b->frameSlot_)] = nullptr;
+    ready_[static_cast<size_t>(b->frameSlot_)] = 0;
     b->frameSlot_ = -1;
     ++activatedHoles_;
-    if (!inFrame_) Compact();
+    // Outside a frame, compact once holes are half the list: tearing down a scene of N behaviours
+    // stays linear instead of compacting the whole list after each one.
+    if (!inFrame_ && activatedHoles_ * 2 >= activated_.size()) Compact();
 }
 
 void Runtime::QueueFirstFrame(Behaviour* b) {

@@ -152,7 +152,10 @@ private:
     Scene* persistentScene_ = nullptr;
     int lastSceneHandle_ = 0;
 
+    // The active and enabled behaviours (holes are nullptr until compaction), and beside each one
+    // whether it has had its first frame: the loops test this byte instead of touching the behaviour.
     std::vector<Behaviour*> activated_;
+    std::vector<uint8_t> ready_;
     size_t activatedHoles_ = 0;
     std::vector<Behaviour*> firstFrame_;
     std::vector<Object*> destroyQueue_;

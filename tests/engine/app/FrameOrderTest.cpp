@@ -102,3 +102,38 @@ TEST_F(FrameOrderTest, BehaviourCreatedInAFrameStartsInTheNextFrame) {
         if (e.rfind("spawn", 0) == 0) spawnedOnly.push_back(e);
     EXPECT_EQ(spawnedOnly, (std::vector<std::string>{"spawn", "spawned:first", "spawned:frame"}));
 }
+
+// A behaviour switched off by an earlier one in the same loop gets no more moments that frame;
+// switched on again it resumes its moments next frame, without a second first frame.
+TEST_F(FrameOrderTest, BehaviourSwitchedOffDuringTheLoopIsSkippedUntilSwitchedOn) {
+    struct Named : Behaviour {
+        std::string id;
+        Behaviour* switchOff = nullptr;
+        void OnFirstFrame() override { g_log.push_back(id + ":first"); }
+        void OnFrame() override {
+            g_log.push_back(id + ":frame");
+            if (switchOff) switchOff->setEnabled(false);
+            switchOff = nullptr;
+        }
+        void OnLateFrame() override { g_log.push_back(id + ":late"); }
+    };
+    auto* a = SceneObject::Create("a")->AddComponent<Named>();
+    auto* b = SceneObject::Create("b")->AddComponent<Named>();
+    a->id = "a";
+    b->id = "b";
+    host.StepFrame();
+    a->switchOff = b;
+    g_log.clear();
+    host.StepFrame();
+    auto mine = [] {
+        std::vector<std::string> out;
+        for (auto& e : g_log)
+            if (e[0] == 'a' || e[0] == 'b') out.push_back(e);
+        return out;
+    };
+    EXPECT_EQ(mine(), (std::vector<std::string>{"a:frame", "a:late"}));
+    b->setEnabled(true);
+    g_log.clear();
+    host.StepFrame();
+    EXPECT_EQ(mine(), (std::vector<std::string>{"a:frame", "b:frame", "a:late", "b:late"}));
+}

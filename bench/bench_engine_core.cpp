@@ -1,0 +1,41 @@
+// Hot paths of the engine core: the liveness test of a Ref and one idle frame of the loop.
+#include <benchmark/benchmark.h>
+#include <vector>
+#include "engine/app/HeadlessHost.hpp"
+#include "engine/core/SceneObject.hpp"
+
+using namespace Vorland::Engine;
+
+namespace {
+
+class Idle : public Behaviour {
+protected:
+    void OnFrame() override {}
+};
+
+void BM_RefLiveness(benchmark::State& state) {
+    HeadlessHost host;
+    SceneObject* o = SceneObject::Create("target");
+    Ref<SceneObject> ref(o);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ref);
+        bool alive = static_cast<bool>(ref);
+        benchmark::DoNotOptimize(alive);
+    }
+}
+BENCHMARK(BM_RefLiveness);
+
+// N behaviours with an empty every-frame moment, one object each: one whole frame, headless.
+void BM_FrameIdle(benchmark::State& state) {
+    HeadlessHost host;
+    const auto n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) SceneObject::Create("idle")->AddComponent<Idle>();
+    host.StepFrame();  // first frames out of the way
+    for (auto _ : state) host.StepFrame();
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FrameIdle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
