@@ -9,6 +9,7 @@
 // take pointer events.
 // A canvas below another canvas is laid out as an ordinary element of the outer one.
 #pragma once
+#include "engine/assets/EnumNames.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -16,6 +17,7 @@
 namespace Vorland::Engine {
 
 enum class CanvasRenderMode { ScreenSpace = 0, WorldSpace = 1 };
+VORLAND_ENUM_NAMES(CanvasRenderMode, {"ScreenSpace", CanvasRenderMode::ScreenSpace}, {"WorldSpace", CanvasRenderMode::WorldSpace})
 
 class Canvas final : public Behaviour {
 public:

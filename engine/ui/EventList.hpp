@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+#include "engine/assets/FieldReaders.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/ui/MethodRegistry.hpp"
@@ -123,5 +125,54 @@ private:
 
 // The event list without arguments (button clicks).
 using EventList = EventListT<>;
+
+// Designer data: an array of {"target": <component reference>, "method": "Name"}. The method name
+// must be registered by some type; once the file's references are resolved, the target must be set
+// and have that method, taking no arguments or the list's arguments.
+template <class... Args>
+struct FieldReader<EventListT<Args...>> {
+    static void Read(EventListT<Args...>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected an event list, an array of {\"target\": {\"ref\": ...}, \"method\": \"Name\"}, got " + FieldReading::Describe(j));
+        out.persistentCalls.clear();
+        out.persistentCalls.resize(j.size());  // sized first: the deferred reference fills the entry in place
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto at = ctx.Enter(i);
+            const nlohmann::json& e = j[i];
+            if (!e.is_object()) ctx.Fail("expected an event list entry {\"target\": ..., \"method\": ...}, got " + FieldReading::Describe(e));
+            FieldReading::CheckKeys(e, ctx, {"target", "method"}, "an event list entry");
+            if (!e.contains("target") || !e.contains("method")) ctx.Fail("an event list entry needs both \"target\" and \"method\"");
+            PersistentCall& call = out.persistentCalls[i];
+            {
+                auto m = ctx.Enter("method");
+                FieldReader<std::string>::Read(call.method, e["method"], ctx);
+                if (!MethodRegistry::Instance().HasName(call.method)) ctx.Fail("no component type registers a method named '" + call.method + "'");
+            }
+            {
+                auto t = ctx.Enter("target");
+                const nlohmann::json& target = e["target"];
+                if (!target.is_object() || !target.contains("ref"))
+                    ctx.Fail("expected a component reference {\"ref\": \"id\", \"component\": \"Type\"}, got " + FieldReading::Describe(target));
+                FieldReading::CheckKeys(target, ctx, {"ref", "component"}, "a component reference");
+                if (!target["ref"].is_string()) ctx.Fail("expected an object id, got " + FieldReading::Describe(target["ref"]));
+                std::optional<std::string> component;
+                if (target.contains("component")) {
+                    if (!target["component"].is_string()) ctx.Fail("expected a component type name, got " + FieldReading::Describe(target["component"]));
+                    component = target["component"].get<std::string>();
+                }
+                PersistentCall* slot = &call;
+                // Without a type name, the first component of the object that has the method.
+                ctx.Defer([slot, id = target["ref"].get<std::string>(), component](LoadContext& c) {
+                    const auto hasMethod = [slot](Object* o) {
+                        auto* comp = dynamic_cast<Component*>(o);
+                        return comp && (MethodRegistry::Instance().Find<Args...>(*comp, slot->method) || MethodRegistry::Instance().Find<>(*comp, slot->method));
+                    };
+                    Object* o = c.ResolveRef(id, component ? &*component : nullptr, hasMethod,
+                                             "component with a registered method '" + slot->method + "' taking no arguments or the event's arguments");
+                    slot->target = Ref<Component>(dynamic_cast<Component*>(o));
+                });
+            }
+        }
+    }
+};
 
 }  // namespace Vorland::Engine

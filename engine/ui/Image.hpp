@@ -1,11 +1,13 @@
 // Image: a filled UI rectangle, rounded rectangle or circle, optionally showing a named sprite.
 #pragma once
 #include <string>
+#include "engine/assets/EnumNames.hpp"
 #include "engine/ui/Graphic.hpp"
 
 namespace Vorland::Engine {
 
 enum class ImageShape { Rect = 0, Rounded = 1, Circle = 2 };
+VORLAND_ENUM_NAMES(ImageShape, {"Rect", ImageShape::Rect}, {"Rounded", ImageShape::Rounded}, {"Circle", ImageShape::Circle})
 
 class Image final : public Graphic {
 public:

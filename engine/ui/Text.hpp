@@ -1,6 +1,7 @@
 // Text: a UI text label.
 #pragma once
 #include <string>
+#include "engine/assets/EnumNames.hpp"
 #include "engine/ui/Graphic.hpp"
 
 namespace Vorland::Engine {
@@ -11,6 +12,11 @@ enum class TextAlignment {
     MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
     LowerLeft = 6, LowerCenter = 7, LowerRight = 8
 };
+VORLAND_ENUM_NAMES(TextAlignment, {"UpperLeft", TextAlignment::UpperLeft}, {"UpperCenter", TextAlignment::UpperCenter},
+                   {"UpperRight", TextAlignment::UpperRight}, {"MiddleLeft", TextAlignment::MiddleLeft},
+                   {"MiddleCenter", TextAlignment::MiddleCenter}, {"MiddleRight", TextAlignment::MiddleRight},
+                   {"LowerLeft", TextAlignment::LowerLeft}, {"LowerCenter", TextAlignment::LowerCenter},
+                   {"LowerRight", TextAlignment::LowerRight})
 
 class Text final : public Graphic {
 public:

@@ -1,0 +1,62 @@
+// Registers the UI components and their designer fields with the type registry.
+#include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/EventList.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Joystick.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace Vorland::Engine {
+
+VORLAND_REGISTER_TYPE(RegisterType<RectTransform>("RectTransform")
+                          .Field("anchorMin", &RectTransform::anchorMin)
+                          .Field("anchorMax", &RectTransform::anchorMax)
+                          .Field("pivot", &RectTransform::pivot)
+                          .Field("anchoredPosition", &RectTransform::anchoredPosition)
+                          .Field("sizeDelta", &RectTransform::sizeDelta));
+
+VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Canvas")
+                          .Field("renderMode", &Canvas::renderMode)
+                          .Field("referenceResolution", &Canvas::referenceResolution)
+                          .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+                          .Field("sortingOrder", &Canvas::sortingOrder));
+
+VORLAND_REGISTER_TYPE(RegisterType<CanvasGroup>("CanvasGroup")
+                          .Field("alpha", &CanvasGroup::alpha)
+                          .Field("interactable", &CanvasGroup::interactable)
+                          .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+                          .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups));
+
+VORLAND_REGISTER_TYPE(RegisterType<Image>("Image")
+                          .Field("color", &Image::color)
+                          .Field("raycastTarget", &Image::raycastTarget)
+                          .Field("shape", &Image::shape)
+                          .Field("cornerRadius", &Image::cornerRadius)
+                          .Field("sprite", &Image::sprite));
+
+VORLAND_REGISTER_TYPE(RegisterType<Text>("Text")
+                          .Field("text", &Text::text)
+                          .Field("fontSize", &Text::fontSize)
+                          .Field("color", &Text::color)
+                          .Field("alignment", &Text::alignment)
+                          .Field("raycastTarget", &Text::raycastTarget));
+
+VORLAND_REGISTER_TYPE(RegisterType<Button>("Button")
+                          .Field("onClick", &Button::onClick)
+                          .Field("interactable", &Button::interactable)
+                          .Field("targetGraphic", &Button::targetGraphic)
+                          .Field("normalColor", &Button::normalColor)
+                          .Field("pressedColor", &Button::pressedColor)
+                          .Field("disabledColor", &Button::disabledColor));
+
+VORLAND_REGISTER_TYPE(RegisterType<Joystick>("Joystick")
+                          .Field("handleRange", &Joystick::handleRange)
+                          .Field("deadZone", &Joystick::deadZone)
+                          .Field("background", &Joystick::background)
+                          .Field("handle", &Joystick::handle));
+
+}  // namespace Vorland::Engine
