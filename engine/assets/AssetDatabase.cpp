@@ -262,8 +262,7 @@ std::vector<Asset*> AssetDatabase::LoadAllAssets(const std::string& resourcesPat
             if (p.extension() != ".json") continue;
             std::error_code sec;
             if (it->is_directory(sec)) continue;
-            std::string rel = fs::relative(p, root_, sec).generic_string();
-            if (sec) continue;
+            std::string rel = p.lexically_relative(root_).generic_string();  // links are not resolved here: LoadAsset checks them
             std::string assetPath = rel.substr(0, rel.size() - 5);
             if (UnderResources(assetPath, rp)) toLoad.push_back(assetPath);
         }

@@ -67,6 +67,8 @@ public:
     // scene must have its file; a missing one is a DataException.
     const std::vector<std::string>& BuildScenes();
 
+    // Whether an asset is registered (loaded from its file or registered in code) at `assetPath`.
+    bool IsRegistered(const std::string& assetPath) const { return assets_.count(assetPath) != 0; }
     // Whether `assetPath` + ".json" exists under the assets folder (throws as Load does for bad paths).
     bool FileExists(const std::string& assetPath) const;
     // Whether the asset is being loaded right now (a reference to it would be circular).
