@@ -98,6 +98,7 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 void Transform::Changed() {
     ++version_;
+    if (observer_) observer_->OnTransformChanged(*this);
     for (Transform* c : children_) c->Changed();
 }
 

@@ -59,6 +59,19 @@ public:
     // Bumped on every change of this transform or an ancestor's (physics and rendering read it).
     uint64_t version() const { return version_; }
 
+    // One engine system (the physics world) may watch a transform to keep cached world poses current:
+    // it hears of every change of this transform's pose or parent, including those of an ancestor,
+    // inside the call that makes the change. The observer clears itself before it goes away.
+    class Observer {
+    public:
+        virtual void OnTransformChanged(Transform& t) = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+    void setObserver(Observer* o) { observer_ = o; }
+    Observer* observer() const { return observer_; }
+
 private:
     friend class SceneObject;
     void Changed();
@@ -70,6 +83,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+    Observer* observer_ = nullptr;
 };
 
 }  // namespace Vorland::Engine

@@ -1,0 +1,83 @@
+// UniformGrid: a hashed uniform grid of boxes for the static broad phase, updated item by item.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+#include "engine/physics/Bounds.hpp"
+
+namespace Vorland::Engine {
+
+// Items are small integer ids (the caller's slots). An item is binned into every cell its box touches;
+// items that would touch more than kMaxCellsPerItem cells go to a list that every query scans, so one
+// huge ground box does not fill the table. Queries report each item once, in no particular order.
+class UniformGrid {
+public:
+    static constexpr int64_t kMaxCellsPerItem = 64;
+
+    explicit UniformGrid(float cellSize = 2.0f);
+    float cellSize() const { return cellSize_; }
+    // Empties the grid and sets a new cell size (> 0 and finite, else ArgumentOutOfRangeException).
+    void Reset(float cellSize);
+
+    void Insert(uint32_t id, const Bounds& box);
+    // Removes the item with the box it was inserted with; unknown ids are ignored.
+    void Remove(uint32_t id);
+    bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
+    size_t size() const { return count_; }
+
+    // Calls fn(id) for every item whose box intersects the query box.
+    template <class Fn>
+    void Query(const Bounds& box, Fn&& fn) {
+        NextStamp();
+        for (uint32_t id : oversized_)
+            if (items_[id].box.Intersects(box)) fn(id);
+        CellRange r = RangeOf(box);
+        if (r.Count() > kMaxCellsPerItem * 64) {
+            // A query far larger than the cells: scanning the items is cheaper than the cells.
+            for (uint32_t id = 0; id < items_.size(); ++id)
+                if (items_[id].present && !items_[id].oversized && items_[id].box.Intersects(box)) fn(id);
+            return;
+        }
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) {
+                    auto it = cells_.find(Key(x, y, z));
+                    if (it == cells_.end()) continue;
+                    for (uint32_t id : it->second) {
+                        Item& item = items_[id];
+                        if (item.stamp == stamp_) continue;
+                        item.stamp = stamp_;
+                        if (item.box.Intersects(box)) fn(id);
+                    }
+                }
+    }
+
+private:
+    struct CellRange {
+        int32_t x0, y0, z0, x1, y1, z1;
+        int64_t Count() const { return int64_t(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1); }
+    };
+    struct Item {
+        Bounds box;
+        CellRange range{};
+        uint32_t stamp = 0;
+        bool present = false;
+        bool oversized = false;
+    };
+    CellRange RangeOf(const Bounds& box) const;
+    int32_t CellOf(float v) const;
+    static uint64_t Key(int32_t x, int32_t y, int32_t z) {
+        return (uint64_t(uint32_t(x) & 0x1fffff) << 42) | (uint64_t(uint32_t(y) & 0x1fffff) << 21) | uint64_t(uint32_t(z) & 0x1fffff);
+    }
+    void NextStamp();
+
+    float cellSize_;
+    float inverse_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::vector<Item> items_;
+    std::vector<uint32_t> oversized_;
+    uint32_t stamp_ = 0;
+    size_t count_ = 0;
+};
+
+}  // namespace Vorland::Engine
