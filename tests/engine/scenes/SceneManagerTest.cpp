@@ -1,0 +1,171 @@
+// Scene loading (single, additive, unload), references between objects, template copies and searches.
+#include <gtest/gtest.h>
+#include "engine/app/HeadlessHost.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "tests/engine/assets/TestTypes.hpp"
+
+using namespace TestData;
+
+namespace {
+struct SceneManagerTest : ::testing::Test {
+    HeadlessHost host;
+    AssetDatabase& db = host.runtime().Service<AssetDatabase>();
+    SceneManager& sm = host.runtime().Service<SceneManager>();
+    void SetUp() override {
+        db.SetRoot(AssetsDir());
+        MomentLog().clear();
+    }
+    SceneObject* Find(const std::string& name) {
+        for (auto& s : host.runtime().scenes())
+            for (auto& o : s->objects())
+                if (o->IsAlive() && o->name() == name) return o.get();
+        return nullptr;
+    }
+    using Log = std::vector<std::string>;
+};
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+}  // namespace
+
+TEST_F(SceneManagerTest, LoadsASceneWithReferencesAtTheEndOfAFrame) {
+    auto op = sm.LoadSceneAsync("Scenes/Main");
+    EXPECT_FALSE(op->isDone());
+    EXPECT_TRUE(MomentLog().empty()) << "nothing of the new scene runs inside the call";
+    EXPECT_EQ(sm.GetSceneByPath("Scenes/Main"), nullptr);
+    bool calledAfterActivation = false;
+    op->OnCompleted([&](AsyncOperation&) { calledAfterActivation = sm.FindObjectOfType<Mover>() != nullptr; });
+    host.StepFrame();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_TRUE(calledAfterActivation);
+
+    // Creation and activation in hierarchy order; a disabled component is created, not activated;
+    // an inactive object reaches nothing.
+    EXPECT_EQ(MomentLog(), (Log{"player:create", "player:activate", "hand:create", "hand:activate", "goal:create", "coin:create",
+                                "coin:activate", "shine:create", "shine:activate"}));
+
+    Scene* scene = sm.GetSceneByPath("Scenes/Main");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(&sm.GetActiveScene(), scene);
+    EXPECT_EQ(scene->buildIndex(), 0);
+
+    Mover* mover = sm.FindObjectOfType<Mover>();
+    ASSERT_NE(mover, nullptr);
+    SceneObject& player = mover->sceneObject();
+    EXPECT_EQ(player.name(), "Player");
+    EXPECT_EQ(player.tag(), "Player");
+    EXPECT_EQ(player.layer(), 3);
+    ExpectNear(player.transform().position(), {1, 0, 2});
+    ExpectNear(player.transform().forward(), {1, 0, 0});
+    EXPECT_FLOAT_EQ(mover->speed, 4.5f);
+    SceneObject* goal = Find("Goal");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(mover->target.get(), goal);
+    EXPECT_EQ(mover->anchor.get(), &Find("Hand")->transform());
+    EXPECT_EQ(mover->probe.get(), goal->GetComponent<Probe>());
+    EXPECT_EQ(mover->anyBehaviour.get(), goal->GetComponent<Probe>()) << "a base-type reference takes the first matching component";
+    EXPECT_EQ(mover->settings->label, "main");
+    EXPECT_EQ(mover->spawn->name(), "Coin");
+    ExpectNear(Find("Hand")->transform().position(), {1, 1, 2});
+
+    SceneObject* coin = Find("FirstCoin");
+    ASSERT_NE(coin, nullptr);
+    ExpectNear(coin->transform().position(), {9, 0, 0});
+    ExpectNear(coin->transform().localScale(), {2, 2, 2});
+    EXPECT_EQ(coin->transform().childCount(), 1);
+
+    EXPECT_EQ(sm.FindObjectsOfType<Probe>().size(), 5u);
+    EXPECT_EQ(sm.FindObjectsOfType<Probe>(true).size(), 6u) << "the inactive sleeper counts only when asked";
+}
+
+TEST_F(SceneManagerTest, ATemplateCopyRunsItsMomentsInsideTheCall) {
+    auto* coin = db.Load<ObjectTemplate>("Templates/Coin");
+    ASSERT_NE(coin, nullptr);
+    SceneObject* parent = SceneObject::Create("Parent");
+    parent->transform().setPosition({10, 0, 0});
+    SceneObject* copy = sm.Instantiate(*coin, {1, 2, 3}, Quaternion::Euler(0, 90, 0), &parent->transform());
+    EXPECT_EQ(MomentLog(), (Log{"coin:create", "coin:activate", "shine:create", "shine:activate"}));
+    EXPECT_EQ(copy->name(), "Coin");
+    EXPECT_EQ(copy->tag(), "Pickup");
+    EXPECT_EQ(copy->transform().parent(), &parent->transform());
+    ExpectNear(copy->transform().position(), {1, 2, 3});
+    ExpectNear(copy->transform().forward(), {1, 0, 0});
+
+    // At the template's own pose, and a second copy is a separate tree.
+    SceneObject* own = sm.Instantiate(*coin);
+    ExpectNear(own->transform().position(), {5, 0, 0});
+    EXPECT_NE(own->transform().GetChild(0).sceneObject().GetInstanceID(), copy->transform().GetChild(0).sceneObject().GetInstanceID());
+}
+
+TEST_F(SceneManagerTest, NestedTemplatesKeepTheirIdsAndTakeOverrides) {
+    SceneObject* stack = sm.Instantiate(*db.Load<ObjectTemplate>("Templates/Stack"), Vector3{}, Quaternion{});
+    EXPECT_EQ(stack->name(), "Stack");
+    SceneObject& top = stack->transform().GetChild(0).sceneObject();
+    EXPECT_EQ(top.name(), "TopCoin");
+    EXPECT_EQ(top.GetComponent<Probe>()->label, "top");
+    SceneObject& shine = top.transform().GetChild(0).sceneObject();
+    EXPECT_FALSE(shine.activeSelf());
+    EXPECT_EQ(stack->GetComponent<Mover>()->target.get(), &shine) << "\"top/shine\" reaches into the instance";
+    EXPECT_EQ(MomentLog(), (Log{"top:create", "top:activate"}));
+}
+
+TEST_F(SceneManagerTest, SingleLoadDestroysTheOldSceneBeforeTheNewOneIsCreated) {
+    sm.LoadScene("Scenes/Second");
+    SceneObject* keeper = SceneObject::Create("Keeper");
+    keeper->AddComponent<Probe>()->label = "keeper";
+    keeper->KeepAcrossScenes();
+    SceneHandle second(sm.GetSceneByPath("Scenes/Second"));
+    ASSERT_TRUE(second.IsValid());
+    MomentLog().clear();
+
+    auto op = sm.LoadSceneAsync("Scenes/Third", LoadSceneMode::Single);
+    host.StepFrame();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_EQ(MomentLog(), (Log{"second:deactivate", "second-child:deactivate", "second:destroy", "second-child:destroy", "third:create",
+                                "third:activate"}));
+    EXPECT_FALSE(second.IsValid());
+    EXPECT_EQ(second.path(), "Scenes/Second");
+    EXPECT_EQ(Find("Keeper"), keeper) << "an object kept across scenes stays";
+    EXPECT_TRUE(keeper->GetComponent<Probe>()->isActiveAndEnabled());
+    EXPECT_EQ(sm.GetActiveScene().path(), "Scenes/Third");
+    EXPECT_EQ(sm.sceneCount(), 1);
+}
+
+TEST_F(SceneManagerTest, AdditiveLoadJoinsAndUnloadRemovesAtTheEndOfAFrame) {
+    sm.LoadScene("Scenes/Second");
+    MomentLog().clear();
+    auto load = sm.LoadSceneAsync("Scenes/Third", LoadSceneMode::Additive);
+    host.StepFrame();
+    ASSERT_TRUE(load->isDone());
+    EXPECT_EQ(MomentLog(), (Log{"third:create", "third:activate"}));
+    EXPECT_EQ(sm.sceneCount(), 2);
+    EXPECT_EQ(sm.GetActiveScene().path(), "Scenes/Second") << "an additive load keeps the active scene";
+
+    Scene* third = sm.GetSceneByPath("Scenes/Third");
+    ASSERT_NE(third, nullptr);
+    SceneHandle handle(third);
+    MomentLog().clear();
+    auto unload = sm.UnloadSceneAsync(*third);
+    EXPECT_FALSE(unload->isDone());
+    EXPECT_TRUE(handle.IsValid()) << "the unload waits for the end of the frame";
+    host.StepFrame();
+    EXPECT_TRUE(unload->isDone());
+    EXPECT_EQ(MomentLog(), (Log{"third:deactivate", "third:destroy"}));
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(sm.GetSceneByPath("Scenes/Third"), nullptr);
+    EXPECT_THROW(sm.UnloadSceneAsync(handle), ArgumentException);
+    EXPECT_THROW(sm.UnloadSceneAsync(host.runtime().persistentScene()), InvalidOperationException);
+    EXPECT_FALSE(SceneHandle().IsValid());
+}
+
+TEST_F(SceneManagerTest, BuildListGivesPathsByPosition) {
+    EXPECT_EQ(sm.sceneCountInBuildSettings(), 2);
+    EXPECT_EQ(sm.GetScenePathByBuildIndex(1), "Scenes/Second");
+    EXPECT_EQ(sm.GetScenePathByBuildIndex(2), "");
+    EXPECT_EQ(sm.GetScenePathByBuildIndex(-1), "");
+    EXPECT_EQ(sm.LoadScene("Scenes/Third").buildIndex(), -1) << "a scene outside the list loads, with no build position";
+}
