@@ -2,6 +2,9 @@
 #include "engine/app/Runtime.hpp"
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
+#include "engine/app/Log.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -88,20 +91,45 @@ void Runtime::Frame(float unscaledDelta) {
     t.time += static_cast<double>(t.deltaTime);
     ++t.frameCount;
 
-    RunStage(FrameStage::Input);
-    RunFixedSteps();
-    RunFirstFrames();
-    RunEveryFrame(0);
-    routines_->ResumeDue();
-    RunStage(FrameStage::Tween);
-    RunEveryFrame(1);
-    RunStage(FrameStage::Late);
-    RunDeferredDestroy();
-    RunStage(FrameStage::EndOfFrame);
-    RunDeferredDestroy();
+    // The first error of the frame skips the rest of its moments and stages, but the end of the
+    // frame still runs (destruction requested in this frame, completion of scene operations), so
+    // an error never delays it; then the error leaves Frame and nothing is drawn.
+    std::exception_ptr error;
+    try {
+        RunStage(FrameStage::Input);
+        RunFixedSteps();
+        RunFirstFrames();
+        RunEveryFrame(0);
+        routines_->ResumeDue();
+        RunStage(FrameStage::Tween);
+        RunEveryFrame(1);
+        RunStage(FrameStage::Late);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        RunDeferredDestroy();
+        RunStage(FrameStage::EndOfFrame);
+        RunDeferredDestroy();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+        else ReportSecondaryError(std::current_exception());
+    }
     FlushGraveyard();
     Compact();
+    if (error) std::rethrow_exception(error);
     RunStage(FrameStage::Render);
+}
+
+void Runtime::ReportSecondaryError(std::exception_ptr e) {
+    // Only the frame's first error leaves Frame; a later one is logged rather than lost.
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        Log::Error(std::string("Runtime: a second error in the same frame: ") + ex.what());
+    } catch (...) {
+        Log::Error("Runtime: a second error in the same frame (not a standard exception).");
+    }
 }
 
 void Runtime::RunFixedSteps() {
@@ -167,14 +195,23 @@ void Runtime::RunEveryFrame(int which) {
 }
 
 void Runtime::RunDeferredDestroy() {
+    std::exception_ptr error;
     for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
-        std::vector<Object*> q;
-        q.swap(destroyQueue_);
-        // Queued objects may die before their turn (a parent took them along): check through Refs.
-        std::vector<Ref<Object>> refs(q.begin(), q.end());
-        for (auto& r : refs)
-            if (r) Object::DestroyImmediate(r.get());
+        std::vector<Ref<Object>> refs;
+        refs.swap(destroyQueue_);
+        // Queued objects may die before their turn (a parent took them along).
+        for (auto& r : refs) {
+            if (!r) continue;
+            // One failing destruction moment must not leave the rest of the queue alive for good.
+            try {
+                Object::DestroyImmediate(r.get());
+            } catch (...) {
+                if (!error) error = std::current_exception();
+                else ReportSecondaryError(std::current_exception());
+            }
+        }
     }
+    if (error) std::rethrow_exception(error);
 }
 
 void Runtime::Compact() {
@@ -222,7 +259,7 @@ void Runtime::UnqueueFirstFrame(Behaviour* b) {
     b->pendingSlot_ = -1;
 }
 
-void Runtime::QueueDestroy(Object* o) { destroyQueue_.push_back(o); }
+void Runtime::QueueDestroy(Object* o) { destroyQueue_.emplace_back(o); }
 
 void Runtime::Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
 

@@ -1,10 +1,12 @@
 // Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/Ref.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
@@ -50,7 +52,8 @@ public:
     //  7. Late-frame moments, then the Late stage.
     //  8. End of frame: deferred destruction, then the EndOfFrame stage.
     //  9. Render stage.
-    // An exception from a moment or routine propagates out of Frame after the frame's bookkeeping.
+    // An exception from a moment or routine skips the rest of steps 1-7 and leaves Frame after step 8
+    // (the end of the frame still runs, so requested destruction is never delayed); render is skipped.
     void Frame(float unscaledDelta);
 
     TimeState& time() { return time_; }
@@ -127,6 +130,7 @@ private:
     void RunFirstFrames();
     void RunEveryFrame(int which);
     void RunDeferredDestroy();
+    static void ReportSecondaryError(std::exception_ptr e);
     void Compact();
 
     struct ServiceBase { virtual ~ServiceBase() = default; };
@@ -158,7 +162,8 @@ private:
     std::vector<uint8_t> ready_;
     size_t activatedHoles_ = 0;
     std::vector<Behaviour*> firstFrame_;
-    std::vector<Object*> destroyQueue_;
+    // Refs, not pointers: a queued object may be destroyed and released before its turn.
+    std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     bool inFrame_ = false;
     int iterating_ = 0;

@@ -1,0 +1,188 @@
+// Destruction and errors from inside lifecycle moments: each case must end without touching freed memory.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include "engine/app/HeadlessHost.hpp"
+#include "engine/app/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/routines/Routine.hpp"
+
+using namespace Vorland::Engine;
+
+namespace {
+std::vector<std::string> g_log;
+
+// Runs a hook at a chosen moment.
+class Hook : public Behaviour {
+public:
+    std::string id;
+    std::function<void(Hook&)> onCreate, onActivate, onFrame, onPhysics, onDeactivate, onDestroyed;
+
+protected:
+    void OnCreate() override { Run(onCreate, "create"); }
+    void OnActivate() override { Run(onActivate, "activate"); }
+    void OnFrame() override { Run(onFrame, "frame"); }
+    void OnPhysicsStep() override { Run(onPhysics, "physics"); }
+    void OnDeactivate() override { Run(onDeactivate, "deactivate"); }
+    void OnDestroyed() override { Run(onDestroyed, "destroy"); }
+
+private:
+    void Run(const std::function<void(Hook&)>& fn, const char* moment) {
+        g_log.push_back(id + ":" + moment);
+        if (fn) {
+            auto copy = fn;  // the hook may destroy this behaviour and its members
+            copy(*this);
+        }
+    }
+};
+
+Hook* MakeHook(const std::string& id, Transform* parent = nullptr, std::function<void(Hook&)> setup = {}) {
+    SceneObject* o = SceneObject::Create(id);
+    if (parent) o->transform().SetParent(parent);
+    o->SetActive(false);
+    Hook* h = o->AddComponent<Hook>();
+    h->id = id;
+    if (setup) setup(*h);
+    o->SetActive(true);
+    return h;
+}
+
+struct DestructionSafetyTest : ::testing::Test {
+    HeadlessHost host{HeadlessOptions{0.02f}};
+    void SetUp() override { g_log.clear(); }
+};
+}  // namespace
+
+TEST_F(DestructionSafetyTest, ChildDestroysItsParentWhileBeingDeactivated) {
+    Hook* parent = MakeHook("parent");
+    Ref<SceneObject> parentRef(parent->sceneObject());
+    MakeHook("child", &parent->transform(), [](Hook& h) {
+        h.onDeactivate = [](Hook& self) { Object::DestroyImmediate(&self.transform().parent()->sceneObject()); };
+    });
+    host.StepFrame();
+    parent->sceneObject().SetActive(false);
+    EXPECT_FALSE(parentRef);
+    host.StepFrames(2);
+}
+
+TEST_F(DestructionSafetyTest, DestructionMomentDestroysOtherObjectsAndItself) {
+    Hook* a = MakeHook("a");
+    Hook* b = MakeHook("b");
+    Ref<Hook> bRef(b);
+    a->onDestroyed = [b](Hook& self) {
+        Object::DestroyImmediate(&b->sceneObject());
+        Object::DestroyImmediate(&self.sceneObject());
+        Object::Destroy(&self);
+    };
+    host.StepFrame();
+    Object::Destroy(&a->sceneObject());
+    host.StepFrames(2);
+    EXPECT_FALSE(bRef);
+}
+
+TEST_F(DestructionSafetyTest, BehavioursDestroyedDuringTheFrameLoops) {
+    Hook* victim = nullptr;
+    Ref<Hook> victimRef;
+    MakeHook("killer", nullptr, [&](Hook& h) {
+        h.onFrame = [&](Hook&) { if (victimRef) Object::DestroyImmediate(victimRef.get()); };
+        h.onPhysics = [](Hook& self) { Object::DestroyImmediate(&self); };
+    });
+    victim = MakeHook("victim");
+    victimRef = Ref<Hook>(victim);
+    MakeHook("self", nullptr, [](Hook& h) { h.onFrame = [](Hook& self) { Object::DestroyImmediate(&self.sceneObject()); }; });
+    host.StepFrames(3);
+    EXPECT_FALSE(victimRef);
+    int frames = 0;
+    for (auto& e : g_log) frames += e == "victim:frame";
+    EXPECT_EQ(frames, 0) << "destroyed before its turn in the same loop";
+}
+
+TEST_F(DestructionSafetyTest, ExceptionFromAMomentReachesTheLoopAfterTheEndOfTheFrame) {
+    bool fail = false;
+    MakeHook("thrower", nullptr, [&](Hook& h) {
+        h.onFrame = [&](Hook&) {
+            if (std::exchange(fail, false)) throw std::runtime_error("moment failed");
+        };
+    });
+    MakeHook("after");
+    Ref<Hook> doomed(MakeHook("doomed"));
+    host.StepFrame();
+    fail = true;
+    Object::Destroy(doomed.get());
+    g_log.clear();
+    EXPECT_THROW(host.StepFrame(), std::runtime_error);
+    EXPECT_FALSE(doomed) << "destruction requested before the error still happens at the end of that frame";
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after:frame"), 0) << "the rest of the moments are skipped";
+    g_log.clear();
+    host.StepFrame();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after:frame"), 1) << "the next frame runs normally";
+}
+
+TEST_F(DestructionSafetyTest, SecondErrorOfAFrameIsLoggedAndTheFirstLeavesFrame) {
+    auto sink = std::make_shared<CaptureLogSink>();
+    Log::AddSink(sink);
+    MakeHook("thrower", nullptr, [](Hook& h) { h.onFrame = [](Hook&) { throw std::runtime_error("first"); }; });
+    Hook* doomed = MakeHook("doomed", nullptr, [](Hook& h) { h.onDestroyed = [](Hook&) { throw std::logic_error("second"); }; });
+    Ref<Hook> doomedToo(MakeHook("doomedToo"));
+    Object::Destroy(doomed);
+    Object::Destroy(doomedToo.get());
+    try {
+        host.StepFrame();
+        ADD_FAILURE() << "no error left the frame";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    EXPECT_TRUE(sink->Contains(LogLevel::Error, "Runtime: a second error in the same frame: second"));
+    EXPECT_FALSE(doomedToo) << "a failing destruction does not hold up the rest of the queue";
+    Log::RemoveSink(sink);
+}
+
+TEST_F(DestructionSafetyTest, MomentsThatChangeTheObjectTheyRunOn) {
+    // Deactivates its own object at creation; adds a component at activation; destroys itself at activation.
+    Hook* shy = MakeHook("shy", nullptr, [](Hook& h) { h.onCreate = [](Hook& self) { self.sceneObject().SetActive(false); }; });
+    EXPECT_FALSE(shy->isActiveAndEnabled());
+    MakeHook("grower", nullptr, [](Hook& h) {
+        h.onActivate = [](Hook& self) {
+            if (self.GetComponents<Hook>().size() < 3) self.sceneObject().AddComponent<Hook>()->id = "grown";
+        };
+    });
+    Ref<Hook> gone(MakeHook("gone", nullptr, [](Hook& h) { h.onActivate = [](Hook& self) { Object::DestroyImmediate(&self.sceneObject()); }; }));
+    EXPECT_FALSE(gone);
+    host.StepFrames(2);
+}
+
+TEST_F(DestructionSafetyTest, RuntimeTeardownWithPendingWork) {
+    struct Looper : Behaviour {
+        Routine Run() {
+            for (;;) co_await NextFrame{};
+        }
+    };
+    auto* l = SceneObject::Create("looper")->AddComponent<Looper>();
+    l->StartRoutine(l->Run());
+    Hook* h = MakeHook("h");
+    host.StepFrame();
+    Object::Destroy(h);
+    SceneObject::Create("kept")->KeepAcrossScenes();
+    // The host goes out of scope with a pending destroy, a running routine and a persistent object.
+}
+
+TEST_F(DestructionSafetyTest, DestroyingASceneFromInsideAMoment) {
+    Runtime& rt = host.runtime();
+    Scene& level = rt.CreateScene("Level");
+    rt.setActiveScene(&level);
+    Hook* inLevel = MakeHook("inLevel");
+    Ref<Hook> ref(inLevel);
+    rt.setActiveScene(&rt.persistentScene());
+    MakeHook("director", nullptr, [&](Hook& d) {
+        d.onFrame = [&](Hook&) {
+            if (Scene* s = rt.FindSceneByPath("Level")) rt.DestroyScene(*s);
+        };
+    });
+    host.StepFrames(3);
+    EXPECT_FALSE(ref);
+}
