@@ -57,7 +57,7 @@ inline float InOutPow(float p, int n) {
 
 // The eased fraction for progress p (callers pass p in [0, 1]). A value outside the enumeration
 // eases linearly.
-inline float Evaluate(Ease e, float p) {
+[[gnu::always_inline]] inline float Evaluate(Ease e, float p) {
     using namespace EaseMath;
     switch (e) {
         case Ease::Linear: return p;

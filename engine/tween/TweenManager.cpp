@@ -85,7 +85,11 @@ void TweenManager::Update(float dt, float udt) {
         if ((f & ~RealTime) == Started) {
             const float p = r.elapsed * r.invDuration;
             if (p < 1.0f) {
-                r.set(r.from + r.delta * Evaluate(static_cast<Ease>(r.ease), p));
+                // The two default eases (the library's and the framework's) get a branch ahead of
+                // the jump table.
+                const auto ease = static_cast<Ease>(r.ease);
+                const float e = ease == Ease::OutQuad ? p * (2.0f - p) : ease == Ease::Linear ? p : Evaluate(ease, p);
+                r.set(r.from + r.delta * e);
                 continue;
             }
         }
