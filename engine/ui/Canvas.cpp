@@ -32,7 +32,10 @@ UiLayout Canvas::RootLayout() const {
     return l;
 }
 
-Vector3 Canvas::CanvasToWorld(Vector2 p) const { return transform().TransformPoint({p.x, p.y, 0}); }
+Vector3 Canvas::CanvasToWorld(Vector2 p) const {
+    const float ppu = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 1.0f;
+    return transform().TransformPoint({p.x / ppu, p.y / ppu, 0});
+}
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())

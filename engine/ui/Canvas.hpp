@@ -4,8 +4,8 @@
 // reference resolution, scaled to the real screen by one factor that matches the width, the
 // height or a blend of both (logarithmically, so 0.5 is the geometric mean of the two ratios).
 // World space: the canvas's rectangle (its RectTransform's size and pivot, or the reference
-// resolution without one) lies in the canvas object's local XY plane, one canvas unit per local
-// unit; the object's Transform places it in the scene. World-space canvases are drawn but do not
+// resolution without one) lies in the canvas object's local XY plane, pixelsPerUnit canvas units
+// per local unit; the object's Transform places it in the scene. World-space canvases are drawn but do not
 // take pointer events.
 // A canvas below another canvas is laid out as an ordinary element of the outer one.
 #pragma once
@@ -27,6 +27,8 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Canvases with a higher order are drawn above and hit first; equal orders keep activation order.
     int sortingOrder = 0;
+    // World space: canvas units per local unit of the canvas object (values not above 0 read as 1).
+    float pixelsPerUnit = 1.0f;
 
     // Screen pixels per canvas unit (1 for world space, and when a size is not positive).
     float scaleFactor() const;

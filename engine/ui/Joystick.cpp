@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace Vorland::Engine {
 
@@ -37,6 +38,29 @@ void Joystick::Follow(const PointerEventData& e) {
     if (len < deadZone) a = {};
     axes_ = a;
     if (RectTransform* h = handle.get()) h->anchoredPosition = a * range;
+}
+
+void Joystick::OnFirstFrame() {
+    if (background.IsEmpty()) MakeVisuals();
+    if (!isTouched()) Release();  // fields may have been set after activation
+}
+
+void Joystick::MakeVisuals() {
+    const auto circle = [this](const char* name, Transform& parent, float diameter, Color c) {
+        SceneObject* o = SceneObject::Create(name, sceneObject().scene());
+        o->transform().SetParent(&parent, false);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->SetAnchors({0.5f, 0.5f});
+        rt->sizeDelta = {diameter, diameter};
+        auto* img = o->AddComponent<Image>();
+        img->shape = ImageShape::Circle;
+        img->color = c;
+        img->raycastTarget = false;
+        return rt;
+    };
+    const float range = handleRange > 0 && std::isfinite(handleRange) ? handleRange : 150.0f;
+    background = circle("Background", transform(), 2 * range, Color(1, 1, 1, 0.25f));
+    handle = circle("Handle", background->transform(), 0.8f * range, Color(1, 1, 1, 0.6f));
 }
 
 void Joystick::Release() {

@@ -16,7 +16,10 @@ VORLAND_ENUM_NAMES(TextAlignment, {"UpperLeft", TextAlignment::UpperLeft}, {"Upp
                    {"UpperRight", TextAlignment::UpperRight}, {"MiddleLeft", TextAlignment::MiddleLeft},
                    {"MiddleCenter", TextAlignment::MiddleCenter}, {"MiddleRight", TextAlignment::MiddleRight},
                    {"LowerLeft", TextAlignment::LowerLeft}, {"LowerCenter", TextAlignment::LowerCenter},
-                   {"LowerRight", TextAlignment::LowerRight})
+                   {"LowerRight", TextAlignment::LowerRight},
+                   // Short forms: the middle row and column.
+                   {"Center", TextAlignment::MiddleCenter}, {"Left", TextAlignment::MiddleLeft}, {"Right", TextAlignment::MiddleRight},
+                   {"Top", TextAlignment::UpperCenter}, {"Bottom", TextAlignment::LowerCenter})
 
 class Text final : public Graphic {
 public:

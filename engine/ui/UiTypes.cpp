@@ -23,7 +23,8 @@ VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Canvas")
                           .Field("renderMode", &Canvas::renderMode)
                           .Field("referenceResolution", &Canvas::referenceResolution)
                           .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-                          .Field("sortingOrder", &Canvas::sortingOrder));
+                          .Field("sortingOrder", &Canvas::sortingOrder)
+                          .Field("pixelsPerUnit", &Canvas::pixelsPerUnit));
 
 VORLAND_REGISTER_TYPE(RegisterType<CanvasGroup>("CanvasGroup")
                           .Field("alpha", &CanvasGroup::alpha)

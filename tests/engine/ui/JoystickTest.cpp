@@ -9,9 +9,8 @@ using namespace UiTesting;
 namespace {
 struct JoystickFixture : UiFixture {
     explicit JoystickFixture(HeadlessOptions o = {}) : UiFixture(o) {
-        area = Element("Joystick", nullptr, {}, {});
+        area = Element("Joystick", nullptr, {}, {}, false);  // the joystick is its own touch area
         area->GetComponent<RectTransform>()->Stretch();
-        area->GetComponent<Image>()->color = Color::clear();
         SceneObject* bg = Element("Background", area, {0, 0}, {300, 300});
         SceneObject* knob = Element("Handle", bg, {0, 0}, {120, 120});
         stick = area->AddComponent<Joystick>();
@@ -91,4 +90,22 @@ TEST_F(HalfScreenJoystickTest, TheRangeIsInCanvasUnitsSoItScalesWithTheScreen) {
     host.PointerMove(0, {137.5f, 100});  // 37.5 screen pixels = 75 canvas units at half scale
     host.StepFrame();
     EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5);
+}
+
+TEST_F(UiFixture, AJoystickWithoutVisualsMakesItsOwn) {
+    SceneObject* area = Element("Joystick", nullptr, {}, {}, false);
+    area->GetComponent<RectTransform>()->Stretch();
+    auto* stick = area->AddComponent<Joystick>();
+    stick->handleRange = 100;
+    host.StepFrame();
+    ASSERT_TRUE(stick->background);
+    ASSERT_TRUE(stick->handle);
+    EXPECT_FALSE(stick->background->sceneObject().activeSelf());
+    EXPECT_EQ(stick->background->sizeDelta, Vector2(200, 200));
+    host.PointerDown(0, At(10, 10));
+    host.PointerMove(0, At(60, 10));
+    host.StepFrame();
+    EXPECT_TRUE(stick->background->sceneObject().activeSelf());
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.5f);
+    EXPECT_EQ(stick->handle->anchoredPosition, Vector2(50, 0));
 }
