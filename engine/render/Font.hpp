@@ -1,0 +1,60 @@
+// Font: a TrueType font baked into a glyph atlas (Latin-1), with text measuring and glyph layout.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "engine/math/Vector2.hpp"
+
+namespace Vorland::Engine {
+
+// The interface font, read at run time from the installed system package.
+inline constexpr const char* DefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// One glyph placed by Layout: the quad in pixels (y up, relative to the pen's start on the
+// baseline) and its atlas coordinates.
+struct PlacedGlyph {
+    Vector2 min, max;
+    Vector2 uvMin, uvMax;
+};
+
+class Font {
+public:
+    // Reads and bakes the font; throws RenderException naming the file when it cannot be read or
+    // is not a TrueType font.
+    explicit Font(const std::filesystem::path& path = DefaultFontPath);
+
+    // Glyphs of a UTF-8 text at a pixel size, one line (line breaks start new lines downwards).
+    // Characters outside the atlas are drawn as '?'; malformed UTF-8 bytes too.
+    std::vector<PlacedGlyph> Layout(std::string_view text, float pixelSize) const;
+    // Width of the widest line and the total height (lines x line height), in pixels.
+    Vector2 Measure(std::string_view text, float pixelSize) const;
+    float Ascent(float pixelSize) const { return ascent_ * pixelSize; }
+    float Descent(float pixelSize) const { return descent_ * pixelSize; }  // negative: below the baseline
+    float LineHeight(float pixelSize) const { return lineHeight_ * pixelSize; }
+
+    int atlasWidth() const { return atlasWidth_; }
+    int atlasHeight() const { return atlasHeight_; }
+    // One byte of coverage per texel, rows from the top.
+    const std::vector<uint8_t>& atlas() const { return atlas_; }
+
+    // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
+    static std::vector<uint32_t> DecodeUtf8(std::string_view text);
+
+private:
+    struct Glyph {
+        float x0, y0, x1, y1;      // quad at the bake size, y down from the baseline
+        float u0, v0, u1, v1;
+        float advance;
+    };
+    const Glyph& Find(uint32_t codepoint) const;
+
+    std::vector<uint8_t> atlas_;
+    int atlasWidth_ = 1024, atlasHeight_ = 1024;
+    std::vector<Glyph> glyphs_;  // Latin-1: 32..255
+    // Per pixel of size, from the font's vertical metrics.
+    float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,179 @@
+// MeshFactory: boxes, surfaces of revolution and the character body with its two blend shapes.
+#include "engine/render/MeshFactory.hpp"
+#include <cmath>
+#include "engine/core/Exceptions.hpp"
+#include "engine/math/Mathf.hpp"
+#include "engine/scene3d/MeshKinds.hpp"
+
+namespace Vorland::Engine {
+
+namespace {
+
+// A point of a profile revolved about Y: radius, height and the outward normal in (radial, y).
+struct ProfilePoint {
+    float r, y, nr, ny;
+};
+
+// Revolves the profile (bottom to top) about Y. Consecutive points are joined by a band of quads;
+// repeat a point with another normal for a hard edge. A welded revolution shares the seam's
+// vertices, so normals smoothed later have no crease there.
+void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments, bool welded = false) {
+    const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    const uint32_t ring = static_cast<uint32_t>(welded ? segments : segments + 1);
+    for (const ProfilePoint& p : profile) {
+        for (int s = 0; s < static_cast<int>(ring); ++s) {
+            float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(segments);
+            float sa = std::sin(a), ca = std::cos(a);
+            m.vertices.push_back({{p.r * sa, p.y, p.r * ca}, Vector3{p.nr * sa, p.ny, p.nr * ca}.normalized(), {1, 1, 1}});
+        }
+    }
+    for (uint32_t i = 0; i + 1 < profile.size(); ++i) {
+        if (profile[i].r == profile[i + 1].r && profile[i].y == profile[i + 1].y) continue;  // a hard edge
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t next = (s + 1) % ring;
+            uint32_t p00 = base + i * ring + s, p01 = base + i * ring + next, p10 = p00 + ring, p11 = p01 + ring;
+            m.indices.insert(m.indices.end(), {p00, p01, p10, p01, p11, p10});
+        }
+    }
+}
+
+// Quarter-circle profile of a cap of radius r centred at height cy, from angle a0 to a1 (radians,
+// 0 at the equator, +pi/2 at the top).
+void AddArc(std::vector<ProfilePoint>& out, float r, float cy, float a0, float a1, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
+        out.push_back({r * std::cos(a), cy + r * std::sin(a), std::cos(a), std::sin(a)});
+    }
+}
+
+MeshData Finish(MeshData m) {
+    m.ComputeBounds();
+    return m;
+}
+
+}  // namespace
+
+MeshData MeshFactory::Create(const std::string& kind) {
+    if (kind == MeshKinds::Box) return Box();
+    if (kind == MeshKinds::Sphere) return Sphere();
+    if (kind == MeshKinds::Capsule) return Capsule();
+    if (kind == MeshKinds::Cylinder) return Cylinder();
+    if (kind == MeshKinds::Plane) return Plane();
+    if (kind == MeshKinds::Cone) return Cone();
+    if (kind == MeshKinds::Character) return Character();
+    throw ArgumentException("Unknown mesh kind '" + kind + "' (known: " + MeshKinds::KnownList() + ").");
+}
+
+MeshData MeshFactory::Box() {
+    MeshData m;
+    const Vector3 axes[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    for (int a = 0; a < 3; ++a) {
+        for (float sign : {1.0f, -1.0f}) {
+            Vector3 n = axes[a] * sign;
+            // u x v = n
+            Vector3 u = axes[(a + 1) % 3] * sign, v = axes[(a + 2) % 3];
+            Vector3 c = n * 0.5f;
+            uint32_t b = static_cast<uint32_t>(m.vertices.size());
+            m.vertices.push_back({c - u * 0.5f - v * 0.5f, n, {1, 1, 1}});
+            m.vertices.push_back({c + u * 0.5f - v * 0.5f, n, {1, 1, 1}});
+            m.vertices.push_back({c + u * 0.5f + v * 0.5f, n, {1, 1, 1}});
+            m.vertices.push_back({c - u * 0.5f + v * 0.5f, n, {1, 1, 1}});
+            m.indices.insert(m.indices.end(), {b, b + 1, b + 3, b + 1, b + 2, b + 3});
+        }
+    }
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Sphere(int segments, int rings) {
+    MeshData m;
+    std::vector<ProfilePoint> p;
+    AddArc(p, 0.5f, 0.0f, -Mathf::PI / 2, Mathf::PI / 2, rings);
+    Revolve(m, p, segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Capsule(int segments, int capRings) {
+    MeshData m;
+    std::vector<ProfilePoint> p;
+    AddArc(p, 0.5f, -0.5f, -Mathf::PI / 2, 0.0f, capRings);
+    AddArc(p, 0.5f, 0.5f, 0.0f, Mathf::PI / 2, capRings);
+    Revolve(m, p, segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Cylinder(int segments) {
+    MeshData m;
+    Revolve(m, {{0, -1, 0, -1}, {0.5f, -1, 0, -1}, {0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}, {0.5f, 1, 0, 1}, {0, 1, 0, 1}}, segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Plane() {
+    MeshData m;
+    const Vector3 n = Vector3::up();
+    m.vertices = {{{-5, 0, -5}, n, {1, 1, 1}}, {{-5, 0, 5}, n, {1, 1, 1}}, {{5, 0, 5}, n, {1, 1, 1}}, {{5, 0, -5}, n, {1, 1, 1}}};
+    // u = +Z, v = +X: u x v = +Y
+    m.indices = {0, 1, 3, 1, 2, 3};
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Cone(int segments) {
+    MeshData m;
+    // The side's normal leans up by the slope: radius 0.5 over height 1.
+    const float nr = 1.0f, ny = 0.5f;
+    Revolve(m, {{0, -0.5f, 0, -1}, {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, nr, ny}, {0, 0.5f, nr, ny}}, segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Character() {
+    // A capsule-like body sampled finely enough that the face reads at phone size: the mouth and
+    // the eyes are dark vertex tints on the front (+Z).
+    constexpr int segments = 64;
+    constexpr float radius = 0.5f;
+    std::vector<ProfilePoint> p;
+    AddArc(p, radius, -0.5f, -Mathf::PI / 2, 0.0f, 16);
+    for (int i = 1; i < 24; ++i) {
+        float y = -0.5f + static_cast<float>(i) / 24.0f;
+        p.push_back({radius, y, 1, 0});
+    }
+    AddArc(p, radius, 0.5f, 0.0f, Mathf::PI / 2, 20);
+    MeshData m;
+    Revolve(m, p, segments, true);
+
+    constexpr float mouthY = 0.3f, mouthHalfWidth = 0.2f, mouthHalfHeight = 0.12f, closedSquash = 0.08f;
+    constexpr float eyeY = 0.62f, eyeX = 0.16f, eyeRadius = 0.075f;
+    const Vector3 mouthTint{0.35f, 0.06f, 0.08f}, eyeTint{0.06f, 0.06f, 0.08f};
+
+    BlendShape mouth{"MouthOpen", std::vector<Vector3>(m.vertices.size())};
+    BlendShape fat{"BodyFat", std::vector<Vector3>(m.vertices.size())};
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        MeshVertex& v = m.vertices[i];
+        const float r = std::sqrt(v.position.x * v.position.x + v.position.z * v.position.z);
+        const Vector3 radial = r > 1e-6f ? Vector3{v.position.x / r, 0, v.position.z / r} : Vector3{};
+        // Arc length along the surface from the front meridian.
+        const float arc = std::atan2(v.position.x, v.position.z) * r;
+        const float y = v.position.y;
+
+        const float dm = (arc / mouthHalfWidth) * (arc / mouthHalfWidth) + ((y - mouthY) / mouthHalfHeight) * ((y - mouthY) / mouthHalfHeight);
+        if (dm < 1.0f && v.position.z > 0) {
+            v.tint = mouthTint;
+            const float closedY = mouthY + (y - mouthY) * closedSquash;
+            v.position.y = closedY;
+            // Open: back to the full ellipse, pushed into the head towards its middle.
+            mouth.positionDeltas[i] = Vector3{0, y - closedY, 0} - radial * (0.12f * (1.0f - dm));
+        }
+        for (float side : {-1.0f, 1.0f}) {
+            const float ex = (arc - side * eyeX) / eyeRadius, ey = (y - eyeY) / eyeRadius;
+            if (ex * ex + ey * ey < 1.0f && v.position.z > 0) v.tint = eyeTint;
+        }
+        // Fat: the belly swells most, the head and feet little.
+        const float belly = std::exp(-((y + 0.15f) / 0.6f) * ((y + 0.15f) / 0.6f));
+        fat.positionDeltas[i] = radial * (0.32f * belly * (r / radius)) + Vector3{0, -0.04f * belly, 0};
+    }
+    m.blendShapes.push_back(std::move(mouth));
+    m.blendShapes.push_back(std::move(fat));
+    m.smoothNormals = true;
+    m.RecomputeNormals();
+    return Finish(std::move(m));
+}
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,91 @@
+// Renderer: draws the loaded scenes — lit procedural meshes (instanced per mesh kind), blend-shape
+// meshes, blob shadows, particles, world-space and screen-space UI — into a window or offscreen.
+//
+// A runtime service (`Runtime::Current().Service<Renderer>()`). It makes no GL call until it draws:
+// with a window attached (AttachWindow) it draws every frame in the FrameStage::Render stage and
+// presents; without one (headless runs, tests) it draws only when asked (RenderToPng,
+// RenderToImage), on an offscreen context of its own that it makes at the first request.
+// The logical screen (Runtime::screenWidth x screenHeight) is letterboxed into the window.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include "engine/render/CameraView.hpp"
+#include "engine/render/FrameImage.hpp"
+#include "engine/render/GlContext.hpp"
+#include "engine/render/UiBatch.hpp"
+
+namespace Vorland::Engine {
+
+class GpuMesh;
+class RenderTarget;
+class Font;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;  // objects drawn through the instanced mesh passes
+    int blendShapeMeshes = 0;
+    int shadows = 0;
+    int particles = 0;
+    int uiQuads = 0;
+};
+
+// Shapes and labels drawn above the UI in logical screen pixels, kept until cleared (tools,
+// diagnostics and tests that need text without a UI tree).
+struct ScreenOverlay {
+    struct Panel { Vector2 min, max; float cornerRadius; Color color; };
+    struct Label { std::string text; Vector2 min, max; float fontSize; Color color; };
+    std::vector<Panel> panels;
+    std::vector<Label> labels;
+    void Clear() { panels.clear(); labels.clear(); }
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into this window's context from now on, every frame; the context must outlive the
+    // renderer or be detached first (DetachWindow).
+    void AttachWindow(GlContext& window);
+    void DetachWindow();
+
+    // Draws one frame of the current scenes offscreen and writes it as a PNG. A size of 0 means
+    // the window's letterboxed view, or half the logical screen when there is no window.
+    // Throws RenderException naming the path (or the GL failure) when it cannot.
+    void RenderToPng(const std::filesystem::path& path, int width = 0, int height = 0);
+    // Draws one frame offscreen and reads it back.
+    FrameImage RenderToImage(int width, int height);
+    // Draws the frame into the attached window and presents it (the Render stage calls this).
+    void RenderWindowFrame();
+
+    // The view used for the next frame: the override when set, else the first active camera of
+    // the scenes, else a default view.
+    CameraView ActiveCamera() const;
+    std::optional<CameraView> cameraOverride;
+    // Height of the ground where no plane lies under an object (blob shadows).
+    float defaultGroundHeight = 0.0f;
+
+    ScreenOverlay overlay;
+    const RenderStats& lastFrameStats() const { return stats_; }
+    // "OpenGL ES 3.2 Mesa ... / llvmpipe ..." once a context is in use, else empty.
+    const std::string& deviceDescription() const { return device_; }
+
+private:
+    struct Gpu;
+    void EnsureGpu();
+    void DrawScene(int width, int height);
+    std::unique_ptr<GlContext> offscreen_;
+    GlContext* window_ = nullptr;
+    std::unique_ptr<Gpu> gpu_;
+    int stageId_ = 0;
+    RenderStats stats_;
+    std::string device_;
+};
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,151 @@
+// SceneCollector: walking the loaded scenes for what the renderer draws.
+#include "engine/render/SceneCollector.hpp"
+#include <algorithm>
+#include <cmath>
+#include "engine/app/Runtime.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/scene3d/DirectionalLight.hpp"
+#include "engine/scene3d/MeshRenderer.hpp"
+
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiDrawList.hpp"
+
+namespace Vorland::Engine {
+
+namespace {
+
+// Calls fn for every live object active in the hierarchy, in every loaded scene.
+template <class Fn>
+void ForEachActiveObject(Fn&& fn) {
+    Runtime* rt = Runtime::TryCurrent();
+    if (!rt) return;
+    for (const auto& scene : rt->scenes()) {
+        if (!scene->isLoaded()) continue;
+        for (const auto& o : scene->objects())
+            if (o->IsAlive() && o->activeInHierarchy()) fn(*o);
+    }
+}
+
+struct GroundPlane {
+    float y, minX, maxX, minZ, maxZ;
+};
+
+struct Caster {
+    Vector3 centre;
+    float bottom, radius;
+};
+
+float GroundUnder(const std::vector<GroundPlane>& planes, const Caster& c, float fallback, bool& found) {
+    float best = -INFINITY;
+    for (const GroundPlane& p : planes)
+        if (c.centre.x >= p.minX && c.centre.x <= p.maxX && c.centre.z >= p.minZ && c.centre.z <= p.maxZ && p.y <= c.bottom + 0.05f)
+            best = std::max(best, p.y);
+    found = best > -INFINITY || fallback <= c.bottom + 0.05f;
+    return best > -INFINITY ? best : fallback;
+}
+
+}  // namespace
+
+Vector3 SceneCollector::HalfExtents(const std::string& kind) {
+    if (kind == MeshKinds::Plane) return {5, 0, 5};
+    if (kind == MeshKinds::Capsule || kind == MeshKinds::Cylinder || kind == MeshKinds::Character) return {0.5f, 1, 0.5f};
+    return {0.5f, 0.5f, 0.5f};
+}
+
+SceneContents SceneCollector::Collect(float groundHeight) {
+    SceneContents out;
+    std::vector<GroundPlane> planes;
+    std::vector<Caster> casters;
+    bool lightFound = false;
+    ForEachActiveObject([&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (!c->IsAlive()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+                if (!mr->isActiveAndEnabled() || mr->color.a <= 0.0f || !MeshKinds::IsKnown(mr->mesh)) continue;
+                const Transform& t = o.transform();
+                const Matrix4x4 model = t.localToWorldMatrix();
+                auto& batch = mr->color.a < 1.0f ? out.transparent[mr->mesh] : out.opaque[mr->mesh];
+                batch.emplace_back(model, mr->color);
+                const Vector3 half = Vector3::Scale(HalfExtents(mr->mesh), t.lossyScale());
+                const Vector3 pos = t.position();
+                if (mr->mesh == MeshKinds::Plane)
+                    planes.push_back({pos.y, pos.x - std::fabs(half.x), pos.x + std::fabs(half.x), pos.z - std::fabs(half.z), pos.z + std::fabs(half.z)});
+                else if (mr->castShadow)
+                    casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
+            } else if (auto* light = dynamic_cast<DirectionalLight*>(c.get())) {
+                if (lightFound || !light->isActiveAndEnabled()) continue;
+                lightFound = true;
+                out.light.direction = o.transform().forward();
+                out.light.color = light->color;
+                out.light.intensity = light->intensity;
+                out.light.ambientSky = light->ambientSky;
+                out.light.ambientGround = light->ambientGround;
+            }
+        }
+    });
+    for (const Caster& c : casters) {
+        bool found = false;
+        const float ground = GroundUnder(planes, c, groundHeight, found);
+        if (!found) continue;
+        const float height = std::max(0.0f, c.bottom - ground);
+        const float fade = std::clamp(1.0f - height / (3.0f + c.radius * 4.0f), 0.0f, 1.0f);
+        if (fade <= 0.0f) continue;
+        out.shadows.push_back({c.centre.x, ground + 0.01f, c.centre.z, c.radius * 1.25f, 0.55f * fade});
+    }
+    for (const UiDrawItem& item : CollectUiDrawItems())
+        if (auto* text = dynamic_cast<Text*>(item.graphic); text && !text->text.empty()) { out.hasText = true; break; }
+    return out;
+}
+
+std::optional<CameraView> SceneCollector::FindCamera() { return std::nullopt; }
+
+bool SceneCollector::NeedsFont(const SceneContents& scene, const ScreenOverlay& overlay) { return scene.hasText || !overlay.labels.empty(); }
+
+namespace {
+
+void AddItem(UiBatch& batch, const UiDrawItem& item, const Rect& r, float scale, const Font* font) {
+    const Color color = item.color();
+    if (color.a <= 0.0f) return;
+    if (auto* image = dynamic_cast<Image*>(item.graphic)) {
+        float radius = 0;
+        if (image->shape == ImageShape::Rounded) radius = image->cornerRadius * scale;
+        else if (image->shape == ImageShape::Circle) radius = std::min(r.width, r.height) * 0.5f;
+        batch.AddRect(r.min(), r.max(), radius, color);
+    } else if (auto* text = dynamic_cast<Text*>(item.graphic)) {
+        if (!font) return;
+        const int a = static_cast<int>(text->alignment);
+        const TextHAlign h = a % 3 == 0 ? TextHAlign::Left : a % 3 == 1 ? TextHAlign::Center : TextHAlign::Right;
+        const TextVAlign v = a / 3 == 0 ? TextVAlign::Top : a / 3 == 1 ? TextVAlign::Middle : TextVAlign::Bottom;
+        batch.AddText(*font, text->text, r.min(), r.max(), text->fontSize * scale, color, h, v);
+    }
+}
+
+}  // namespace
+
+std::vector<WorldCanvasBatch> SceneCollector::WorldCanvases(const Font* font) {
+    std::vector<WorldCanvasBatch> out;
+    Canvas* current = nullptr;
+    for (const UiDrawItem& item : CollectUiDrawItems()) {
+        if (!item.canvas || item.canvas->renderMode != CanvasRenderMode::WorldSpace) continue;
+        if (item.canvas != current) {
+            current = item.canvas;
+            out.push_back({current->transform().localToWorldMatrix(), {}});
+        }
+        AddItem(out.back().batch, item, item.canvasRect, 1.0f, font);
+    }
+    return out;
+}
+
+UiBatch SceneCollector::ScreenUi(const Font* font) {
+    UiBatch batch;
+    for (const UiDrawItem& item : CollectUiDrawItems())
+        if (item.canvas && item.canvas->renderMode == CanvasRenderMode::ScreenSpace)
+            AddItem(batch, item, item.screenRect(), item.canvas->scaleFactor(), font);
+    return batch;
+}
+
+}  // namespace Vorland::Engine

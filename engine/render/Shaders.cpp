@@ -1,0 +1,157 @@
+// The renderer's GLSL ES 3.00 sources: soft-lit meshes, blob shadows, particles, interface quads.
+#include "engine/render/Shaders.hpp"
+
+namespace Vorland::Engine::Shaders {
+
+const char* const MeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aTint;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Inverse transpose of a rotation-and-scale matrix: each axis divided by its squared length.
+    vec3 c0 = iModel0.xyz, c1 = iModel1.xyz, c2 = iModel2.xyz;
+    mat3 normalMatrix = mat3(c0 / max(dot(c0, c0), 1e-12), c1 / max(dot(c1, c1), 1e-12), c2 / max(dot(c2, c2), 1e-12));
+    vNormal = normalMatrix * aNormal;
+    vColor = vec4(iColor.rgb * aTint, iColor.a);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const MeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    // Wrapped diffuse: the shadow side falls off gently instead of going black.
+    float wrap = clamp(dot(n, uToLight) * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = wrap * wrap;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uEye - vWorld);
+    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.15;
+    vec3 lit = vColor.rgb * (ambient * 0.55 + uLightColor * diffuse * 0.75) + vec3(rim);
+    fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
+}
+)";
+
+const char* const BlobVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreRadius;
+layout(location = 2) in float iDarkness;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vDarkness;
+void main() {
+    vLocal = aCorner;
+    vDarkness = iDarkness;
+    vec3 world = iCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * iCentreRadius.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const BlobFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in float vDarkness;
+out vec4 fragColor;
+void main() {
+    float d = length(vLocal);
+    float a = vDarkness * (1.0 - smoothstep(0.2, 1.0, d));
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* const ParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = iColor;
+    vec3 world = iCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * (iCentreSize.w * 0.5);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const ParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner);
+    if (d > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.6, 1.0, d)));
+}
+)";
+
+const char* const UiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec3 aHalfSizeRadius;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aUvMode;
+uniform mat4 uMatrix;
+out vec2 vLocal;
+out vec3 vHalfSizeRadius;
+out vec4 vColor;
+out vec3 vUvMode;
+void main() {
+    vLocal = aLocal;
+    vHalfSizeRadius = aHalfSizeRadius;
+    vColor = aColor;
+    vUvMode = aUvMode;
+    gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const UiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in vec3 vHalfSizeRadius;
+in vec4 vColor;
+in vec3 vUvMode;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    float alpha;
+    if (vUvMode.z > 0.5) {
+        alpha = texture(uFont, vUvMode.xy).r;
+    } else {
+        // Signed distance to a rounded rectangle, antialiased over one pixel.
+        vec2 half_ = vHalfSizeRadius.xy;
+        float r = min(vHalfSizeRadius.z, min(half_.x, half_.y));
+        vec2 q = abs(vLocal) - half_ + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        float w = max(fwidth(d), 1e-4);
+        alpha = clamp(0.5 - d / w, 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+}  // namespace Vorland::Engine::Shaders

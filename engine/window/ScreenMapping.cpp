@@ -1,0 +1,24 @@
+// ScreenMapping: the fit of the logical screen into the window.
+#include "engine/window/ScreenMapping.hpp"
+#include <algorithm>
+
+namespace Vorland::Engine {
+
+float ScreenMapping::Scale() const {
+    if (logicalSize.x <= 0 || logicalSize.y <= 0 || windowSize.x <= 0 || windowSize.y <= 0) return 0.0f;
+    return std::min(windowSize.x / logicalSize.x, windowSize.y / logicalSize.y);
+}
+
+Vector2 ScreenMapping::Offset() const {
+    const float s = Scale();
+    return {(windowSize.x - logicalSize.x * s) * 0.5f, (windowSize.y - logicalSize.y * s) * 0.5f};
+}
+
+Vector2 ScreenMapping::WindowToLogical(Vector2 p) const {
+    const float s = Scale();
+    if (s <= 0.0f) return {};
+    const Vector2 o = Offset();
+    return {(p.x - o.x) / s, logicalSize.y - (p.y - o.y) / s};
+}
+
+}  // namespace Vorland::Engine

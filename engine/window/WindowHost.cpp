@@ -1,0 +1,62 @@
+// WindowHost: start-up order of runtime, window and renderer, and the real-time paced loop.
+#include "engine/window/WindowHost.hpp"
+#include <chrono>
+#include <thread>
+#include "engine/input/Input.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace Vorland::Engine {
+
+WindowHost::WindowHost(WindowHostOptions options) : runtime_(std::make_unique<Runtime>()) {
+    runtime_->isHeadless = false;
+    runtime_->screenWidth = options.screenWidth;
+    runtime_->screenHeight = options.screenHeight;
+    runtime_->Service<InputState>();
+    window_ = std::make_unique<Window>(options.window);
+    const float dpi = window_->LogicalDpi({static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
+    if (dpi > 0) runtime_->screenDpi = dpi;
+    runtime_->Service<Renderer>().AttachWindow(*window_);
+}
+
+WindowHost::~WindowHost() {
+    // The renderer's GPU objects go while the window's context still exists.
+    if (auto* r = runtime_->TryService<Renderer>()) r->DetachWindow();
+    window_.reset();
+    runtime_.reset();
+}
+
+Renderer& WindowHost::renderer() { return runtime_->Service<Renderer>(); }
+
+void WindowHost::Boot() { runtime_->RunStartupHooks(); }
+
+double WindowHost::FrameInterval() const {
+    const int rate = runtime_->targetFrameRate > 0 ? runtime_->targetFrameRate : 60;
+    return 1.0 / rate;
+}
+
+void WindowHost::StepFrame(float deltaSeconds) {
+    const Vector2 logical{static_cast<float>(runtime_->screenWidth), static_cast<float>(runtime_->screenHeight)};
+    window_->PollEvents(runtime_->Service<InputState>(), logical);
+    runtime_->Frame(deltaSeconds);
+}
+
+void WindowHost::Run() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto deadline = last;
+    while (!window_->closeRequested() && !runtime_->quitRequested) {
+        const auto now = Clock::now();
+        const float delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        StepFrame(delta);
+        if (window_->closeRequested() || runtime_->quitRequested) break;
+        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameInterval()));
+        deadline += interval;
+        const auto after = Clock::now();
+        // After a long frame the schedule restarts from now instead of racing to catch up.
+        if (deadline < after - interval) deadline = after;
+        std::this_thread::sleep_until(deadline);
+    }
+}
+
+}  // namespace Vorland::Engine

@@ -1,0 +1,146 @@
+// The renderer on a small known scene: pixels that hold on any driver, instancing, screenshots.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include "RenderFixture.hpp"
+#include "engine/render/RenderTarget.hpp"
+
+using namespace Vorland::Engine;
+using RenderTesting::Near;
+
+namespace {
+
+struct RendererTest : RenderTesting::RenderFixture {};
+
+TEST_F(RendererTest, KnownSceneShowsSkyGroundBoxAndLabel) {
+    const CameraView cam = LookAtOrigin();
+    renderer->cameraOverride = cam;
+    Spawn("plane", {0, 0, 0}, {0.1f, 0.8f, 0.1f}, {4, 1, 4});
+    Spawn("box", {0, 0.5f, 0}, Color::red());
+    renderer->overlay.labels.push_back({"Hello", {100, 1500}, {980, 1800}, 200, Color::black()});
+
+    const int w = 270, h = 480;
+    FrameImage img = renderer->RenderToImage(w, h);
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+
+    EXPECT_TRUE(Near(img.At(w / 2, h - 2), cam.clearColor)) << "the sky fills the top";
+    EXPECT_TRUE(Near(img.At(2, h - 2), cam.clearColor));
+
+    const Vector3 ground = cam.WorldToScreenPoint({0, 0, -6}, w, h);
+    ASSERT_GT(ground.z, 0);
+    Color g = img.At(static_cast<int>(ground.x), static_cast<int>(ground.y));
+    EXPECT_GT(g.g, g.r + 0.2f) << "the ground under the camera is green";
+    EXPECT_GT(g.g, g.b + 0.2f);
+
+    const Vector3 box = cam.WorldToScreenPoint({0, 0.5f, 0}, w, h);
+    Color b = img.At(static_cast<int>(box.x), static_cast<int>(box.y));
+    EXPECT_GT(b.r, b.g + 0.3f) << "the red box is drawn where it projects";
+    EXPECT_GT(b.r, b.b + 0.3f);
+
+    // The label's rectangle is in logical pixels (1080 x 1920): a quarter on this image.
+    int dark = 0, outsideDark = 0;
+    for (int y = 1500 / 4; y < 1800 / 4; ++y)
+        for (int x = 100 / 4; x < 980 / 4; ++x)
+            if (img.At(x, y).r < 0.1f && img.At(x, y).b < 0.1f) ++dark;
+    for (int x = 0; x < w; ++x)
+        if (img.At(x, 1850 / 4).r < 0.1f) ++outsideDark;
+    EXPECT_GT(dark, 100) << "the label's glyphs are drawn inside its rectangle";
+    EXPECT_EQ(outsideDark, 0) << "and not above it";
+}
+
+TEST_F(RendererTest, BackFacesAreCulledAndFrontFacesKept) {
+    // Seen from inside, a box shows only back faces: culling must drop all of them, while the
+    // same box seen from outside is drawn. A wrong winding would flip both results.
+    CameraView cam;
+    cam.clearColor = Color::black();
+    cam.position = {0, 0, 0};
+    cam.rotation = Quaternion::identity();
+    renderer->cameraOverride = cam;
+    Spawn("box", {0, 0, 0}, Color::white(), {4, 4, 4});
+    FrameImage inside = renderer->RenderToImage(32, 32);
+    EXPECT_TRUE(Near(inside.At(16, 16), Color::black()));
+
+    cam.position = {0, 0, -6};
+    renderer->cameraOverride = cam;
+    FrameImage outside = renderer->RenderToImage(32, 32);
+    EXPECT_GT(outside.At(16, 16).r, 0.3f);
+}
+
+TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfObjects) {
+    renderer->cameraOverride = LookAtOrigin();
+    Spawn("plane", {0, 0, 0}, Color::green(), {4, 1, 4});
+    auto spawnFood = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Spawn(i % 2 ? "sphere" : "box", {static_cast<float>(i % 20) - 10, 0.3f, static_cast<float>(i / 20) - 5}, Color::red(),
+                  {0.4f, 0.4f, 0.4f})
+                ->castShadow = true;
+        }
+    };
+    spawnFood(10);
+    renderer->RenderToImage(64, 64);
+    const RenderStats few = renderer->lastFrameStats();
+    spawnFood(400);
+    renderer->RenderToImage(64, 64);
+    const RenderStats many = renderer->lastFrameStats();
+    EXPECT_EQ(many.drawCalls, few.drawCalls);
+    EXPECT_EQ(many.meshInstances, 411);
+    EXPECT_EQ(many.shadows, 410);
+}
+
+TEST_F(RendererTest, BlobShadowDarkensTheGroundUnderAnObject) {
+    CameraView cam;
+    cam.position = {0, 10, 0};
+    cam.rotation = Quaternion::Euler(90, 0, 0);  // straight down
+    renderer->cameraOverride = cam;
+    Spawn("plane", {0, 0, 0}, Color::white());
+    // Seen from straight above, perspective shifts the raised ball outwards off the ground point
+    // right under it.
+    MeshRenderer* ball = Spawn("sphere", {4, 2, 0}, Color::red(), {1, 1, 1});
+    const Vector3 under = cam.WorldToScreenPoint({4, 0, 0}, 64, 64);
+    const Color lit = renderer->RenderToImage(64, 64).At(static_cast<int>(under.x), static_cast<int>(under.y));
+    ball->castShadow = true;
+    const Color shaded = renderer->RenderToImage(64, 64).At(static_cast<int>(under.x), static_cast<int>(under.y));
+    EXPECT_LT(shaded.r, lit.r - 0.05f);
+}
+
+TEST_F(RendererTest, ScreenshotIsAPngOfTheRequestedSize) {
+    Spawn("box", {0, 0, 0}, Color::red());
+    const auto path = std::filesystem::temp_directory_path() / ("vorland-shot-" + std::to_string(::getpid()) + ".png");
+    renderer->RenderToPng(path, 90, 160);
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
+    auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    EXPECT_EQ(be32(16), 90);
+    EXPECT_EQ(be32(20), 160);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+}
+
+TEST_F(RendererTest, ScreenshotFailuresNameThePathAndKeepTheOldFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vorland-shots-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto missing = dir / "no-such-folder" / "shot.png";
+    try {
+        renderer->RenderToPng(missing, 8, 8);
+        FAIL() << "writing into a missing folder must fail";
+    } catch (const RenderException& e) {
+        EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
+    }
+    // An impossible size fails before anything is written: the file there stays as it was.
+    const auto existing = dir / "keep.png";
+    std::ofstream(existing) << "old";
+    EXPECT_THROW(renderer->RenderToPng(existing, -1, 8), RenderException);
+    EXPECT_THROW(renderer->RenderToPng(existing, 100000, 8), RenderException);
+    std::ifstream in(existing);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "old");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
