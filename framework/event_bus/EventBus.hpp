@@ -66,8 +66,9 @@ public:
         WalkGuard guard{walk};
         while (walk.position > 0) {
             --walk.position;
-            const Listener listener = _listeners[walk.position];
-            listener(sender, e);
+            // The invoker copies the bound operation out before calling it, so the listener may
+            // change the list (and move this entry) during the call.
+            _listeners[walk.position](sender, e);
         }
     }
 

@@ -11,7 +11,12 @@ namespace Vorland::Tessel::Common::EventBus {
 // or a free function (or a lambda without captures, through unary +). The operation takes
 // (Object* sender, TEvent) or (Object* sender, const TEvent&). Two listeners are equal when they bind
 // the same operation on the same object, so a freshly made listener removes an earlier registration.
-// A default-constructed listener is empty: it binds nothing and calling it does nothing.
+// A default-constructed listener, or one bound to a null object, is empty: it binds nothing and
+// calling it does nothing.
+//
+// EventListener<E>::Bind<&CoinText::OnCoinAmountChanged>(this) makes the same listener (equal to the
+// constructor's) with the operation fixed at compile time, which saves one indirect call per
+// delivery on hot buses.
 //
 // Small, trivially copyable and allocation-free: an object pointer, the operation's bytes and one
 // invoker per bound class and operation type.
@@ -26,27 +31,46 @@ public:
     template <class Obj, class C, class F>
         requires std::is_function_v<F> && std::is_base_of_v<C, Obj> &&
                  std::is_invocable_v<F C::*, C*, Sender, const TEvent&>
-    EventListener(Obj* object, F C::*operation) : object_(static_cast<C*>(object)), invoke_(&InvokeMember<C, F C::*>) {
+    EventListener(Obj* object, F C::*operation) {
         using Pmf = F C::*;
         static_assert(sizeof(Pmf) <= sizeof(operation_), "member operation larger than the listener's storage");
+        if (!object || !operation) return;
+        object_ = static_cast<C*>(object);
+        invoke_ = &InvokeMember<C, Pmf>;
         std::memcpy(operation_, &operation, sizeof(Pmf));
     }
 
-    EventListener(FreeFunction function) : invoke_(&InvokeFree) {
+    template <auto Operation, class Obj>
+    static EventListener Bind(Obj* object) {
+        using C = typename MemberClass<decltype(Operation)>::type;
+        EventListener listener(object, Operation);
+        if (listener) listener.invoke_ = &InvokeBound<C, Operation>;
+        return listener;
+    }
+
+    EventListener(FreeFunction function) {
         static_assert(sizeof(FreeFunction) <= sizeof(operation_));
+        if (!function) return;
+        invoke_ = &InvokeFree;
         std::memcpy(operation_, &function, sizeof(FreeFunction));
     }
-    EventListener(void (*function)(Sender, TEvent)) : invoke_(&InvokeFreeByValue) {
+    EventListener(void (*function)(Sender, TEvent)) {
+        if (!function) return;
+        invoke_ = &InvokeFreeByValue;
         std::memcpy(operation_, &function, sizeof(function));
     }
 
     // True when bound to an operation.
     explicit operator bool() const { return invoke_ != &InvokeNothing; }
 
+    // The invoker reads everything it needs from this listener before the operation runs, so the
+    // operation may destroy or move this listener object.
     void operator()(Sender sender, const TEvent& e) const { invoke_(object_, operation_, sender, e); }
 
+    // The same object and the same operation (the bytes of the member or function pointer; distinct
+    // functions never share them), however the listener was made.
     friend bool operator==(const EventListener& a, const EventListener& b) {
-        return a.object_ == b.object_ && a.invoke_ == b.invoke_ && std::memcmp(a.operation_, b.operation_, sizeof(operation_)) == 0;
+        return a.object_ == b.object_ && std::memcmp(a.operation_, b.operation_, sizeof(operation_)) == 0;
     }
 
 private:
@@ -54,6 +78,17 @@ private:
     using Storage = unsigned char[2 * sizeof(void*)];
     using Invoker = void (*)(void*, const Storage&, Sender, const TEvent&);
 
+    template <class>
+    struct MemberClass;
+    template <class F, class C>
+    struct MemberClass<F C::*> {
+        using type = C;
+    };
+
+    template <class C, auto Operation>
+    static void InvokeBound(void* object, const Storage&, Sender sender, const TEvent& e) {
+        (static_cast<C*>(object)->*Operation)(sender, e);
+    }
     template <class C, class Pmf>
     static void InvokeMember(void* object, const Storage& operation, Sender sender, const TEvent& e) {
         Pmf pmf;

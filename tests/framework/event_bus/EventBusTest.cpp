@@ -87,6 +87,19 @@ TEST_F(EventBusTest, ListenersEqualWhenTheyBindTheSameOperationOnTheSameObject) 
     EXPECT_FALSE(a.Listener() == EventListener<Ping>(&a, &Subscriber::OnPingByValue));
     EXPECT_FALSE(EventListener<Ping>() == a.Listener());
     EXPECT_FALSE(static_cast<bool>(EventListener<Ping>()));
+    EXPECT_FALSE(static_cast<bool>(EventListener<Ping>(static_cast<Subscriber*>(nullptr), &Subscriber::OnPing)));
+
+    // A compile-time bound listener is the same listener.
+    auto bound = EventListener<Ping>::Bind<&Subscriber::OnPing>(&a);
+    EXPECT_TRUE(bound == a.Listener());
+    PingBus::AddListener(bound);
+    EXPECT_EQ(Emit(), Calls{"A"});
+    PingBus::RemoveListener(a.Listener());
+    EXPECT_TRUE(PingBus::Listeners().empty());
+
+    // An empty listener can be registered but is never called.
+    PingBus::AddListener(EventListener<Ping>());
+    EXPECT_EQ(Emit(), Calls{});
 }
 
 TEST_F(EventBusTest, DuplicateRegistrationIsCalledTwiceAndRemovedOneAtATime) {
