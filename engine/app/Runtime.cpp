@@ -32,18 +32,30 @@ Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>()) {
 }
 
 Runtime::~Runtime() {
-    // Scenes first (their moments may still use services), then services in reverse order.
-    try {
-        for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) (*it)->DestroyAllObjects();
-    } catch (...) {
-        // A destruction moment threw during teardown; the rest is still released below.
+    // Scenes first (their moments may still use services), then services in reverse order. A
+    // destruction moment that throws here is logged; the object it ran for is finished on the
+    // next attempt (its moments do not run twice), so every object still goes through its moments.
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+        for (size_t attempt = 0, bound = (*it)->objects().size() + 1; attempt <= bound; ++attempt) {
+            try {
+                (*it)->DestroyAllObjects();
+                break;
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Runtime: an error while shutting down: ") + e.what());
+            } catch (...) {
+                Log::Error("Runtime: an error while shutting down (not a standard exception).");
+            }
+        }
     }
     FlushGraveyard();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
     FlushGraveyard();
-    routines_.reset();
+    // Anything a scene still holds is released while the routine scheduler exists: behaviours
+    // stop their routines as they go.
     scenes_.clear();
+    FlushGraveyard();
+    routines_.reset();
     current_ = nullptr;
 }
 

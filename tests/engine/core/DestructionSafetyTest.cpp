@@ -186,3 +186,37 @@ TEST_F(DestructionSafetyTest, DestroyingASceneFromInsideAMoment) {
     host.StepFrames(3);
     EXPECT_FALSE(ref);
 }
+
+// A destruction moment that fails while the host shuts down is logged; the shutdown still releases everything.
+TEST(DestructionSafetyTeardownTest, FailingDestructionMomentAtShutdownIsLoggedNotFatal) {
+    auto sink = std::make_shared<CaptureLogSink>();
+    Log::AddSink(sink);
+    {
+        HeadlessHost host;
+        MakeHook("stubborn", nullptr, [](Hook& h) { h.onDestroyed = [](Hook&) { throw std::runtime_error("refuses to go"); }; });
+        MakeHook("bystander");
+        host.StepFrame();
+    }
+    EXPECT_EQ(sink->Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(sink->Contains(LogLevel::Error, "Runtime: an error while shutting down: refuses to go"));
+    Log::RemoveSink(sink);
+}
+
+TEST_F(DestructionSafetyTest, UsingAnEmptyOrDeadRefThrowsWithTheTypeName) {
+    Ref<SceneObject> empty;
+    Ref<SceneObject> dead(SceneObject::Create("dead"));
+    Object::DestroyImmediate(dead.get());
+    struct Case { const char* name; Ref<SceneObject>* ref; const char* text; };
+    const Case cases[] = {
+        {"empty", &empty, "Object reference not set to an instance of an object (Vorland::Engine::SceneObject)."},
+        {"dead", &dead, "The object of type Vorland::Engine::SceneObject has been destroyed but you are still trying to access it."},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)(*c.ref)->name();
+            ADD_FAILURE() << c.name;
+        } catch (const NullReferenceException& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+    }
+}
