@@ -6,6 +6,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include "engine/assets/EnumNames.hpp"
 
 namespace Vorland::Engine {
 
@@ -22,6 +23,40 @@ enum class Ease : int32_t {
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
 };
+
+// Designer data names an ease by its name ("OutQuad") or its number.
+VORLAND_ENUM_NAMES(Ease,
+{"Linear", Ease::Linear},
+                   {"InSine", Ease::InSine},
+                   {"OutSine", Ease::OutSine},
+                   {"InOutSine", Ease::InOutSine},
+                   {"InQuad", Ease::InQuad},
+                   {"OutQuad", Ease::OutQuad},
+                   {"InOutQuad", Ease::InOutQuad},
+                   {"InCubic", Ease::InCubic},
+                   {"OutCubic", Ease::OutCubic},
+                   {"InOutCubic", Ease::InOutCubic},
+                   {"InQuart", Ease::InQuart},
+                   {"OutQuart", Ease::OutQuart},
+                   {"InOutQuart", Ease::InOutQuart},
+                   {"InQuint", Ease::InQuint},
+                   {"OutQuint", Ease::OutQuint},
+                   {"InOutQuint", Ease::InOutQuint},
+                   {"InExpo", Ease::InExpo},
+                   {"OutExpo", Ease::OutExpo},
+                   {"InOutExpo", Ease::InOutExpo},
+                   {"InCirc", Ease::InCirc},
+                   {"OutCirc", Ease::OutCirc},
+                   {"InOutCirc", Ease::InOutCirc},
+                   {"InBack", Ease::InBack},
+                   {"OutBack", Ease::OutBack},
+                   {"InOutBack", Ease::InOutBack},
+                   {"InElastic", Ease::InElastic},
+                   {"OutElastic", Ease::OutElastic},
+                   {"InOutElastic", Ease::InOutElastic},
+                   {"InBounce", Ease::InBounce},
+                   {"OutBounce", Ease::OutBounce},
+                   {"InOutBounce", Ease::InOutBounce});
 
 // The number of named eases; every value in [0, EaseCount) is a valid Ease.
 inline constexpr int32_t EaseCount = static_cast<int32_t>(Ease::InOutBounce) + 1;

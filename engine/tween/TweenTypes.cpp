@@ -1,0 +1,21 @@
+// Registers the designer-data form of keyframed curves: {"keys": [{"time", "value", "inTangent", "outTangent"}]}.
+#include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/tween/AnimationCurve.hpp"
+
+namespace Vorland::Engine {
+
+VORLAND_REGISTER_TYPE(RegisterRecord<Keyframe>("Keyframe")
+                          .Field("time", &Keyframe::time)
+                          .Field("value", &Keyframe::value)
+                          .Field("inTangent", &Keyframe::inTangent)
+                          .Field("outTangent", &Keyframe::outTangent));
+
+VORLAND_REGISTER_TYPE(RegisterRecord<AnimationCurve>("AnimationCurve")
+                          .Custom("keys", [](AnimationCurve& c, const nlohmann::json& j, LoadContext& ctx) {
+                              std::vector<Keyframe> keys;
+                              FieldReader<std::vector<Keyframe>>::Read(keys, j, ctx);
+                              c.SetKeys(std::move(keys));
+                          }));
+
+}  // namespace Vorland::Engine
