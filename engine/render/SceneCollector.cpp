@@ -133,7 +133,19 @@ std::vector<WorldCanvasBatch> SceneCollector::WorldCanvases(const Font* font) {
         if (!item.canvas || item.canvas->renderMode != CanvasRenderMode::WorldSpace) continue;
         if (item.canvas != current) {
             current = item.canvas;
-            out.push_back({current->transform().localToWorldMatrix(), {}});
+            // Canvas units to world space as the canvas maps its points.
+            const Vector3 o = current->CanvasToWorld({0, 0});
+            const Vector3 ex = current->CanvasToWorld({1, 0}) - o, ey = current->CanvasToWorld({0, 1}) - o;
+            const Vector3 ez = Vector3::Cross(ex, ey);
+            Matrix4x4 m;
+            const Vector3 cols[4] = {ex, ey, ez, o};
+            for (int c = 0; c < 4; ++c) {
+                m.m[c][0] = cols[c].x;
+                m.m[c][1] = cols[c].y;
+                m.m[c][2] = cols[c].z;
+                m.m[c][3] = c == 3 ? 1.0f : 0.0f;
+            }
+            out.push_back({m, {}});
         }
         AddItem(out.back().batch, item, item.canvasRect, 1.0f, font);
     }

@@ -1,0 +1,86 @@
+// Procedural meshes: sizes, outward winding (which back-face culling relies on), blend shapes.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/core/Exceptions.hpp"
+#include "engine/render/MeshFactory.hpp"
+
+using namespace Vorland::Engine;
+
+namespace {
+
+TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
+    struct Case { const char* kind; Vector3 min, max; };
+    const Case cases[] = {
+        {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},     {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},       {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {"plane", {-5, 0, -5}, {5, 0, 5}},                      {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"character", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        MeshData m = MeshFactory::Create(c.kind);
+        EXPECT_TRUE(Vector3::Distance(m.boundsMin, c.min) < 1e-3f && Vector3::Distance(m.boundsMax, c.max) < 1e-3f) << c.kind;
+        ASSERT_EQ(m.indices.size() % 3, 0u) << c.kind;
+        int inward = 0, triangles = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vector3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                          cc = m.vertices[m.indices[i + 2]].position;
+            const Vector3 n = Vector3::Cross(b - a, cc - a);
+            if (n.sqrMagnitude() < 1e-12f) continue;  // degenerate at a pole or a closed mouth
+            ++triangles;
+            const Vector3 centroid = (a + b + cc) / 3.0f;
+            // Every kind is convex or nearly so about the origin; the plane faces up.
+            const Vector3 outward = std::string(c.kind) == "plane" ? Vector3::up() : centroid;
+            if (Vector3::Dot(n, outward) < 0) ++inward;
+        }
+        EXPECT_GT(triangles, 0) << c.kind;
+        // The character's recessed mouth may face inwards a little; nothing else may.
+        EXPECT_LE(inward, std::string(c.kind) == "character" ? triangles / 50 : 0) << c.kind;
+        for (const MeshVertex& v : m.vertices) ASSERT_NEAR(v.normal.magnitude(), 1.0f, 1e-3f) << c.kind;
+    }
+}
+
+TEST(MeshFactoryTest, UnknownKindNamesTheKnownOnes) {
+    try {
+        MeshFactory::Create("teapot");
+        FAIL();
+    } catch (const ArgumentException& e) {
+        EXPECT_NE(std::string(e.what()).find("teapot"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("sphere"), std::string::npos);
+    }
+}
+
+// The dark vertices of the face: their vertical extent is the mouth's opening.
+float MouthHeight(const std::vector<MeshVertex>& verts) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const MeshVertex& v : verts)
+        if (v.tint.x > 0.3f && v.tint.x < 0.5f) {  // the mouth's tint, not the eyes'
+            lo = std::min(lo, v.position.y);
+            hi = std::max(hi, v.position.y);
+        }
+    return hi - lo;
+}
+
+float Width(const std::vector<MeshVertex>& verts) {
+    float w = 0;
+    for (const MeshVertex& v : verts) w = std::max(w, std::fabs(v.position.x));
+    return 2 * w;
+}
+
+TEST(MeshFactoryTest, CharacterBlendShapesOpenTheMouthAndFattenTheBody) {
+    const MeshData body = MeshFactory::Character();
+    ASSERT_EQ(body.blendShapes.size(), 2u);
+    std::vector<MeshVertex> rest, mouthOpen, fat, overFat;
+    body.Deform({}, rest);
+    body.Deform({100, 0}, mouthOpen);
+    body.Deform({0, 100}, fat);
+    body.Deform({0, 200}, overFat);
+    EXPECT_LT(MouthHeight(rest), 0.05f) << "closed: a thin line";
+    EXPECT_GT(MouthHeight(mouthOpen), 0.2f) << "open: a visible hole";
+    EXPECT_NEAR(Width(rest), 1.0f, 1e-3f);
+    EXPECT_GT(Width(fat), 1.4f) << "fat widens the body";
+    EXPECT_GT(Width(overFat), Width(fat)) << "weights above 100 extrapolate";
+    // Normals follow the deformation.
+    for (const MeshVertex& v : fat) ASSERT_NEAR(v.normal.magnitude(), 1.0f, 1e-3f);
+}
+
+}  // namespace
