@@ -74,7 +74,6 @@ std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& 
 
 Scene& SceneManager::Commit(Pending& p) {
     Runtime& rt = Runtime::Current();
-    rt.RunStartupHooks();
     Scene* persistent = &rt.persistentScene();
     if (p.mode == LoadSceneMode::Single) {
         std::vector<int> old;

@@ -37,8 +37,9 @@ public:
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    // Loads and activates a scene inside the call (for the host's first scene); runs the start-up
-    // hooks first when they have not run yet. Returns the new scene.
+    // Loads and activates a scene inside the call (for the host's first scene). The start-up hooks
+    // are the host's to run before this (HeadlessHost::Boot); loading never runs them, so engine-level
+    // runs stay free of whatever the layers above hook in. Returns the new scene.
     Scene& LoadScene(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     // Destroys the scene's objects and forgets the scene at the end of the frame. The scene of
