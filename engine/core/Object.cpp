@@ -1,5 +1,6 @@
 // Object lifetime: ids, liveness and the two ways of destroying.
 #include "engine/core/Object.hpp"
+#include <exception>
 #include "engine/app/Runtime.hpp"
 #include "engine/core/SceneObject.hpp"
 
@@ -39,8 +40,14 @@ void Object::DestroyImmediate(Object* obj) {
     if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) throw InvalidOperationException("A transform cannot be destroyed on its own; destroy its scene object.");
         SceneObject& owner = c->sceneObject();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->RunDestroy();
-        else c->OnEngineDestroy();
+        // A throwing destruction moment still lets the component die; the error follows.
+        std::exception_ptr error;
+        try {
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->RunDestroy();
+            else c->OnEngineDestroy();
+        } catch (...) {
+            error = std::current_exception();
+        }
         c->MarkDead();
         auto& comps = owner.components_;
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -51,6 +58,7 @@ void Object::DestroyImmediate(Object* obj) {
                 break;
             }
         }
+        if (error) std::rethrow_exception(error);
         return;
     }
     obj->OnEngineDestroy();

@@ -1,9 +1,30 @@
 // SceneObject: creation, component attachment, activity propagation and destruction of a subtree.
 #include "engine/core/SceneObject.hpp"
+#include <exception>
+#include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace Vorland::Engine {
+
+namespace {
+// Activation, deactivation and destruction go on through every moment of a subtree even when one
+// throws: the first error is kept for the caller, later ones are logged, so no object is left half
+// switched or half destroyed.
+void Keep(std::exception_ptr& first, const SceneObject& o) {
+    if (!first) {
+        first = std::current_exception();
+        return;
+    }
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error("SceneObject: another error in the moments of '" + o.name() + "': " + e.what());
+    } catch (...) {
+        Log::Error("SceneObject: another error in the moments of '" + o.name() + "'.");
+    }
+}
+}  // namespace
 
 SceneObject::SceneObject() {
     auto t = std::make_unique<Transform>();
@@ -52,6 +73,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
     Transform* p = transform_->parent();
     bool now = activeSelf_ && (!p || p->sceneObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // children follow this object, so they are unchanged too
+    std::exception_ptr error;
     {
         activeInHierarchy_ = now;
         if (runMoments) {
@@ -61,17 +83,28 @@ void SceneObject::RefreshActivity(bool runMoments) {
             for (auto& c : components_) snapshot.emplace_back(c.get());
             for (auto& r : snapshot) {
                 if (!r || activeInHierarchy_ != now) continue;
-                if (auto* b = dynamic_cast<Behaviour*>(r.get())) {
-                    if (now) b->RunCreate();
-                    if (r) b->UpdateActivation();
+                try {
+                    if (auto* b = dynamic_cast<Behaviour*>(r.get())) {
+                        if (now) b->RunCreate();
+                        if (r) b->UpdateActivation();
+                    }
+                    if (r) r->OnOwnerActivityChanged();
+                } catch (...) {
+                    Keep(error, *this);
                 }
-                if (r) r->OnOwnerActivityChanged();
             }
         }
     }
     std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
-    for (auto& k : kids)
-        if (k && k->parent() == transform_) k->sceneObject().RefreshActivity(runMoments);
+    for (auto& k : kids) {
+        if (!k || k->parent() != transform_) continue;
+        try {
+            k->sceneObject().RefreshActivity(runMoments);
+        } catch (...) {
+            Keep(error, *this);
+        }
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 void SceneObject::KeepAcrossScenes() {
@@ -88,26 +121,50 @@ void SceneObject::MoveToScene(Scene* s) {
 
 void SceneObject::RunDestroyTree() {
     // Deactivation of the whole subtree first, then destruction moments, top-down.
+    std::exception_ptr error;
     if (activeInHierarchy_) {
         activeSelf_ = false;
-        RefreshActivity(true);
+        try {
+            RefreshActivity(true);
+        } catch (...) {
+            Keep(error, *this);
+        }
     }
     std::vector<Ref<Component>> snapshot;
     for (auto& c : components_) snapshot.emplace_back(c.get());
     for (auto& r : snapshot) {
         if (!r) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(r.get())) b->RunDestroy();
-        else r->OnEngineDestroy();
+        try {
+            if (auto* b = dynamic_cast<Behaviour*>(r.get())) b->RunDestroy();
+            else r->OnEngineDestroy();
+        } catch (...) {
+            Keep(error, *this);
+        }
     }
     std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
-    for (auto& k : kids)
-        if (k) k->sceneObject().RunDestroyTree();
+    for (auto& k : kids) {
+        if (!k) continue;
+        try {
+            k->sceneObject().RunDestroyTree();
+        } catch (...) {
+            Keep(error, *this);
+        }
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 void SceneObject::OnEngineDestroy() {
     if (!IsAlive()) return;
-    RunDestroyTree();
-    if (!IsAlive()) return;
+    std::exception_ptr error;
+    try {
+        RunDestroyTree();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!IsAlive()) {
+        if (error) std::rethrow_exception(error);
+        return;
+    }
     // Mark the subtree dead, detach it and hand the memory to the runtime.
     std::vector<SceneObject*> all;
     std::vector<SceneObject*> stack{this};
@@ -128,6 +185,7 @@ void SceneObject::OnEngineDestroy() {
         auto owned = o->scene_->Release(o);
         if (rt) rt->Bury(std::move(owned));
     }
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace Vorland::Engine

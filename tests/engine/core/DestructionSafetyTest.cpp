@@ -220,3 +220,51 @@ TEST_F(DestructionSafetyTest, UsingAnEmptyOrDeadRefThrowsWithTheTypeName) {
         }
     }
 }
+
+// A destruction moment that throws does not leave a half-destroyed object behind: every other
+// moment of the subtree still runs, the object and its children die, and the first error follows.
+TEST_F(DestructionSafetyTest, ThrowingDestructionMomentStillDestroysTheWholeSubtree) {
+    auto sink = std::make_shared<CaptureLogSink>();
+    Log::AddSink(sink);
+    Hook* root = MakeHook("root", nullptr, [](Hook& h) { h.onDeactivate = [](Hook&) { throw std::runtime_error("deactivate failed"); }; });
+    Hook* second = root->sceneObject().AddComponent<Hook>();
+    second->id = "second";
+    second->onDestroyed = [](Hook&) { throw std::runtime_error("destroy failed"); };
+    Hook* child = MakeHook("child", &root->transform());
+    Ref<SceneObject> rootRef(root->sceneObject()), childRef(child->sceneObject());
+    host.StepFrame();
+    g_log.clear();
+    try {
+        Object::DestroyImmediate(&root->sceneObject());
+        ADD_FAILURE() << "the error was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "deactivate failed");
+    }
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"root:deactivate", "second:deactivate", "child:deactivate", "root:destroy", "second:destroy", "child:destroy"}));
+    EXPECT_TRUE(sink->Contains(LogLevel::Error, "SceneObject: another error in the moments of 'root': destroy failed"));
+    Log::RemoveSink(sink);
+    // A component alone.
+    Hook* lone = MakeHook("lone", nullptr, [](Hook& h) { h.onDestroyed = [](Hook&) { throw std::logic_error("lone failed"); }; });
+    Ref<Hook> loneRef(lone);
+    EXPECT_THROW(Object::DestroyImmediate(lone), std::logic_error);
+    EXPECT_FALSE(loneRef);
+    host.StepFrames(2);
+}
+
+TEST_F(DestructionSafetyTest, ThrowingDeactivationStillDeactivatesTheWholeSubtree) {
+    Hook* root = MakeHook("root", nullptr, [](Hook& h) { h.onDeactivate = [](Hook&) { throw std::runtime_error("deactivate failed"); }; });
+    Hook* second = root->sceneObject().AddComponent<Hook>();
+    second->id = "second";
+    Hook* child = MakeHook("child", &root->transform());
+    host.StepFrame();
+    g_log.clear();
+    EXPECT_THROW(root->sceneObject().SetActive(false), std::runtime_error);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"root:deactivate", "second:deactivate", "child:deactivate"}));
+    EXPECT_FALSE(second->isActiveAndEnabled());
+    EXPECT_FALSE(child->isActiveAndEnabled());
+    g_log.clear();
+    host.StepFrame();
+    EXPECT_TRUE(g_log.empty()) << "no moments for the inactive subtree";
+}
