@@ -2,6 +2,8 @@
 #include "framework/flow/StateMachine.hpp"
 #include <stdexcept>
 #include <string>
+#include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/TypeRegistry.hpp"
 
 namespace Vorland::Tessel::StateMachine {
 
@@ -67,5 +69,7 @@ void StateMachine::TransitionTo(const Ref<State>& state) {
     }
     throw std::runtime_error("Given State does not exist in StateMachine!");
 }
+
+VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<StateMachine>("Vorland.Tessel.StateMachine.StateMachine").Field("states", &StateMachine::states));
 
 }  // namespace Vorland::Tessel::StateMachine
