@@ -25,6 +25,9 @@ constexpr float kBaumgarte = 0.2f;        // share of the penetration corrected 
 constexpr float kSpeculativeExtra = 0.02f;
 constexpr float kBounceThreshold = 1.0f;  // m/s of approach below which contacts do not bounce
 constexpr float kMinMass = 1e-7f;
+// Rolling resistance, metres: the angular impulse a contact may take out of the relative spin is this times
+// its normal impulse. Without it spheres and capsules roll on for ever; with it pickups come to rest.
+constexpr float kRollingResistance = 0.01f;
 
 // Colliders of the pair in registration order.
 struct PairKey {
@@ -91,6 +94,7 @@ struct PhysicsWorld::Impl {
         Vector3 t1, t2;
         float friction = 0, restitution = 0;
         Point pts[Manifold::kMaxPoints];
+        Vector3 rolling;  // accumulated angular impulse of the rolling resistance
         bool touching = false;
     };
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
@@ -619,6 +623,24 @@ void PhysicsWorld::Step(float dt) {
                 float old = pt.pn;
                 pt.pn = std::max(0.0f, old + lambda);
                 applyImpulse(A, B, pt, n * (pt.pn - old));
+            }
+            float total = 0;
+            for (int k = 0; k < c.manifold.count; ++k) total += c.pts[k].pn;
+            Vector3 spin = B.w - A.w;
+            float speed = spin.magnitude();
+            if (total > 0 && speed > 1e-6f) {
+                Vector3 d = spin / speed;
+                float kr = Vector3::Dot(d, A.invInertia * d) + Vector3::Dot(d, B.invInertia * d);
+                if (kr > 0) {
+                    Vector3 old = c.rolling;
+                    Vector3 next = old - d * (speed / kr);
+                    float limit = kRollingResistance * total;
+                    if (next.magnitude() > limit) next = next.normalized() * limit;
+                    Vector3 delta = next - old;
+                    c.rolling = next;
+                    A.w -= A.invInertia * delta;
+                    B.w += B.invInertia * delta;
+                }
             }
         }
         kStatic.v = {};
