@@ -1,0 +1,44 @@
+// The routine hosts: found or created on first access, one per run and one per active scene.
+#include "framework/utility/BehaviourSurrogates.hpp"
+#include "engine/app/Runtime.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+
+namespace Vorland::Tessel::Common::Utility {
+
+namespace {
+template <class T>
+T* FindIn(const Engine::Scene& scene) {
+    for (const auto& o : scene.objects())
+        if (o->IsAlive() && !o->IsDestroyPending())
+            if (T* t = o->GetComponent<T>(); t && !t->IsDestroyPending()) return t;
+    return nullptr;
+}
+}  // namespace
+
+GlobalBehaviourSurrogate& GlobalBehaviourSurrogate::Instance() {
+    if (GlobalBehaviourSurrogate* live = _instance.get(); live && !live->IsDestroyPending()) return *live;
+    Engine::Runtime& rt = Engine::Runtime::Current();
+    GlobalBehaviourSurrogate* found = FindIn<GlobalBehaviourSurrogate>(rt.persistentScene());
+    for (size_t i = 0; !found && i < rt.scenes().size(); ++i) found = FindIn<GlobalBehaviourSurrogate>(*rt.scenes()[i]);
+    if (!found) found = Engine::SceneObject::Create("GlobalBehaviourSurrogate")->AddComponent<GlobalBehaviourSurrogate>();
+    found->sceneObject().KeepAcrossScenes();
+    _instance = Engine::Ref<GlobalBehaviourSurrogate>(found);
+    return *found;
+}
+
+SceneBehaviourSurrogate& SceneBehaviourSurrogate::Instance() {
+    Engine::Scene& active = Engine::Runtime::Current().activeScene();
+    if (SceneBehaviourSurrogate* live = _instance.get(); live && !live->IsDestroyPending() && live->sceneObject().scene() == &active)
+        return *live;
+    SceneBehaviourSurrogate* found = FindIn<SceneBehaviourSurrogate>(active);
+    if (!found) found = Engine::SceneObject::Create("SceneBehaviourSurrogate", &active)->AddComponent<SceneBehaviourSurrogate>();
+    _instance = Engine::Ref<SceneBehaviourSurrogate>(found);
+    return *found;
+}
+
+VORLAND_REGISTER_TYPE(Engine::RegisterType<GlobalBehaviourSurrogate>("Vorland.Tessel.Common.Utility.GlobalBehaviourSurrogate"));
+VORLAND_REGISTER_TYPE(Engine::RegisterType<SceneBehaviourSurrogate>("Vorland.Tessel.Common.Utility.SceneBehaviourSurrogate"));
+
+}  // namespace Vorland::Tessel::Common::Utility
