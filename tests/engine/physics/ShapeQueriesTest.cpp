@@ -1,0 +1,117 @@
+// The narrow phase: separation, normal and contact points for every shape pair, both ways round.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/physics/ShapeQueries.hpp"
+
+using namespace Vorland::Engine;
+
+namespace {
+
+WorldShape Sphere(Vector3 c, float r) {
+    WorldShape s;
+    s.type = ShapeType::Sphere;
+    s.center = c;
+    s.radius = r;
+    return s;
+}
+WorldShape Capsule(Vector3 a, Vector3 b, float r) {
+    WorldShape s;
+    s.type = ShapeType::Capsule;
+    s.p0 = a;
+    s.p1 = b;
+    s.center = (a + b) * 0.5f;
+    s.radius = r;
+    return s;
+}
+WorldShape Box(Vector3 c, Vector3 half, Quaternion q = Quaternion::identity()) {
+    WorldShape s;
+    s.type = ShapeType::Box;
+    s.center = c;
+    s.halfExtents = half;
+    s.rotation = q;
+    return s;
+}
+
+}  // namespace
+
+TEST(ShapeQueriesTest, EveryPairReportsSeparationNormalAndPoints) {
+    const float r2 = std::sqrt(2.0f);
+    struct Case {
+        const char* name;
+        WorldShape a, b;
+        float separation;  // expected distance (negative: overlap)
+        Vector3 normal;    // from a to b
+        int minPoints;
+    };
+    const Case cases[] = {
+        {"sphere sphere apart", Sphere({0, 0, 0}, 1), Sphere({2.5f, 0, 0}, 1), 0.5f, {1, 0, 0}, 1},
+        {"sphere sphere overlapping", Sphere({0, 0, 0}, 1), Sphere({0, 1.5f, 0}, 1), -0.5f, {0, 1, 0}, 1},
+        {"sphere capsule side", Sphere({0, 1.4f, 0}, 0.5f), Capsule({-1, 0, 0}, {1, 0, 0}, 1), -0.1f, {0, -1, 0}, 1},
+        {"capsules crossing", Capsule({-1, 0, 0}, {1, 0, 0}, 0.5f), Capsule({0, 0.9f, -1}, {0, 0.9f, 1}, 0.5f), -0.1f, {0, 1, 0}, 1},
+        {"capsules side by side", Capsule({-1, 0, 0}, {1, 0, 0}, 0.5f), Capsule({-1, 0.9f, 0}, {1, 0.9f, 0}, 0.5f), -0.1f, {0, 1, 0}, 2},
+        {"box sphere face", Box({0, 0, 0}, {1, 1, 1}), Sphere({1.4f, 0, 0}, 0.5f), -0.1f, {1, 0, 0}, 1},
+        {"box sphere corner apart", Box({0, 0, 0}, {1, 1, 1}), Sphere({2, 2, 0}, 0.5f), r2 - 0.5f, {1 / r2, 1 / r2, 0}, 1},
+        {"sphere centre inside box", Box({0, 0, 0}, {1, 1, 1}), Sphere({0, -0.8f, 0}, 0.5f), -0.7f, {0, -1, 0}, 1},
+        {"capsule lying on box", Box({0, 0, 0}, {2, 1, 2}), Capsule({-1, 1.4f, 0}, {1, 1.4f, 0}, 0.5f), -0.1f, {0, 1, 0}, 2},
+        {"capsule end on box", Box({0, 0, 0}, {1, 1, 1}), Capsule({0, 1.4f, 0}, {0, 3, 0}, 0.5f), -0.1f, {0, 1, 0}, 1},
+        {"box on box face", Box({0, 0, 0}, {1, 1, 1}), Box({0.2f, 1.4f, 0}, {0.5f, 0.5f, 0.5f}), -0.1f, {0, 1, 0}, 4},
+        {"box on box turned", Box({0, 0, 0}, {1, 1, 1}), Box({0, 1.45f, 0}, {0.5f, 0.5f, 0.5f}, Quaternion::Euler(0, 30, 0)), -0.05f, {0, 1, 0}, 4},
+        {"box corner down on box", Box({0, 0, 0}, {2, 1, 2}), Box({0, 1 + 0.5f * r2 - 0.1f, 0}, {0.5f, 0.5f, 0.5f}, Quaternion::Euler(0, 0, 45)), -0.1f,
+         {0, 1, 0}, 1},
+        {"boxes apart", Box({0, 0, 0}, {1, 1, 1}), Box({3, 0, 0}, {0.5f, 0.5f, 0.5f}), 1.5f, {1, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (swapped ? " (swapped)" : ""));
+            const WorldShape& a = swapped ? c.b : c.a;
+            const WorldShape& b = swapped ? c.a : c.b;
+            const Vector3 normal = swapped ? -c.normal : c.normal;
+            Manifold m;
+            if (c.separation > 0) {
+                EXPECT_FALSE(Collide(a, b, c.separation - 0.01f, m)) << "beyond the margin";
+            }
+            ASSERT_TRUE(Collide(a, b, std::max(0.0f, c.separation) + 0.01f, m));
+            EXPECT_NEAR(m.separation, c.separation, 2e-3f);
+            EXPECT_NEAR(Vector3::Distance(m.normal, normal), 0.0f, 2e-3f) << m.normal.x << " " << m.normal.y << " " << m.normal.z;
+            EXPECT_GE(m.count, c.minPoints);
+            for (int k = 0; k < m.count; ++k) {
+                EXPECT_GE(m.separations[k], c.separation - 2e-3f);
+                EXPECT_LE(m.separations[k], std::max(c.separation, 0.0f) + 0.02f);
+            }
+        }
+    }
+}
+
+TEST(ShapeQueriesTest, RaysHitEachShapeAtItsSurface) {
+    struct Case {
+        const char* name;
+        WorldShape shape;
+        Vector3 origin, direction;
+        bool hits;
+        float distance;
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"sphere", Sphere({5, 0, 0}, 1), {0, 0, 0}, {1, 0, 0}, true, 4, {-1, 0, 0}},
+        {"sphere missed", Sphere({5, 2, 0}, 1), {0, 0, 0}, {1, 0, 0}, false, 0, {}},
+        {"sphere behind", Sphere({-5, 0, 0}, 1), {0, 0, 0}, {1, 0, 0}, false, 0, {}},
+        {"capsule side", Capsule({5, -1, 0}, {5, 1, 0}, 0.5f), {0, 0.5f, 0}, {1, 0, 0}, true, 4.5f, {-1, 0, 0}},
+        {"capsule cap", Capsule({0, 1, 0}, {0, 3, 0}, 0.5f), {0, 10, 0}, {0, -1, 0}, true, 6.5f, {0, 1, 0}},
+        {"box face", Box({0, 0, 5}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, true, 4, {0, 0, -1}},
+        {"turned box edge", Box({0, 0, 5}, {1, 1, 1}, Quaternion::Euler(0, 45, 0)), {0, 0, 0}, {0, 0, 1}, true, 5 - std::sqrt(2.0f), {}},
+        {"box missed", Box({0, 3, 5}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"inside a box", Box({0, 0, 0}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, true, 0, {0, 0, -1}},
+        {"beyond the reach", Box({0, 0, 50}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float t = -1;
+        Vector3 n;
+        ASSERT_EQ(RaycastShape(c.shape, c.origin, c.direction, 20, t, n), c.hits);
+        if (!c.hits) continue;
+        EXPECT_NEAR(t, c.distance, 1e-4f);
+        if (c.normal.sqrMagnitude() > 0) {
+            EXPECT_TRUE(Vector3::Approx(n, c.normal));
+        }
+    }
+}
