@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/Ref.hpp"
+#include "engine/assets/EnumNames.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
@@ -29,6 +30,10 @@ enum class FrameStage {
 };
 
 enum class RuntimePlatform { LinuxPlayer = 0, LinuxEditor = 1, WindowsPlayer = 2, OSXPlayer = 3, Android = 4, IPhonePlayer = 5, WebGLPlayer = 6 };
+VORLAND_ENUM_NAMES(RuntimePlatform, {"LinuxPlayer", RuntimePlatform::LinuxPlayer}, {"LinuxEditor", RuntimePlatform::LinuxEditor},
+                   {"WindowsPlayer", RuntimePlatform::WindowsPlayer}, {"OSXPlayer", RuntimePlatform::OSXPlayer},
+                   {"Android", RuntimePlatform::Android}, {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
+                   {"WebGLPlayer", RuntimePlatform::WebGLPlayer})
 
 class Runtime {
 public:

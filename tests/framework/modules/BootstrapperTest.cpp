@@ -70,6 +70,19 @@ TEST_F(BootstrapperTest, StartupHookBootstrapsTheRegistryReadFromDesignerData) {
     EXPECT_FALSE(config.LogRemoveListener());
 }
 
+TEST_F(BootstrapperTest, StartupConfiguratorReadsItsPresetsByPlatformName) {
+    WriteAsset("Resources/ModuleRegistry", R"({"type": "Vorland.Tessel.Common.ModuleManagement.ModuleRegistry",
+                                              "modules": [{"asset": "Modules/Startup"}]})");
+    WriteAsset("Modules/Startup", R"({"type": "Vorland.Tessel.Common.Configuration.StartupConfigurator",
+                                      "fallbackPreset": {"asset": "Presets/Slow"},
+                                      "platformPresets": {"Android": {"asset": "Presets/Fast"}}})");
+    WriteAsset("Presets/Slow", R"({"type": "Vorland.Tessel.Common.Configuration.StartupConfigurationPreset", "targetFrameRate": 30})");
+    WriteAsset("Presets/Fast", R"({"type": "Vorland.Tessel.Common.Configuration.StartupConfigurationPreset", "targetFrameRate": 60})");
+    host.runtime().platform = RuntimePlatform::Android;
+    host.Boot();
+    EXPECT_EQ(host.runtime().targetFrameRate, 60);
+}
+
 TEST_F(BootstrapperTest, StartupWithoutARegistryFailsWithTheNoneFoundText) {
     EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>(
         [this] { host.Boot(); },
