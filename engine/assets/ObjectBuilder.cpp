@@ -36,8 +36,7 @@ SceneObject* ObjectBuilder::Build(const json& j, LoadContext& ctx, Transform* pa
 }
 
 bool& ObjectBuilder::WantedActive(SceneObject* o) {
-    for (auto& [obj, wanted] : wanted_)
-        if (obj == o) return wanted;
+    if (auto it = wanted_.find(o); it != wanted_.end()) return it->second;
     throw InvalidOperationException("ObjectBuilder: the object " + o->name() + " was not built here");
 }
 
@@ -55,7 +54,8 @@ SceneObject* ObjectBuilder::BuildPlain(const json& j, LoadContext& ctx, Transfor
 
     SceneObject* o = SceneObject::Create(name, &staging_);
     o->SetActive(false);  // nothing of it may run until the whole tree is built
-    wanted_.emplace_back(o, active);
+    built_.push_back(o);
+    wanted_[o] = active;
     if (parent) o->transform().SetParent(parent, false);
     o->setTag(std::move(tag));
     o->setLayer(layer);
@@ -211,8 +211,8 @@ void ObjectBuilder::ApplyOverride(const json& j, LoadContext& ctx, LoadContext& 
 }
 
 void ObjectBuilder::Finish() {
-    for (auto& [o, wanted] : wanted_)
-        if (o->transform().parent()) o->SetActive(wanted);
+    for (SceneObject* o : built_)
+        if (o->transform().parent()) o->SetActive(wanted_[o]);
 }
 
 void ObjectBuilder::ActivateRoot(SceneObject* root) { root->SetActive(WantedActive(root)); }

@@ -13,6 +13,7 @@
 // reached a moment.
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <nlohmann/json_fwd.hpp>
@@ -49,7 +50,8 @@ private:
 
     AssetDatabase* db_;
     Scene& staging_;
-    std::vector<std::pair<SceneObject*, bool>> wanted_;  // every object built, in build order
+    std::vector<SceneObject*> built_;                      // every object built, in build order
+    std::unordered_map<SceneObject*, bool> wanted_;        // each one's own active flag from the data
     std::vector<SceneObject*> roots_;
     std::vector<std::string> templateStack_;              // templates being instantiated, for cycles
 };

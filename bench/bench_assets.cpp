@@ -1,0 +1,75 @@
+// Hot paths of designer data: copying an object template (pickups are spawned every 0.1 s) and
+// building a scene of many objects with references.
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+#include "engine/app/HeadlessHost.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/assets/SceneAsset.hpp"
+#include "engine/scenes/SceneManager.hpp"
+
+using namespace Vorland::Engine;
+
+namespace {
+
+class BenchPickup : public Behaviour {
+public:
+    int value = 0;
+    float spin = 0;
+    Vector3 axis;
+    Ref<Transform> look;
+};
+VORLAND_REGISTER_TYPE(RegisterType<BenchPickup>("Bench.Pickup")
+                          .Field("value", &BenchPickup::value)
+                          .Field("spin", &BenchPickup::spin)
+                          .Field("axis", &BenchPickup::axis)
+                          .Field("look", &BenchPickup::look));
+
+const char* kPickup = R"({"id": "root", "name": "Dollar", "transform": {"scale": [0.5, 0.5, 0.5]},
+  "components": [{"type": "Bench.Pickup", "value": 1, "spin": 90, "axis": [0, 1, 0], "look": {"ref": "look"}}],
+  "children": [{"id": "look", "name": "Look", "transform": {"position": [0, 0.2, 0]}}]})";
+
+void BM_InstantiateTemplate(benchmark::State& state) {
+    HeadlessHost host;
+    auto& sm = host.runtime().Service<SceneManager>();
+    ObjectTemplate t(nlohmann::json::parse(kPickup), "Bench.json");
+    for (auto _ : state) {
+        SceneObject* o = sm.Instantiate(t, Vector3{1, 0, 0}, Quaternion{});
+        benchmark::DoNotOptimize(o);
+        Object::DestroyImmediate(o);
+        host.runtime().FlushGraveyard();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+// A scene of N pickups, each referring to its neighbour, built and committed synchronously.
+void BM_LoadScene(benchmark::State& state) {
+    HeadlessHost host;
+    auto& db = host.runtime().Service<AssetDatabase>();
+    // An empty assets folder: the scene is registered in code, and no build list applies.
+    const auto empty = std::filesystem::temp_directory_path() / "vorland-bench-assets";
+    std::filesystem::create_directories(empty);
+    db.SetRoot(empty);
+    auto& sm = host.runtime().Service<SceneManager>();
+    const auto n = static_cast<int>(state.range(0));
+    nlohmann::json objects = nlohmann::json::array();
+    auto id = [](int i) {
+        std::string s = std::to_string(i);
+        s.insert(s.begin(), 'p');
+        return s;
+    };
+    for (int i = 0; i < n; ++i)
+        objects.push_back({{"id", id(i)}, {"components", {{{"type", "Bench.Pickup"}, {"value", i}, {"look", {{"ref", id((i + 1) % n)}}}}}}});
+    db.Register(std::make_unique<SceneAsset>(objects, "Bench.json"), "Bench/Scene");
+    for (auto _ : state) {
+        Scene& s = sm.LoadScene("Bench/Scene");
+        benchmark::DoNotOptimize(&s);
+        host.runtime().FlushGraveyard();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LoadScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
