@@ -9,7 +9,7 @@ namespace Vorland::Engine {
 class ArgumentOutOfRangeException : public std::out_of_range {
 public:
     ArgumentOutOfRangeException(std::string paramName, std::string actualValue, const std::string& message)
-        : std::out_of_range(message + " (Parameter '" + paramName + "')" +
+        : std::out_of_range(message + (paramName.empty() ? std::string() : " (Parameter '" + paramName + "')") +
                             (actualValue.empty() ? std::string() : "\nActual value was " + actualValue + ".")),
           paramName_(std::move(paramName)), actualValue_(std::move(actualValue)) {}
     const std::string& ParamName() const { return paramName_; }
