@@ -1,5 +1,6 @@
 // SqliteKeyValueStore: opening the file safely, the durable settings, and one prepared statement per operation.
 #include "engine/prefs/SqliteKeyValueStore.hpp"
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -51,6 +52,15 @@ const char* Describe(int rc) {
 int BindText(sqlite3_stmt* s, int index, std::string_view text) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
     return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Makes a folder's entries durable; a folder that cannot be synced (some file systems refuse) is
+// left to the operating system, which is no worse than not trying.
+void SyncFolder(const std::filesystem::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool IsAbsoluteDir(const char* v) { return v && *v && std::filesystem::path(v).is_absolute(); }
@@ -126,13 +136,20 @@ sqlite3_stmt* SqliteKeyValueStore::Prepare(const char* sql) {
 
 void SqliteKeyValueStore::Open() {
     if (file_.empty()) throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen, "The preferences file path is empty.");
-    if (auto dir = file_.parent_path(); !dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec)
-            throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen,
-                                         "Opening the preferences file '" + file_.string() + "' failed: its folder cannot be created (" + ec.message() + ").");
+    // Folders created here, and the folder of a file created here, are synced once the store is
+    // set up, so that the first write also survives a power cut and not only a crash.
+    std::vector<std::filesystem::path> toSync;
+    std::error_code ec;
+    const std::filesystem::path dir = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
+    for (auto d = dir; !d.empty() && !std::filesystem::exists(d, ec); d = d.parent_path()) {
+        toSync.push_back(d.parent_path().empty() ? std::filesystem::path(".") : d.parent_path());
+        if (d == d.parent_path()) break;
     }
+    if (!std::filesystem::exists(file_, ec)) toSync.push_back(dir);
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen,
+                                     "Opening the preferences file '" + file_.string() + "' failed: its folder cannot be created (" + ec.message() + ").");
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 #ifdef SQLITE_OPEN_EXRESCODE
     flags |= SQLITE_OPEN_EXRESCODE;
@@ -149,7 +166,8 @@ void SqliteKeyValueStore::Open() {
 
     const char* mode = options_.journal == Journal::WriteAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
     Exec(mode, "Opening");
-    Exec("PRAGMA synchronous=FULL", "Opening");
+    // In the rollback journal the commit is the journal's removal, which only EXTRA syncs.
+    Exec(options_.journal == Journal::WriteAheadLog ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA", "Opening");
 
     Exec("BEGIN IMMEDIATE", "Opening");
     try {
@@ -160,6 +178,8 @@ void SqliteKeyValueStore::Open() {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+
+    for (const auto& d : toSync) SyncFolder(d);
 
     st_->read = Prepare("SELECT kind, value FROM prefs WHERE key = ?1");
     st_->has = Prepare("SELECT 1 FROM prefs WHERE key = ?1");

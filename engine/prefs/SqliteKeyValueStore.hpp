@@ -23,7 +23,8 @@ public:
     enum class Journal {
         // Write-ahead log with synchronous=FULL: one sync per write (the default; the faster durable mode).
         WriteAheadLog,
-        // Rollback journal with synchronous=FULL: journal and database both synced per write.
+        // Rollback journal with synchronous=EXTRA: journal, database and folder synced per write
+        // (FULL would leave the removal of the journal, the commit itself, unsynced).
         Rollback,
     };
     struct Options {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include "engine/prefs/MemoryKeyValueStore.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
 #include "tests/engine/prefs/TempDir.hpp"
@@ -17,6 +18,7 @@ namespace {
 struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<IKeyValueStore>(const std::filesystem::path& dir)> make;
+    friend void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
 };
 
 const StoreKind kStores[] = {
