@@ -162,6 +162,21 @@ struct FieldReader<std::vector<M>> {
     }
 };
 
+// std::vector<bool> packs its elements, so they are read by value (no reference can point into it).
+template <>
+struct FieldReader<std::vector<bool>> {
+    static void Read(std::vector<bool>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected an array, got " + FieldReading::Describe(j));
+        out.assign(j.size(), false);
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto s = ctx.Enter(i);
+            bool b = false;
+            FieldReader<bool>::Read(b, j[i], ctx);
+            out[i] = b;
+        }
+    }
+};
+
 template <class M>
 struct FieldReader<std::map<std::string, M>> {
     static void Read(std::map<std::string, M>& out, const nlohmann::json& j, LoadContext& ctx) {

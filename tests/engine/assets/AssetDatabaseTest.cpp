@@ -64,7 +64,7 @@ TEST_F(AssetDatabaseTest, LoadIsTypedAndCached) {
     EXPECT_EQ(db.Load<Settings>("Resources/Modules/Note"), nullptr) << "the asset exists but is no Settings";
     auto* note = db.Load<Note>("Resources/Modules/Note");
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text, "not a Test.Settings");
+    EXPECT_EQ(note->text, "not a AssetsTest.Settings");
     EXPECT_EQ(db.Load<Note>("Resources/Modules/Note"), note);
 }
 
@@ -115,8 +115,8 @@ TEST_F(AssetDatabaseTest, RefusesSymbolicLinksLeavingTheAssetsFolder) {
     ScratchDir tmp;
     std::filesystem::create_directories(tmp.path() / "root/Resources");
     {
-        std::ofstream(tmp.path() / "secret.json") << R"({"type": "Test.Settings", "label": "secret"})";
-        std::ofstream(tmp.path() / "root/Resources/Inside.json") << R"({"type": "Test.Settings", "label": "inside"})";
+        std::ofstream(tmp.path() / "secret.json") << R"({"type": "AssetsTest.Settings", "label": "secret"})";
+        std::ofstream(tmp.path() / "root/Resources/Inside.json") << R"({"type": "AssetsTest.Settings", "label": "inside"})";
     }
     std::filesystem::create_symlink(tmp.path() / "secret.json", tmp.path() / "root/Resources/Evil.json");
     std::filesystem::create_symlink(tmp.path() / "root/Resources/Inside.json", tmp.path() / "root/Resources/Alias.json");

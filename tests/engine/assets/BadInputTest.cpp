@@ -43,10 +43,10 @@ void ExpectInOrder(const std::string& message, const std::vector<std::string>& p
 TEST(BadInputTest, EachFaultIsOneDataExceptionWithFilePlaceAndReason) {
     const std::vector<Case> cases = {
         {Kind::Asset, "Resources/Malformed", {"Resources/Malformed.json", "malformed JSON", "line 3"}},
-        {Kind::Asset, "Resources/UnknownType", {"Resources/UnknownType.json: /type: ", "unknown type \"Test.DoesNotExist\""}},
+        {Kind::Asset, "Resources/UnknownType", {"Resources/UnknownType.json: /type: ", "unknown type \"AssetsTest.DoesNotExist\""}},
         {Kind::Asset, "Resources/ComponentAsAsset", {"Resources/ComponentAsAsset.json: /type: ", "not an asset type"}},
         {Kind::Asset, "Resources/WrongKind", {"Resources/WrongKind.json: /inners/1/weight: ", "expected a number, got the string \"heavy\""}},
-        {Kind::Asset, "Resources/UnknownField", {"Resources/UnknownField.json: /cuont: ", "unknown field \"cuont\" of Test.Settings"}},
+        {Kind::Asset, "Resources/UnknownField", {"Resources/UnknownField.json: /cuont: ", "unknown field \"cuont\" of AssetsTest.Settings"}},
         {Kind::Asset, "Resources/OutOfRange", {"Resources/OutOfRange.json: /small: ", "256 is out of range for an unsigned 8-bit integer"}},
         {Kind::Asset, "Resources/BadEnum", {"Resources/BadEnum.json: /mode: ", "unknown", "\"Medium\"", "\"Slow\", \"Fast\""}},
         {Kind::Asset, "Resources/MissingAsset", {"Resources/MissingAsset.json: /other/asset: ", "names no asset"}},
@@ -57,12 +57,12 @@ TEST(BadInputTest, EachFaultIsOneDataExceptionWithFilePlaceAndReason) {
         {Kind::Asset, "Resources/SelfRef", {"Resources/SelfRef.json: /other/asset: ", "circular"}},
         {Kind::Asset, "../assets/Resources/Settings", {"leaves the assets folder"}},
         {Kind::Scene, "Scenes/Malformed", {"Scenes/Malformed.json", "malformed JSON", "line 3"}},
-        {Kind::Scene, "Scenes/UnknownComponent", {"Scenes/UnknownComponent.json: /objects/0/components/1/type: ", "unknown component type \"Test.Nope\""}},
+        {Kind::Scene, "Scenes/UnknownComponent", {"Scenes/UnknownComponent.json: /objects/0/components/1/type: ", "unknown component type \"AssetsTest.Nope\""}},
         {Kind::Scene, "Scenes/WrongKind", {"Scenes/WrongKind.json: /objects/2/components/0/speed: ", "expected a number, got the string \"fast\""}},
-        {Kind::Scene, "Scenes/UnknownField", {"Scenes/UnknownField.json: /objects/0/components/1/sped: ", "unknown field \"sped\" of Test.Mover"}},
+        {Kind::Scene, "Scenes/UnknownField", {"Scenes/UnknownField.json: /objects/0/components/1/sped: ", "unknown field \"sped\" of AssetsTest.Mover"}},
         {Kind::Scene, "Scenes/UnknownObjectKey", {"Scenes/UnknownObjectKey.json: /objects/0/children/0/colour: ", "unknown member \"colour\""}},
         {Kind::Scene, "Scenes/RefToNothing", {"Scenes/RefToNothing.json: /objects/0/components/1/target: ", "\"nobody\" names no object"}},
-        {Kind::Scene, "Scenes/RefToMissingComponent", {"Scenes/RefToMissingComponent.json: /objects/1/components/0/probe: ", "\"a\" has no Test.Mover component"}},
+        {Kind::Scene, "Scenes/RefToMissingComponent", {"Scenes/RefToMissingComponent.json: /objects/1/components/0/probe: ", "\"a\" has no AssetsTest.Mover component"}},
         {Kind::Scene, "Scenes/DuplicateId", {"Scenes/DuplicateId.json: /objects/1/id: ", "\"twin\" is used by another object"}},
         {Kind::Scene, "Scenes/AssetOutside", {"Scenes/AssetOutside.json: /objects/0/components/1/settings/asset: ", "leaves the assets folder"}},
         {Kind::Scene, "Scenes/MissingTemplate", {"Scenes/MissingTemplate.json: /objects/1/template: ", "names no asset"}},
@@ -122,8 +122,8 @@ TEST(BadInputTest, AMissingSceneInTheBuildListIsReported) {
 TEST(BadInputTest, ABadTemplateCopyLeavesNothingBehind) {
     HeadlessHost host;
     auto& sm = host.runtime().Service<SceneManager>();
-    ObjectTemplate code(nlohmann::json::parse(R"({"name": "T", "components": [{"type": "Test.Probe", "label": "ok"},
-                                                   {"type": "Test.Probe", "label": 1}]})"),
+    ObjectTemplate code(nlohmann::json::parse(R"({"name": "T", "components": [{"type": "AssetsTest.Probe", "label": "ok"},
+                                                   {"type": "AssetsTest.Probe", "label": 1}]})"),
                         "Code.json");
     try {
         sm.Instantiate(code, Vector3{}, Quaternion{});

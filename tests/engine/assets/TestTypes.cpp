@@ -27,8 +27,8 @@ void Probe::OnActivate() { MomentLog().push_back(label + ":activate"); }
 void Probe::OnDeactivate() { MomentLog().push_back(label + ":deactivate"); }
 void Probe::OnDestroyed() { MomentLog().push_back(label + ":destroy"); }
 
-VORLAND_REGISTER_TYPE(RegisterRecord<Inner>("Test.Inner").Field("weight", &Inner::weight).Field("tag", &Inner::tag));
-VORLAND_REGISTER_TYPE(RegisterType<Settings>("Test.Settings")
+VORLAND_REGISTER_TYPE(RegisterRecord<Inner>("AssetsTest.Inner").Field("weight", &Inner::weight).Field("tag", &Inner::tag));
+VORLAND_REGISTER_TYPE(RegisterType<Settings>("AssetsTest.Settings")
                           .Field("count", &Settings::count)
                           .Field("speed", &Settings::speed)
                           .Field("label", &Settings::label)
@@ -47,9 +47,9 @@ VORLAND_REGISTER_TYPE(RegisterType<Settings>("Test.Settings")
                           .Field("scene", &Settings::scene)
                           .Field("spawn", &Settings::spawn)
                           .Field("small", &Settings::small));
-VORLAND_REGISTER_TYPE(RegisterType<Note>("Test.Note").Field("text", &Note::text));
-VORLAND_REGISTER_TYPE(RegisterType<Probe>("Test.Probe").Field("label", &Probe::label));
-VORLAND_REGISTER_TYPE(RegisterType<Mover>("Test.Mover")
+VORLAND_REGISTER_TYPE(RegisterType<Note>("AssetsTest.Note").Field("text", &Note::text));
+VORLAND_REGISTER_TYPE(RegisterType<Probe>("AssetsTest.Probe").Field("label", &Probe::label));
+VORLAND_REGISTER_TYPE(RegisterType<Mover>("AssetsTest.Mover")
                           .Field("speed", &Mover::speed)
                           .Field("target", &Mover::target)
                           .Field("anchor", &Mover::anchor)
