@@ -1,6 +1,7 @@
 // CameraView: a perspective view of the scene (pose, field of view, clip planes, sky colour) and
 // its projection of world points to the screen.
 #pragma once
+#include <cmath>
 #include "engine/math/Math.hpp"
 
 namespace Vorland::Engine {
@@ -14,7 +15,14 @@ struct CameraView {
     Color clearColor{0.53f, 0.78f, 0.95f, 1.0f};
 
     Matrix4x4 View() const { return Matrix4x4::TRS(position, rotation, Vector3::one()).InverseAffine(); }
-    Matrix4x4 Projection(float aspect) const { return Matrix4x4::Perspective(fieldOfView, aspect, nearClip, farClip); }
+    // Out-of-range settings are brought into range (field of view 1 to 179 degrees, near above 0,
+    // far beyond near), so a bad camera draws something instead of nothing at all.
+    Matrix4x4 Projection(float aspect) const {
+        const float fov = std::isfinite(fieldOfView) ? Mathf::Clamp(fieldOfView, 1.0f, 179.0f) : 60.0f;
+        const float n = std::isfinite(nearClip) && nearClip > 1e-4f ? nearClip : 1e-4f;
+        const float f = std::isfinite(farClip) && farClip > n * 1.001f ? farClip : n * 1000.0f;
+        return Matrix4x4::Perspective(fov, aspect > 0 && std::isfinite(aspect) ? aspect : 1.0f, n, f);
+    }
     // Pixel coordinates (origin bottom-left) of a world point on a width x height image, and its
     // depth in front of the camera in z (negative: behind the camera).
     Vector3 WorldToScreenPoint(Vector3 world, int width, int height) const {

@@ -10,7 +10,10 @@ namespace Vorland::Engine {
 struct MeshVertex {
     Vector3 position;
     Vector3 normal;
-    Vector3 tint{1, 1, 1};  // multiplies the material colour (dark mouth and eyes on the character)
+    Vector3 tint{1, 1, 1};
+    // How much the tint replaces the material colour: 0 keeps the material's (the body of any
+    // colour), 1 paints the vertex in its own (the character's mouth and eyes).
+    float paint = 0;
 };
 
 // Offsets added to the base positions, scaled by weight / 100 (100 is the full shape; higher

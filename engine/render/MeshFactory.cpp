@@ -24,7 +24,7 @@ void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
         for (int s = 0; s < static_cast<int>(ring); ++s) {
             float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(segments);
             float sa = std::sin(a), ca = std::cos(a);
-            m.vertices.push_back({{p.r * sa, p.y, p.r * ca}, Vector3{p.nr * sa, p.ny, p.nr * ca}.normalized(), {1, 1, 1}});
+            m.vertices.push_back({{p.r * sa, p.y, p.r * ca}, Vector3{p.nr * sa, p.ny, p.nr * ca}.normalized(), {1, 1, 1}, 0});
         }
     }
     for (uint32_t i = 0; i + 1 < profile.size(); ++i) {
@@ -126,7 +126,7 @@ MeshData MeshFactory::Cone(int segments) {
 
 MeshData MeshFactory::Character() {
     // A capsule-like body sampled finely enough that the face reads at phone size: the mouth and
-    // the eyes are dark vertex tints on the front (+Z).
+    // the eyes are painted vertices on the front (+Z), whatever the body's colour.
     constexpr int segments = 64;
     constexpr float radius = 0.5f;
     std::vector<ProfilePoint> p;
@@ -141,7 +141,7 @@ MeshData MeshFactory::Character() {
 
     constexpr float mouthY = 0.3f, mouthHalfWidth = 0.2f, mouthHalfHeight = 0.12f, closedSquash = 0.08f;
     constexpr float eyeY = 0.62f, eyeX = 0.16f, eyeRadius = 0.075f;
-    const Vector3 mouthTint{0.35f, 0.06f, 0.08f}, eyeTint{0.06f, 0.06f, 0.08f};
+    const Vector3 mouthTint{0.55f, 0.08f, 0.1f}, eyeTint{0.05f, 0.05f, 0.07f};
 
     BlendShape mouth{"MouthOpen", std::vector<Vector3>(m.vertices.size())};
     BlendShape fat{"BodyFat", std::vector<Vector3>(m.vertices.size())};
@@ -156,6 +156,7 @@ MeshData MeshFactory::Character() {
         const float dm = (arc / mouthHalfWidth) * (arc / mouthHalfWidth) + ((y - mouthY) / mouthHalfHeight) * ((y - mouthY) / mouthHalfHeight);
         if (dm < 1.0f && v.position.z > 0) {
             v.tint = mouthTint;
+            v.paint = 1;
             const float closedY = mouthY + (y - mouthY) * closedSquash;
             v.position.y = closedY;
             // Open: back to the full ellipse, pushed into the head towards its middle.
@@ -163,7 +164,10 @@ MeshData MeshFactory::Character() {
         }
         for (float side : {-1.0f, 1.0f}) {
             const float ex = (arc - side * eyeX) / eyeRadius, ey = (y - eyeY) / eyeRadius;
-            if (ex * ex + ey * ey < 1.0f && v.position.z > 0) v.tint = eyeTint;
+            if (ex * ex + ey * ey < 1.0f && v.position.z > 0) {
+                v.tint = eyeTint;
+                v.paint = 1;
+            }
         }
         // Fat: the belly swells most, the head and feet little.
         const float belly = std::exp(-((y + 0.15f) / 0.6f) * ((y + 0.15f) / 0.6f));

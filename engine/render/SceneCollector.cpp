@@ -2,6 +2,10 @@
 #include "engine/render/SceneCollector.hpp"
 #include <algorithm>
 #include <cmath>
+#include "engine/animation/BlendShapeMesh.hpp"
+#include "engine/animation/Camera.hpp"
+#include "engine/animation/ParticleEffect.hpp"
+#include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -39,6 +43,18 @@ struct Caster {
     float bottom, radius;
 };
 
+// Each unknown mesh kind is reported once per run of the process, not every frame.
+bool KnownOrReported(const std::string& kind, const SceneObject& o) {
+    if (MeshKinds::IsKnown(kind)) return true;
+    static std::vector<std::string> reported;
+    if (std::find(reported.begin(), reported.end(), kind) == reported.end()) {
+        reported.push_back(kind);
+        Log::Error("Renderer: '" + o.name() + "' asks for the unknown mesh kind '" + kind + "' (known: " + MeshKinds::KnownList() +
+                   "); it is not drawn.");
+    }
+    return false;
+}
+
 float GroundUnder(const std::vector<GroundPlane>& planes, const Caster& c, float fallback, bool& found) {
     float best = -INFINITY;
     for (const GroundPlane& p : planes)
@@ -65,7 +81,7 @@ SceneContents SceneCollector::Collect(float groundHeight) {
         for (const auto& c : o.components()) {
             if (!c->IsAlive()) continue;
             if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-                if (!mr->isActiveAndEnabled() || mr->color.a <= 0.0f || !MeshKinds::IsKnown(mr->mesh)) continue;
+                if (!mr->isActiveAndEnabled() || mr->color.a <= 0.0f || !KnownOrReported(mr->mesh, o)) continue;
                 const Transform& t = o.transform();
                 const Matrix4x4 model = t.localToWorldMatrix();
                 auto& batch = mr->color.a < 1.0f ? out.transparent[mr->mesh] : out.opaque[mr->mesh];
@@ -76,6 +92,21 @@ SceneContents SceneCollector::Collect(float groundHeight) {
                     planes.push_back({pos.y, pos.x - std::fabs(half.x), pos.x + std::fabs(half.x), pos.z - std::fabs(half.z), pos.z + std::fabs(half.z)});
                 else if (mr->castShadow)
                     casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
+            } else if (auto* bs = dynamic_cast<BlendShapeMesh*>(c.get())) {
+                if (bs->color.a <= 0.0f || !KnownOrReported(bs->mesh, o)) continue;
+                const Transform& t = o.transform();
+                BlendShapeItem item{bs->GetInstanceID(), bs->mesh, {}, t.localToWorldMatrix(), bs->color};
+                for (int i = 0; i < bs->blendShapeCount; ++i) item.weights.push_back(bs->GetBlendShapeWeight(i));
+                out.blendShapeMeshes.push_back(std::move(item));
+                // The character moves: it always has its blob.
+                const Vector3 half = Vector3::Scale(HalfExtents(bs->mesh), t.lossyScale());
+                const Vector3 pos = t.position();
+                casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
+            } else if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) {
+                if (!fx->isActiveAndEnabled()) continue;
+                for (const Particle& p : fx->particles())
+                    if (p.color.a > 0.0f && p.size > 0.0f)
+                        out.particles.push_back({p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
             } else if (auto* light = dynamic_cast<DirectionalLight*>(c.get())) {
                 if (lightFound || !light->isActiveAndEnabled()) continue;
                 lightFound = true;
@@ -101,7 +132,19 @@ SceneContents SceneCollector::Collect(float groundHeight) {
     return out;
 }
 
-std::optional<CameraView> SceneCollector::FindCamera() { return std::nullopt; }
+std::optional<CameraView> SceneCollector::FindCamera() {
+    if (!Runtime::TryCurrent()) return std::nullopt;
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    CameraView v;
+    v.position = cam->transform().position();
+    v.rotation = cam->transform().rotation();
+    v.fieldOfView = cam->fieldOfView;
+    v.nearClip = cam->nearClipPlane;
+    v.farClip = cam->farClipPlane;
+    v.clearColor = cam->clearColor;
+    return v;
+}
 
 bool SceneCollector::NeedsFont(const SceneContents& scene, const ScreenOverlay& overlay) { return scene.hasText || !overlay.labels.empty(); }
 

@@ -16,7 +16,7 @@ namespace Vorland::Engine {
 struct ScreenOverlay;
 
 struct LightSetup {
-    Vector3 direction = Quaternion::Euler(50, -30, 0) * Vector3::forward();  // the way the light travels
+    Vector3 direction = Quaternion::Euler(65, -30, 0) * Vector3::forward();  // the way the light travels
     Color color{1.0f, 0.96f, 0.9f, 1.0f};
     float intensity = 1.0f;
     Color ambientSky{0.55f, 0.6f, 0.7f, 1.0f};

@@ -6,7 +6,7 @@ namespace Vorland::Engine::Shaders {
 const char* const MeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aTint;
+layout(location = 2) in vec4 aTint;  // rgb, and how much it replaces the material colour
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
@@ -23,7 +23,7 @@ void main() {
     vec3 c0 = iModel0.xyz, c1 = iModel1.xyz, c2 = iModel2.xyz;
     mat3 normalMatrix = mat3(c0 / max(dot(c0, c0), 1e-12), c1 / max(dot(c1, c1), 1e-12), c2 / max(dot(c2, c2), 1e-12));
     vNormal = normalMatrix * aNormal;
-    vColor = vec4(iColor.rgb * aTint, iColor.a);
+    vColor = vec4(mix(iColor.rgb, aTint.rgb, aTint.a), iColor.a);
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }

@@ -3,7 +3,7 @@
 
 namespace Vorland::Engine::Shaders {
 
-// Lit meshes, instanced: per vertex position (0), normal (1), tint (2); per instance the model
+// Lit meshes, instanced: per vertex position (0), normal (1), tint and paint (2); per instance the model
 // matrix's columns (3-6) and the colour (7).
 extern const char* const MeshVertex;
 extern const char* const MeshFragment;

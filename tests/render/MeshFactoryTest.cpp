@@ -53,7 +53,7 @@ TEST(MeshFactoryTest, UnknownKindNamesTheKnownOnes) {
 float MouthHeight(const std::vector<MeshVertex>& verts) {
     float lo = 1e9f, hi = -1e9f;
     for (const MeshVertex& v : verts)
-        if (v.tint.x > 0.3f && v.tint.x < 0.5f) {  // the mouth's tint, not the eyes'
+        if (v.paint > 0 && v.tint.x > 0.3f) {  // the mouth's paint, not the eyes'
             lo = std::min(lo, v.position.y);
             hi = std::max(hi, v.position.y);
         }
