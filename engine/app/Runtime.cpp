@@ -2,6 +2,10 @@
 #include "engine/app/Runtime.hpp"
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 #include <exception>
 #include <string>
 #include "engine/app/Log.hpp"
@@ -20,6 +24,16 @@ std::vector<std::function<void()>>& StartupHooks() {
     return hooks;
 }
 }  // namespace
+
+void Runtime::ThrowServiceCycle(const char* typeName) {
+    std::string readable = typeName;
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeName, nullptr, nullptr, &status), std::free);
+    if (status == 0 && d) readable = d.get();
+#endif
+    throw InvalidOperationException("The runtime service " + readable + " asks for itself while it is being created.");
+}
 
 size_t Runtime::NextServiceIndex() {
     static size_t next = 0;

@@ -1,10 +1,12 @@
 // Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 #include "engine/core/Ref.hpp"
 #include "engine/assets/EnumNames.hpp"
@@ -110,18 +112,28 @@ public:
     size_t activatedCount() const { return activated_.size() - activatedHoles_; }
 
     // Per-run engine services (physics world, tween manager, asset database...), created on first use
-    // and destroyed in reverse order of creation after every scene is gone.
+    // and destroyed in reverse order of creation after every scene is gone. A service's constructor
+    // may ask for other services (they are then created first and destroyed after it); asking for
+    // itself throws InvalidOperationException.
     template <class T>
     T& Service() {
         const size_t index = ServiceIndex<T>();
-        if (index >= services_.size()) services_.resize(index + 1);
-        auto& slot = services_[index];
-        if (!slot) {
-            auto holder = std::make_unique<ServiceHolder<T>>();
-            slot = holder.get();
-            serviceOrder_.push_back(std::move(holder));
+        if (index < services_.size() && services_[index]) return static_cast<ServiceHolder<T>*>(services_[index])->value;
+        if (std::find(building_.begin(), building_.end(), index) != building_.end()) ThrowServiceCycle(typeid(T).name());
+        building_.push_back(index);
+        std::unique_ptr<ServiceHolder<T>> holder;
+        try {
+            holder = std::make_unique<ServiceHolder<T>>();
+        } catch (...) {
+            building_.pop_back();
+            throw;
         }
-        return static_cast<ServiceHolder<T>*>(slot)->value;
+        building_.pop_back();
+        // Index again: services created inside T's constructor may have grown the table.
+        if (index >= services_.size()) services_.resize(index + 1);
+        services_[index] = holder.get();
+        serviceOrder_.push_back(std::move(holder));
+        return static_cast<ServiceHolder<T>*>(services_[index])->value;
     }
     template <class T>
     T* TryService() {
@@ -146,8 +158,10 @@ private:
         static const size_t i = NextServiceIndex();
         return i;
     }
+    [[noreturn]] static void ThrowServiceCycle(const char* typeName);
     std::vector<ServiceBase*> services_;
     std::vector<std::unique_ptr<ServiceBase>> serviceOrder_;
+    std::vector<size_t> building_;  // services whose constructors are running
 
     static Runtime* current_;
     TimeState time_;
