@@ -16,8 +16,9 @@ class PhysicsWorld;
 // Colliders of the same body never touch each other.
 //
 // Shape fields (centre, size, radius...) of colliders on a body are read every physics step. A static
-// collider is posed when it registers and whenever its transform or an ancestor's changes; after
-// changing the shape fields of a static collider at run time, call ShapeChanged().
+// collider is posed at the first step or query after it registers (so fields set right after
+// AddComponent count) and whenever its transform or an ancestor's changes; after changing the shape
+// fields of a static collider later on, call ShapeChanged().
 class Collider : public Behaviour {
 public:
     // A trigger reports entry, stay and exit instead of colliding.

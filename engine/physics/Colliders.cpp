@@ -19,10 +19,9 @@ float NonNegative(float v) { return v > 0 ? v : 0.0f; }  // NaN counts as 0 too
 }  // namespace
 
 RigidBody* Collider::attachedRigidBody() const {
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (auto* rb : t->sceneObject().GetComponents<RigidBody>())
-            if (rb->enabled()) return rb;
-    }
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (auto& c : t->sceneObject().components())
+            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->IsAlive() && rb->enabled()) return rb;
     return nullptr;
 }
 

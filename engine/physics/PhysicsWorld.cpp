@@ -130,6 +130,7 @@ struct PhysicsWorld::Impl {
     Bounds staticUnion;  // grows with every static insertion (never shrinks): bounds infinite rays
     bool haveStaticUnion = false;
     Body staticBody;
+    std::vector<Ref<Behaviour>> targets;  // delivery scratch (a step is never re-entered)
 
     bool Ignored(const Collider& a, const Collider& b) const {
         int la = a.sceneObject().layer(), lb = b.sceneObject().layer();
@@ -242,12 +243,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     Transform* t = &c.transform();
     im.watch[t].push_back(idx);
     t->setObserver(this);
-    try {
-        Resolve(idx);
-    } catch (...) {
-        RemoveCollider(c);
-        throw;
-    }
+    // Posed at the next step or query, so that fields set right after AddComponent count.
+    p.dirty = true;
+    im.dirty.push_back(idx);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -745,19 +743,24 @@ void PhysicsWorld::Step(float dt) {
         refA.emplace_back(im.proxies[e.a].collider);
         refB.emplace_back(im.proxies[e.b].collider);
     }
-    std::vector<Ref<Behaviour>> targets;
+    std::vector<Ref<Behaviour>>& targets = im.targets;
     auto deliverSide = [&](Collider& receiver, Collider& other, auto&& call) {
         Ref<Collider> r(&receiver), o(&other);
+        // The receiver's object, then its body's object when that is another one (the body as registered).
         SceneObject* objects[2] = {&receiver.sceneObject(), nullptr};
-        if (RigidBody* rb = receiver.attachedRigidBody(); rb && &rb->sceneObject() != objects[0]) objects[1] = &rb->sceneObject();
+        int32_t slot = receiver.proxy_ >= 0 ? im.proxies[static_cast<size_t>(receiver.proxy_)].body : -1;
+        if (RigidBody* rb = slot >= 0 ? im.bodies[static_cast<size_t>(slot)].rb : nullptr; rb && &rb->sceneObject() != objects[0])
+            objects[1] = &rb->sceneObject();
         Ref<SceneObject> second(objects[1]);
         for (int k = 0; k < 2; ++k) {
             if (k == 1 && !second) break;
             targets.clear();
-            for (auto* b : objects[k]->GetComponents<Behaviour>()) targets.emplace_back(b);
+            for (auto& c : objects[k]->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) targets.emplace_back(b);
             for (auto& b : targets)
                 if (b && r && o) call(*b);
         }
+        targets.clear();
     };
     auto usable = [&](size_t i, const Impl::Event& e) {
         const Ref<Collider>& a = refA[i];

@@ -12,7 +12,7 @@ namespace Vorland::Engine {
 // huge ground box does not fill the table. Queries report each item once, in no particular order.
 class UniformGrid {
 public:
-    static constexpr int64_t kMaxCellsPerItem = 64;
+    static constexpr int64_t kMaxCellsPerItem = 4096;
 
     explicit UniformGrid(float cellSize = 2.0f);
     float cellSize() const { return cellSize_; }
@@ -32,7 +32,7 @@ public:
         for (uint32_t id : oversized_)
             if (items_[id].box.Intersects(box)) fn(id);
         CellRange r = RangeOf(box);
-        if (r.Count() > kMaxCellsPerItem * 64) {
+        if (r.Count() > kMaxCellsPerItem * 16) {
             // A query far larger than the cells: scanning the items is cheaper than the cells.
             for (uint32_t id = 0; id < items_.size(); ++id)
                 if (items_[id].present && !items_[id].oversized && items_[id].box.Intersects(box)) fn(id);
