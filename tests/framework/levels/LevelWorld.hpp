@@ -70,6 +70,7 @@ struct WorldOptions {
     std::string method = "Linear";
     std::string persistence = "Volatile";
     bool withProgressionManager = true;
+    bool withLoader = true;
     // Extra JSON members of each level's root object (templates) or root object list (scenes).
     std::function<std::string(int)> levelContent = nullptr;
     // Where the SQLite store lives; empty: a fresh in-memory store.
@@ -179,7 +180,8 @@ private:
         const bool scenes = options_.kind != LoaderKind::Template;
         std::string modules = R"({"asset": "Modules/EventBusConfig"}, {"asset": "Modules/Locator"})";
         if (options_.withProgressionManager) modules += R"(, {"asset": "Modules/Progression"})";
-        modules += R"(, {"asset": "Modules/Database"}, {"asset": "Modules/Loader"})";
+        modules += R"(, {"asset": "Modules/Database"})";
+        if (options_.withLoader) modules += R"(, {"asset": "Modules/Loader"})";
         Write("Resources/ModuleRegistry", R"({"type": "Vorland.Tessel.Common.ModuleManagement.ModuleRegistry", "modules": [)" + modules + "]}");
         Write("Modules/EventBusConfig", R"({"type": "Vorland.Tessel.Common.EventBus.EventBusConfigModule", "logEmit": false})");
         Write("Modules/Locator", R"({"type": "Vorland.Tessel.Common.LevelManagement.LevelServiceLocator"})");
