@@ -1,0 +1,251 @@
+// GameSession: start-up of a run, input scripts and autoplay, stop conditions, level records, report.
+#include "game/app/GameSession.hpp"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include "engine/app/Log.hpp"
+#include "engine/app/Runtime.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/math/Random.hpp"
+#include "engine/prefs/MemoryKeyValueStore.hpp"
+#include "engine/prefs/PlayerPrefsStore.hpp"
+#include "engine/prefs/SqliteKeyValueStore.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/ui/Joystick.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiElementLocator.hpp"
+#include "framework/event_bus/EventBus.hpp"
+#include "framework/levels/ILevelLoader.hpp"
+#include "framework/levels/LevelCompletedEvent.hpp"
+#include "framework/levels/LevelLoadCompletedEvent.hpp"
+#include "framework/levels/LevelServiceLocator.hpp"
+#include "framework/prefs/PlayerPrefsGateway.hpp"
+#include "game/autoplay/Autoplayer.hpp"
+#include "game/economy/PlayerPrefsEntries.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+namespace EB = Vorland::Tessel::Common::EventBus;
+namespace LM = Vorland::Tessel::Common::LevelManagement;
+namespace Gateway = Vorland::Tessel::Common::Core;
+
+GameSession::GameSession(GameOptions options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+    if (subscribed_ && Runtime::TryCurrent()) {
+        try {
+            EB::EventBus<LM::Events::LevelLoadCompletedEvent>::RemoveListener({this, &GameSession::OnLevelLoadCompleted});
+            EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({this, &GameSession::OnLevelCompleted});
+            EB::EventBus<DollarCollectedEvent>::RemoveListener({this, &GameSession::OnDollarCollected});
+            EB::EventBus<ChangedCapacityEvent>::RemoveListener({this, &GameSession::OnChangedCapacity});
+            EB::EventBus<ChangedSpeedEvent>::RemoveListener({this, &GameSession::OnChangedSpeed});
+            EB::EventBus<ChangedSizeEvent>::RemoveListener({this, &GameSession::OnChangedSize});
+        } catch (...) {
+            // The bus's settings module is gone with the run; the lists are then never emitted to again.
+        }
+    }
+}
+
+void GameSession::Prepare(Runtime& runtime) {
+    runtime_ = &runtime;
+    runtime.screenWidth = options_.screenWidth;
+    runtime.screenHeight = options_.screenHeight;
+    if (options_.memoryStore) {
+        PlayerPrefsStore::Set(std::make_shared<MemoryKeyValueStore>());
+    } else {
+        std::filesystem::path dir = options_.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir() : std::filesystem::path(options_.dataDir);
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) throw std::runtime_error("Cannot create the data folder " + dir.string() + ": " + ec.message());
+        PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dir)));
+    }
+    if (options_.resetProgress) {
+        auto& store = PlayerPrefsStore::Get();
+        for (const char* key : {"Coin", "Vorland.Tessel.Common__LastSuccessfulLevelIndex", "Vorland.Tessel.Common__DidCompleteAtLeastOnce",
+                                "Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex"})
+            store.DeleteKey(key);
+    }
+    auto& db = runtime.Service<AssetDatabase>();
+    if (!options_.assetsDir.empty()) db.SetRoot(options_.assetsDir);
+    if (db.BuildScenes().empty()) throw DataException(db.root().string() + "/BuildScenes.json: the build's scene list is missing or empty");
+    if (options_.seed) Random::InitState(*options_.seed);
+    if (!options_.inputScript.empty()) {
+        std::ifstream in(options_.inputScript, std::ios::binary);
+        if (!in) throw std::runtime_error("Cannot read the input script " + options_.inputScript);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        script_ = ParseInputScript(ss.str(), options_.inputScript);
+    }
+    if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
+}
+
+void GameSession::Start() {
+    EB::EventBus<LM::Events::LevelLoadCompletedEvent>::AddListener({this, &GameSession::OnLevelLoadCompleted});
+    EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({this, &GameSession::OnLevelCompleted});
+    EB::EventBus<DollarCollectedEvent>::AddListener({this, &GameSession::OnDollarCollected});
+    EB::EventBus<ChangedCapacityEvent>::AddListener({this, &GameSession::OnChangedCapacity});
+    EB::EventBus<ChangedSpeedEvent>::AddListener({this, &GameSession::OnChangedSpeed});
+    EB::EventBus<ChangedSizeEvent>::AddListener({this, &GameSession::OnChangedSize});
+    subscribed_ = true;
+    auto& db = runtime_->Service<AssetDatabase>();
+    runtime_->Service<SceneManager>().LoadScene(db.BuildScenes().front());
+}
+
+double GameSession::simulatedSeconds() const { return runtime_ ? runtime_->time().realtime : 0.0; }
+
+void GameSession::RunScript() {
+    InputState& input = runtime_->Service<InputState>();
+    double now = runtime_->time().realtime;
+    while (scriptPos_ < script_.size() && script_[scriptPos_].at <= now + 1e-9) {
+        const InputStep& s = script_[scriptPos_++];
+        switch (s.kind) {
+            case InputStep::Kind::Tap:
+                input.InjectPointer({0, PointerPhase::Down, {s.x, s.y}});
+                input.InjectPointer({0, PointerPhase::Up, {s.x, s.y}});
+                break;
+            case InputStep::Kind::Pointer:
+                input.InjectPointer({s.pointerId, s.phase == "down" ? PointerPhase::Down : s.phase == "up" ? PointerPhase::Up : PointerPhase::Move, {s.x, s.y}});
+                break;
+            case InputStep::Kind::Key: {
+                KeyCode k = KeyCodeFromName(s.text);
+                if (k == KeyCode::None) {
+                    Log::Warning("Input script: unknown key \"" + s.text + "\" ignored");
+                    break;
+                }
+                input.InjectKey(k, true);
+                input.InjectKey(k, false);
+                break;
+            }
+            case InputStep::Kind::Click: {
+                auto centre = UiElementLocator::ScreenCenter(s.text);
+                if (!centre) {
+                    Log::Warning("Input script: no UI element named \"" + s.text + "\" to click");
+                    break;
+                }
+                input.InjectPointer({0, PointerPhase::Down, *centre});
+                input.InjectPointer({0, PointerPhase::Up, *centre});
+                break;
+            }
+            case InputStep::Kind::Joystick: {
+                auto* stick = runtime_->Service<SceneManager>().FindObjectOfType<Joystick>(false);
+                auto* rt = stick ? stick->sceneObject().GetComponent<RectTransform>() : nullptr;
+                if (!rt) {
+                    Log::Warning("Input script: no on-screen joystick to steer");
+                    break;
+                }
+                Vector2 centre = rt->GetScreenRect().center();
+                float reach = stick->handleRange * static_cast<float>(runtime_->screenWidth) / 1080.0f;
+                bool release = s.x == 0 && s.y == 0;
+                if (stickDown_ && release) {
+                    input.InjectPointer({stickPointer_, PointerPhase::Up, centre});
+                    stickDown_ = false;
+                } else if (!release) {
+                    if (!stickDown_) input.InjectPointer({stickPointer_, PointerPhase::Down, centre});
+                    input.InjectPointer({stickPointer_, PointerPhase::Move, centre + Vector2{s.x, s.y} * reach});
+                    stickDown_ = true;
+                }
+                break;
+            }
+        }
+    }
+}
+
+void GameSession::BeforeFrame() {
+    if (!script_.empty()) RunScript();
+    if (autoplayer_) autoplayer_->Tick();
+}
+
+void GameSession::AfterFrame() {
+    ++frames_;
+    if (autoplayer_ && std::getenv("VORLAND_AUTOPLAY_TRACE") && frames_ % 30 == 0)
+        std::fprintf(stderr, "[trace] t=%.1f %s\n", simulatedSeconds(), autoplayer_->Describe().c_str());
+}
+
+bool GameSession::Finished() const {
+    if (options_.levels > 0 && levelsWon_ >= options_.levels) return true;
+    if (options_.seconds > 0 && simulatedSeconds() + 1e-9 >= options_.seconds) return true;
+    return runtime_ && runtime_->quitRequested;
+}
+
+void GameSession::OnLevelLoadCompleted(Object*, const LM::Events::LevelLoadCompletedEvent& e) {
+    LevelRecord r;
+    r.index = e.CurrentLevelIndexAfterLoad();
+    r.virtualIndex = e.VirtualLevelIndexAfterLoad();
+    levels_.push_back(r);
+    levelStart_ = simulatedSeconds();
+}
+
+void GameSession::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEvent& e) {
+    if (levels_.empty()) return;
+    LevelRecord& r = levels_.back();
+    r.won = e.IsSuccess();
+    r.seconds = simulatedSeconds() - levelStart_;
+    if (r.won) {
+        ++levelsWon_;
+        std::printf("Level %d (virtual %d) won in %.1f s: %d coins earned, upgrades capacity %d, speed %d, size %d\n", r.index + 1,
+                    r.virtualIndex + 1, r.seconds, r.coinsEarned, r.capacity, r.speed, r.size);
+        std::fflush(stdout);
+    }
+}
+
+void GameSession::OnDollarCollected(Object*, const DollarCollectedEvent& e) {
+    if (!levels_.empty()) levels_.back().coinsEarned += e.DollarPrice;
+}
+void GameSession::OnChangedCapacity(Object*, const ChangedCapacityEvent&) {
+    if (!levels_.empty()) ++levels_.back().capacity;
+}
+void GameSession::OnChangedSpeed(Object*, const ChangedSpeedEvent&) {
+    if (!levels_.empty()) ++levels_.back().speed;
+}
+void GameSession::OnChangedSize(Object*, const ChangedSizeEvent&) {
+    if (!levels_.empty()) ++levels_.back().size;
+}
+
+std::string GameSession::ReportJson() const {
+    nlohmann::json j;
+    j["frames"] = frames_;
+    j["simulatedSeconds"] = simulatedSeconds();
+    j["levelsWon"] = levelsWon_;
+    nlohmann::json levels = nlohmann::json::array();
+    for (const LevelRecord& r : levels_) {
+        levels.push_back({{"index", r.index}, {"virtualIndex", r.virtualIndex}, {"won", r.won}, {"seconds", r.seconds},
+                          {"coinsEarned", r.coinsEarned}, {"upgrades", {{"capacity", r.capacity}, {"speed", r.speed}, {"size", r.size}}}});
+    }
+    j["levels"] = levels;
+    auto& store = PlayerPrefsStore::Get();
+    j["coins"] = store.GetInt("Coin");
+    j["prefs"] = {{"Coin", store.GetInt("Coin")},
+                  {"Vorland.Tessel.Common__LastSuccessfulLevelIndex", store.GetInt("Vorland.Tessel.Common__LastSuccessfulLevelIndex")},
+                  {"Vorland.Tessel.Common__DidCompleteAtLeastOnce", store.GetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce")},
+                  {"Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex", store.GetInt("Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex")}};
+    nlohmann::json loader = {{"currentLevelIndex", -1}, {"virtualCurrentLevelIndex", -1}, {"isLoading", false}};
+    try {
+        if (Runtime::TryCurrent()) {
+            if (auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader()) {
+                loader = {{"currentLevelIndex", l->CurrentLevelIndex()}, {"virtualCurrentLevelIndex", l->VirtualCurrentLevelIndex()}, {"isLoading", l->IsLoading()}};
+            }
+        }
+    } catch (const std::exception&) {
+        // No locator registered (the run failed before the bootstrap): the defaults stand.
+    }
+    j["loader"] = loader;
+    j["log"] = {{"info", Log::Count(LogLevel::Info)}, {"warning", Log::Count(LogLevel::Warning)}, {"error", Log::Count(LogLevel::Error)}};
+    return j.dump(2);
+}
+
+void GameSession::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (options_.reportPath.empty()) return;
+    std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
+    out << ReportJson() << "\n";
+    if (!out) Log::Error("Cannot write the report " + options_.reportPath);
+}
+
+}  // namespace Vorland::Game

@@ -1,0 +1,78 @@
+// Parsing of timed input scripts: a JSON array of {"at": seconds, <one action>} steps.
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <stdexcept>
+#include "game/app/GameSession.hpp"
+
+namespace Vorland::Game {
+
+namespace {
+[[noreturn]] void Fail(const std::string& file, size_t i, const std::string& what) {
+    throw std::runtime_error(file + ": /" + std::to_string(i) + ": " + what);
+}
+std::pair<float, float> ReadPair(const nlohmann::json& v, const std::string& file, size_t i, const char* name) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        Fail(file, i, std::string("\"") + name + "\" must be an array of two numbers");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+}  // namespace
+
+std::vector<InputStep> ParseInputScript(const std::string& text, const std::string& file) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(file + ": malformed JSON: " + e.what());
+    }
+    if (!doc.is_array()) throw std::runtime_error(file + ": the input script must be a JSON array of steps");
+    std::vector<InputStep> steps;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const auto& s = doc[i];
+        if (!s.is_object()) Fail(file, i, "a step must be an object");
+        if (!s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0) Fail(file, i, "\"at\" must be a number of seconds, 0 or more");
+        InputStep st;
+        st.at = s["at"].get<double>();
+        int actions = 0;
+        if (s.contains("tap")) {
+            ++actions;
+            st.kind = InputStep::Kind::Tap;
+            std::tie(st.x, st.y) = ReadPair(s["tap"], file, i, "tap");
+        }
+        if (s.contains("pointer")) {
+            ++actions;
+            const auto& p = s["pointer"];
+            st.kind = InputStep::Kind::Pointer;
+            if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer()) Fail(file, i, "\"pointer\" needs an integer \"id\"");
+            st.pointerId = p["id"].get<int>();
+            if (!p.contains("phase") || !p["phase"].is_string()) Fail(file, i, "\"pointer\" needs a \"phase\"");
+            st.phase = p["phase"].get<std::string>();
+            if (st.phase != "down" && st.phase != "move" && st.phase != "up") Fail(file, i, "\"phase\" must be \"down\", \"move\" or \"up\"");
+            if (!p.contains("pos")) Fail(file, i, "\"pointer\" needs a \"pos\"");
+            std::tie(st.x, st.y) = ReadPair(p["pos"], file, i, "pos");
+        }
+        if (s.contains("joystick")) {
+            ++actions;
+            st.kind = InputStep::Kind::Joystick;
+            std::tie(st.x, st.y) = ReadPair(s["joystick"], file, i, "joystick");
+            if (st.x < -1 || st.x > 1 || st.y < -1 || st.y > 1) Fail(file, i, "\"joystick\" axes must lie in [-1, 1]");
+        }
+        if (s.contains("key")) {
+            ++actions;
+            st.kind = InputStep::Kind::Key;
+            if (!s["key"].is_string()) Fail(file, i, "\"key\" must be a key name");
+            st.text = s["key"].get<std::string>();
+        }
+        if (s.contains("click")) {
+            ++actions;
+            st.kind = InputStep::Kind::Click;
+            if (!s["click"].is_string()) Fail(file, i, "\"click\" must be the name of a scene object");
+            st.text = s["click"].get<std::string>();
+        }
+        if (actions != 1) Fail(file, i, "a step needs exactly one of \"tap\", \"pointer\", \"joystick\", \"key\", \"click\"");
+        steps.push_back(std::move(st));
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const InputStep& a, const InputStep& b) { return a.at < b.at; });
+    return steps;
+}
+
+}  // namespace Vorland::Game

@@ -1,0 +1,49 @@
+// Autoplayer: plays the game through the same inputs a person uses (taps, the on-screen joystick, buttons).
+#pragma once
+#include <string>
+#include <vector>
+#include "engine/app/Runtime.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/math/Vector3.hpp"
+
+namespace Vorland::Game {
+
+class Player;
+class GameCanvas;
+class Food;
+
+class Autoplayer {
+public:
+    explicit Autoplayer(Vorland::Engine::Runtime& runtime) : runtime_(runtime) {}
+    // Looks at the running level and injects the input for the next frame.
+    void Tick();
+    // What it is doing now (for logs and reports).
+    const std::string& goal() const { return goal_; }
+    // One line on the state of play (goal, character, load), for traces.
+    std::string Describe() const;
+
+private:
+    struct Plan {
+        bool found = false;
+        int size = 0, capacity = 0;
+    };
+    static Plan CheapestUnlock(const Player& player, const GameCanvas& shop, const std::vector<Food*>& foods);
+    void Steer(Vorland::Engine::Vector3 from, Vorland::Engine::Vector3 to);
+    void ReleaseStick();
+    bool ClickObject(const std::string& objectName);
+    void Tap(Vorland::Engine::Vector2 pos);
+
+    void Down(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Down, p}); }
+    void Move(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Move, p}); }
+    void Up(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Up, p}); }
+    Vorland::Engine::Runtime& runtime_;
+    std::string goal_;
+    bool stickDown_ = false;
+    Vorland::Engine::Vector2 stickOrigin_;
+    int cooldownFrames_ = 0;
+    bool pointerHeld_ = false;
+    int leaveZoneFrames_ = 0;
+    bool wantSize_ = false, wantCapacity_ = false;
+};
+
+}  // namespace Vorland::Game

@@ -1,0 +1,77 @@
+// CoinManager: balance changes from pickups, purchases and the next-level button; the W shortcut.
+#include "game/economy/CoinManager.hpp"
+#include <limits>
+#include "engine/app/Log.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "framework/flow/Menu.hpp"
+#include "game/core/Bus.hpp"
+#include "game/economy/PlayerPrefsEntries.hpp"
+#include "game/flow/WinCanvas.hpp"
+
+namespace Vorland::Game {
+
+using Vorland::Engine::Log;
+
+VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<CoinManager>("Vorland.Game.CoinManager"));
+
+int32_t CoinManager::CurrentCoinAmount() const { return PlayerPrefsEntries::Coin().Value(); }
+
+int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
+    int64_t s = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    if (s > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (s < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(s);
+}
+
+void CoinManager::OnActivate() {
+    Subscribe<NextLevelButtonClickedEvent>(this, &CoinManager::OnNextLevelButtonClicked);
+    Subscribe<DollarCollectedEvent>(this, &CoinManager::OnDollarCollected);
+    Subscribe<ChangedCapacityEvent>(this, &CoinManager::OnChangedCapacity);
+    Subscribe<ChangedSpeedEvent>(this, &CoinManager::OnChangedSpeedEvent);
+    Subscribe<ChangedSizeEvent>(this, &CoinManager::OnChangedSizeEvent);
+}
+
+void CoinManager::OnDeactivate() {
+    Unsubscribe<NextLevelButtonClickedEvent>(this, &CoinManager::OnNextLevelButtonClicked);
+    Unsubscribe<DollarCollectedEvent>(this, &CoinManager::OnDollarCollected);
+    Unsubscribe<ChangedCapacityEvent>(this, &CoinManager::OnChangedCapacity);
+    Unsubscribe<ChangedSpeedEvent>(this, &CoinManager::OnChangedSpeedEvent);
+    Unsubscribe<ChangedSizeEvent>(this, &CoinManager::OnChangedSizeEvent);
+}
+
+void CoinManager::OnFrame() {
+    // Keyboard shortcut to the win menu: opens the menu only, records nothing.
+    if (Vorland::Engine::Input::GetKeyDown(Vorland::Engine::KeyCode::W))
+        Vorland::Tessel::Common::MenuManagement::Menu<WinCanvas>::Open();
+}
+
+void CoinManager::ChangeMoney(int32_t delta) {
+    auto& coin = PlayerPrefsEntries::Coin();
+    coin.SetValue(SaturatingAdd(coin.Value(), delta));
+    Publish(this, CoinAmountChangedEvent(CurrentCoinAmount()));
+}
+
+void CoinManager::MoneyZero() { PlayerPrefsEntries::Coin().SetValue(0); }
+
+void CoinManager::OnNextLevelButtonClicked(Vorland::Engine::Object*, const NextLevelButtonClickedEvent&) { MoneyZero(); }
+
+void CoinManager::OnDollarCollected(Vorland::Engine::Object*, const DollarCollectedEvent& e) {
+    Log::Info("Comes from dollar added");
+    ChangeMoney(e.DollarPrice);
+}
+
+void CoinManager::OnChangedCapacity(Vorland::Engine::Object*, const ChangedCapacityEvent& e) {
+    Log::Info("Change money exists.");
+    ChangeMoney(e.CapacityButtonPrice == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -e.CapacityButtonPrice);
+}
+
+void CoinManager::OnChangedSpeedEvent(Vorland::Engine::Object*, const ChangedSpeedEvent& e) {
+    ChangeMoney(e.SpeedButtonPrice == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -e.SpeedButtonPrice);
+}
+
+void CoinManager::OnChangedSizeEvent(Vorland::Engine::Object*, const ChangedSizeEvent& e) {
+    ChangeMoney(e.SizeButtonPrice == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -e.SizeButtonPrice);
+}
+
+}  // namespace Vorland::Game

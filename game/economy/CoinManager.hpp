@@ -1,0 +1,32 @@
+// CoinManager: applies every change to the stored coin balance and announces the new balance.
+#pragma once
+#include <cstdint>
+#include "engine/core/Component.hpp"
+#include "game/events/GameEvents.hpp"
+
+namespace Vorland::Game {
+
+class CoinManager : public Vorland::Engine::Behaviour {
+public:
+    // Read from the store at each call.
+    int32_t CurrentCoinAmount() const;
+    bool CanBuy(int32_t price) const { return CurrentCoinAmount() >= price; }
+    // The sum saturates at the 32-bit range instead of wrapping.
+    static int32_t SaturatingAdd(int32_t a, int32_t b);
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+
+private:
+    void ChangeMoney(int32_t delta);
+    void MoneyZero();
+    void OnNextLevelButtonClicked(Vorland::Engine::Object* sender, const NextLevelButtonClickedEvent& e);
+    void OnDollarCollected(Vorland::Engine::Object* sender, const DollarCollectedEvent& e);
+    void OnChangedCapacity(Vorland::Engine::Object* sender, const ChangedCapacityEvent& e);
+    void OnChangedSpeedEvent(Vorland::Engine::Object* sender, const ChangedSpeedEvent& e);
+    void OnChangedSizeEvent(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
+};
+
+}  // namespace Vorland::Game

@@ -1,0 +1,39 @@
+// The level flow states: first tap, win detection, and recording the win.
+#include "game/flow/LevelStates.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/input/Input.hpp"
+#include "framework/flow/StateMachine.hpp"
+#include "framework/levels/LevelStartEvent.hpp"
+#include "framework/levels/ProgressionManager.hpp"
+#include "framework/levels/LevelServiceLocator.hpp"
+#include "game/core/Bus.hpp"
+#include "game/flow/WinCanvas.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+namespace LM = Vorland::Tessel::Common::LevelManagement;
+
+VORLAND_REGISTER_TYPE(RegisterType<EntryState>("Vorland.Game.EntryState"));
+VORLAND_REGISTER_TYPE(RegisterType<GameplayState>("Vorland.Game.GameplayState").Field("foodParent", &GameplayState::foodParent));
+VORLAND_REGISTER_TYPE(RegisterType<FinishState>("Vorland.Game.FinishState"));
+
+void EntryState::OnFrame() {
+    if (Input::GetPrimaryPointerDown()) StateMachine->TransitionToNextState();
+}
+
+void GameplayState::OnEnter() { Publish(this, Vorland::Tessel::Common::LevelStartEvent::CurrentLevel()); }
+
+void GameplayState::OnFrame() {
+    if (foodParent->transform().childCount() == 0 && !_isWin) {
+        _isWin = true;
+        StateMachine->TransitionToNextState();
+    }
+}
+
+void FinishState::OnEnter() {
+    LM::LevelServiceLocator::Instance().ActiveProgressionManager().HandleLevelComplete(true);
+    Vorland::Tessel::Common::MenuManagement::Menu<WinCanvas>::Open();
+}
+
+}  // namespace Vorland::Game

@@ -1,0 +1,152 @@
+// Player: movement in the physics step, contacts with food and zones, load display and upgrades.
+#include "game/player/Player.hpp"
+#include <cmath>
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/physics/Collider.hpp"
+#include "framework/utility/NumericExtensions.hpp"
+#include "game/core/Bus.hpp"
+#include "game/food/Food.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+
+VORLAND_REGISTER_TYPE(RegisterType<Player>("Vorland.Game.Player")
+                          .Field("fatTweenSettings", &Player::fatTweenSettings)
+                          .Field("fitTweenSettings", &Player::fitTweenSettings)
+                          .Field("joystick", &Player::joystick)
+                          .Field("movementSpeed", &Player::movementSpeed)
+                          .Field("rigidbody", &Player::rigidbody)
+                          .Field("playerSkinnedMeshRenderer", &Player::playerSkinnedMeshRenderer)
+                          .Field("playerAnimator", &Player::playerAnimator)
+                          .Field("playerTransform", &Player::playerTransform)
+                          .Field("playerFoodTransform", &Player::playerFoodTransform)
+                          .Field("playerFoodMaxAmount", &Player::playerFoodMaxAmount)
+                          .Field("playerCapacityMaxAmount", &Player::playerCapacityMaxAmount)
+                          .Field("eatEffect", &Player::eatEffect)
+                          .Field("waterEffect", &Player::waterEffect)
+                          .Field("playerFoodIncrease", &Player::playerFoodIncrease)
+                          .Field("playerSizeInscrease", &Player::playerSizeInscrease)
+                          .Field("speedIncrease", &Player::speedIncrease)
+                          .Field("capacityIncrease", &Player::capacityIncrease));
+
+void Player::OnFirstFrame() { blendHash = Animator::StringToHash("Blend"); }
+
+void Player::OnActivate() {
+    Subscribe<ChangedSizeEvent>(this, &Player::OnChangedSize);
+    Subscribe<ChangedSpeedEvent>(this, &Player::OnChangedSpeed);
+    Subscribe<ChangedCapacityEvent>(this, &Player::OnChangedCapacity);
+    Subscribe<EatenFoodEvent>(this, &Player::OnEatenFood);
+    Subscribe<SellAreaTriggeredEvent>(this, &Player::OnSellAreaTriggered);
+    Subscribe<SellAreaTriggerExitEvent>(this, &Player::OnSellAreaExitTriggered);
+}
+
+void Player::OnDeactivate() {
+    Unsubscribe<ChangedSizeEvent>(this, &Player::OnChangedSize);
+    Unsubscribe<ChangedSpeedEvent>(this, &Player::OnChangedSpeed);
+    Unsubscribe<ChangedCapacityEvent>(this, &Player::OnChangedCapacity);
+    Unsubscribe<EatenFoodEvent>(this, &Player::OnEatenFood);
+    Unsubscribe<SellAreaTriggeredEvent>(this, &Player::OnSellAreaTriggered);
+    Unsubscribe<SellAreaTriggerExitEvent>(this, &Player::OnSellAreaExitTriggered);
+}
+
+void Player::OnPhysicsStep() {
+    float h = joystick->Horizontal();
+    float v = joystick->Vertical();
+    Vector3 d{h, 0, v};
+    float len = std::sqrt(h * h + 0.0f + v * v);
+    d = len > 0.00001f ? d / len : Vector3::zero();
+    rigidbody->velocity = d * movementSpeed;
+    if (d.sqrMagnitude() >= 9.99999944e-11f) {
+        transform().setRotation(Quaternion::LookRotation(d));
+        playerAnimator->SetFloat(blendHash, blend);
+    } else {
+        playerAnimator->SetFloat(blendHash, 0.0f);
+    }
+}
+
+Tween Player::BlendTween(int shape, float from, float to, float duration) {
+    Ref<BlendShapeMesh> mesh = playerSkinnedMeshRenderer;
+    Tween t = Tweens::To([from] { return from; }, [mesh, shape](float value) {
+        if (mesh) mesh->SetBlendShapeWeight(shape, value);
+    }, to, duration);
+    t.SetTarget(mesh.get());
+    return t;
+}
+
+void Player::OnTriggerEnter(Collider& other) {
+    SceneObject& o = other.sceneObject();
+    IPlayerInteractable* zone = o.GetComponent<IPlayerInteractable>();
+    IFoodInteractable* food = o.GetComponent<IFoodInteractable>();
+    // The zone's reaction may destroy things; the food is used only while it is still alive.
+    Ref<Object> foodLife = food ? Ref<Object>(dynamic_cast<Object*>(food)) : Ref<Object>();
+    if (zone) zone->GetTrigger(totalFoodPrice);
+    if (food && foodLife) {
+        food->GetFoodTrigger(*playerFoodTransform, playerFoodMaxAmount, static_cast<int32_t>(playerCapacityMaxAmount),
+                             static_cast<int32_t>(_collectedFood), totalFoodPrice);
+        mouthTween.Kill(false);
+        mouthTween = BlendTween(0, playerBlendShape, 100.0f, fatTweenSettings.Duration);
+        Ref<Player> self(this);
+        mouthTween.OnComplete([self] {
+            if (!self) return;
+            self->BlendTween(0, self->playerBlendShape, 0.0f, self->fatTweenSettings.Duration);
+        });
+        fatTweenSettings.ApplySettings(mouthTween);
+    }
+}
+
+void Player::OnTriggerExit(Collider& other) {
+    if (auto* zone = other.sceneObject().GetComponent<IPlayerInteractable>()) zone->ExitTrigger();
+}
+
+void Player::OnEatenFood(Vorland::Engine::Object*, const EatenFoodEvent& e) {
+    fatTween.Kill(false);
+    eatEffect->Play();
+    blend += 0.1f;
+    float w = playerSkinnedMeshRenderer->GetBlendShapeWeight(1);
+    totalFoodPrice += e.Price;
+    _collectedFood += static_cast<float>(e.Capacity);
+    playerBlendShape = w;
+    float t = Vorland::Tessel::Common::Utility::Extensions::ConvertRange(_collectedFood, 0.0f, playerCapacityMaxAmount, 0.0f, 120.0f);
+    fatTween = BlendTween(1, playerBlendShape, t, fatTweenSettings.Duration);
+    fatTweenSettings.ApplySettings(fatTween);
+    if (t >= 0.5f) waterEffect->Play();
+    else waterEffect->Stop();
+}
+
+void Player::OnSellAreaTriggered(Vorland::Engine::Object*, const SellAreaTriggeredEvent&) {
+    fitTween.Kill(false);
+    playerBlendShape = playerSkinnedMeshRenderer->GetBlendShapeWeight(1);
+    _collectedFood = 0;
+    totalFoodPrice = 0;
+    blend = 0.05f;
+    fitTween = BlendTween(1, playerBlendShape, 0.0f, fitTweenSettings.Duration);
+    fitTweenSettings.ApplySettings(fitTween);
+    waterEffect->Stop();
+}
+
+void Player::OnSellAreaExitTriggered(Vorland::Engine::Object*, const SellAreaTriggerExitEvent&) {
+    playerBlendShape = playerSkinnedMeshRenderer->GetBlendShapeWeight(1);
+}
+
+void Player::OnChangedCapacity(Vorland::Engine::Object*, const ChangedCapacityEvent&) {
+    playerCapacityMaxAmount = playerCapacityMaxAmount * static_cast<float>(capacityIncrease);
+}
+
+void Player::OnChangedSpeed(Vorland::Engine::Object*, const ChangedSpeedEvent&) { movementSpeed = movementSpeed * speedIncrease; }
+
+void Player::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
+    Tweens::Kill(playerTransform.get(), false);
+    playerFoodMaxAmount = playerFoodMaxAmount * playerFoodIncrease;
+    Vector3 s = playerTransform->localScale();
+    Tweens::Scale(*playerTransform, {s.x * playerSizeInscrease, s.y * playerSizeInscrease, s.z * playerSizeInscrease}, 0.2f);
+}
+
+Routine Player::WaitAndAnim(float waitTime) {
+    co_await WaitForSeconds{waitTime};
+    fitTween = BlendTween(1, playerBlendShape, 0.0f, fitTweenSettings.Duration);
+    fitTweenSettings.ApplySettings(fitTween);
+}
+
+}  // namespace Vorland::Game

@@ -1,0 +1,77 @@
+// Player: the steered character: movement, eating, carrying, showing the load, and applying upgrades.
+#pragma once
+#include <cstdint>
+#include "engine/animation/Animator.hpp"
+#include "engine/animation/BlendShapeMesh.hpp"
+#include "engine/animation/ParticleEffect.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/physics/RigidBody.hpp"
+#include "engine/tween/Tweens.hpp"
+#include "engine/ui/Joystick.hpp"
+#include "framework/motion/BaseTweenSettings.hpp"
+#include "game/events/GameEvents.hpp"
+
+namespace Vorland::Game {
+
+// Implemented by zones; called by the character at trigger entry and exit.
+class IPlayerInteractable {
+public:
+    virtual ~IPlayerInteractable() = default;
+    virtual void GetTrigger(int32_t totalFoodPrice) = 0;
+    virtual void ExitTrigger() = 0;
+};
+
+class Player : public Vorland::Engine::Behaviour {
+public:
+    Vorland::Tessel::Common::Snapshotting::BaseTweenSettings fatTweenSettings;
+    Vorland::Tessel::Common::Snapshotting::BaseTweenSettings fitTweenSettings;
+    Vorland::Engine::Ref<Vorland::Engine::Joystick> joystick;
+    float movementSpeed = 0;
+    Vorland::Engine::Ref<Vorland::Engine::RigidBody> rigidbody;
+    Vorland::Engine::Ref<Vorland::Engine::BlendShapeMesh> playerSkinnedMeshRenderer;
+    Vorland::Engine::Ref<Vorland::Engine::Animator> playerAnimator;
+    Vorland::Engine::Ref<Vorland::Engine::Transform> playerTransform;
+    Vorland::Engine::Ref<Vorland::Engine::Transform> playerFoodTransform;
+    float playerFoodMaxAmount = 1.0f;
+    float playerCapacityMaxAmount = 2.0f;
+    Vorland::Engine::Ref<Vorland::Engine::ParticleEffect> eatEffect;
+    Vorland::Engine::Ref<Vorland::Engine::ParticleEffect> waterEffect;
+    float playerFoodIncrease = 1.4f;
+    float playerSizeInscrease = 1.2f;
+    float speedIncrease = 1.4f;
+    int32_t capacityIncrease = 2;
+    int32_t totalFoodPrice = 0;
+
+    float collectedFood() const { return _collectedFood; }
+    float blendValue() const { return blend; }
+    float storedBlendShape() const { return playerBlendShape; }
+    // Resumable routine that slims the character after a wait; nothing in the game starts it.
+    Vorland::Engine::Routine WaitAndAnim(float waitTime);
+
+protected:
+    void OnFirstFrame() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnPhysicsStep() override;
+    void OnTriggerEnter(Vorland::Engine::Collider& other) override;
+    void OnTriggerExit(Vorland::Engine::Collider& other) override;
+
+private:
+    void OnChangedSize(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
+    void OnChangedSpeed(Vorland::Engine::Object* sender, const ChangedSpeedEvent& e);
+    void OnChangedCapacity(Vorland::Engine::Object* sender, const ChangedCapacityEvent& e);
+    void OnEatenFood(Vorland::Engine::Object* sender, const EatenFoodEvent& e);
+    void OnSellAreaTriggered(Vorland::Engine::Object* sender, const SellAreaTriggeredEvent& e);
+    void OnSellAreaExitTriggered(Vorland::Engine::Object* sender, const SellAreaTriggerExitEvent& e);
+    Vorland::Engine::Tween BlendTween(int shape, float from, float to, float duration);
+
+    int32_t blendHash = 0;
+    float _collectedFood = 0;
+    float playerBlendShape = 0;
+    float blend = 0.05f;
+    Vorland::Engine::Tween fatTween;
+    Vorland::Engine::Tween fitTween;
+    Vorland::Engine::Tween mouthTween;
+};
+
+}  // namespace Vorland::Game

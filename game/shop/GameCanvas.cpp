@@ -1,0 +1,139 @@
+// The upgrade shop: purchases, price progression, the size button's cooldown and the dimmed images.
+#include "game/shop/GameCanvas.hpp"
+#include <limits>
+#include <string>
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/ui/MethodRegistry.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "game/core/Bus.hpp"
+#include "game/economy/CoinManager.hpp"
+#include "game/economy/PlayerPrefsEntries.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+
+VORLAND_REGISTER_TYPE(RegisterType<UpgradeArea>("Vorland.Game.UpgradeArea"));
+VORLAND_REGISTER_TYPE(RegisterType<GameCanvas>("Vorland.Game.GameCanvas")
+                          .Field("upgradePanel", &GameCanvas::upgradePanel)
+                          .Field("capacityButtonPrice", &GameCanvas::capacityButtonPrice)
+                          .Field("speedButtonPrice", &GameCanvas::speedButtonPrice)
+                          .Field("sizeButtonPrice", &GameCanvas::sizeButtonPrice)
+                          .Field("priceButtonAmount", &GameCanvas::priceButtonAmount)
+                          .Field("capacityText", &GameCanvas::capacityText)
+                          .Field("speedText", &GameCanvas::speedText)
+                          .Field("sizeText", &GameCanvas::sizeText)
+                          .Field("capacityImage", &GameCanvas::capacityImage)
+                          .Field("speedImage", &GameCanvas::speedImage)
+                          .Field("sizeImage", &GameCanvas::sizeImage)
+                          .Field("sizeButton", &GameCanvas::sizeButton));
+VORLAND_REGISTER_TYPE(RegisterType<UpgradeCanvas>("Vorland.Game.UpgradeCanvas")
+                          .Field("target", &UpgradeCanvas::target)
+                          .Field("upgradePanel", &UpgradeCanvas::upgradePanel)
+                          .Field("growthRate", &UpgradeCanvas::growthRate));
+
+// The three purchases are bound to the upgrade buttons by name in the designer data.
+[[maybe_unused]] static const bool kPurchaseMethods = RegisterMethod<GameCanvas>("PlayerChangeCapacityButton", &GameCanvas::PlayerChangeCapacityButton) &&
+                                                      RegisterMethod<GameCanvas>("PlayerChangeSpeedButton", &GameCanvas::PlayerChangeSpeedButton) &&
+                                                      RegisterMethod<GameCanvas>("PlayerChangeSizeButton", &GameCanvas::PlayerChangeSizeButton);
+
+void UpgradeArea::GetTrigger(int32_t) { Publish(this, UpgradeAreaTriggeredEvent{}); }
+
+void UpgradeArea::ExitTrigger() {
+    Publish(this, UpgradeAreaExitTriggeredEvent{});
+    Publish(this, UpgradeCanvasClosedEvent{});
+}
+
+void GameCanvas::OnFirstFrame() {
+    capacityText->text = std::to_string(capacityButtonPrice);
+    speedText->text = std::to_string(speedButtonPrice);
+    sizeText->text = std::to_string(sizeButtonPrice);
+}
+
+void GameCanvas::OnActivate() {
+    Menu<GameCanvas>::OnActivate();
+    isActiveCanvas = true;
+    Subscribe<UpgradeAreaTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaTriggered);
+    Subscribe<UpgradeAreaExitTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaExitTriggered);
+}
+
+void GameCanvas::OnDeactivate() {
+    Menu<GameCanvas>::OnDeactivate();
+    isActiveCanvas = false;
+    Unsubscribe<UpgradeAreaTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaTriggered);
+    Unsubscribe<UpgradeAreaExitTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaExitTriggered);
+}
+
+void GameCanvas::OnUpgradeAreaTriggered(Vorland::Engine::Object*, const UpgradeAreaTriggeredEvent&) { upgradePanel->SetActive(true); }
+void GameCanvas::OnUpgradeAreaExitTriggered(Vorland::Engine::Object*, const UpgradeAreaExitTriggeredEvent&) { upgradePanel->SetActive(false); }
+
+namespace {
+// The price after one more purchase; saturates instead of overflowing.
+int32_t Raise(int32_t price, int32_t factor) {
+    int64_t p = static_cast<int64_t>(price) * factor;
+    if (p > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (p < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(p);
+}
+}  // namespace
+
+template <class E>
+void GameCanvas::Purchase(int32_t& price, int32_t& count, Ref<Text>& label) {
+    if (PlayerPrefsEntries::Coin().Value() < price || count > 3) return;
+    Publish(this, E(price));
+    price = Raise(price, priceButtonAmount);
+    label->text = std::to_string(price);
+    ++count;
+}
+
+void GameCanvas::PlayerChangeCapacityButton() { Purchase<ChangedCapacityEvent>(capacityButtonPrice, capacityClickCount, capacityText); }
+void GameCanvas::PlayerChangeSpeedButton() { Purchase<ChangedSpeedEvent>(speedButtonPrice, speedClickCount, speedText); }
+
+void GameCanvas::PlayerChangeSizeButton() {
+    if (!sizeButton->interactable) return;
+    sizeButton->interactable = false;
+    StartRoutine(WaitAndAvtiveButton(0.21f, sizeButton));
+    Purchase<ChangedSizeEvent>(sizeButtonPrice, sizeClickCount, sizeText);
+}
+
+Routine GameCanvas::WaitAndAvtiveButton(float waitTime, Ref<Button> btn) {
+    co_await WaitForSeconds{waitTime};
+    if (btn) btn->interactable = true;
+}
+
+void GameCanvas::OnFrame() {
+    if (!isActiveCanvas) return;
+    auto tint = [](Ref<Image>& img, int32_t price, int32_t count) {
+        bool dim = PlayerPrefsEntries::Coin().Value() < price || count > 3;
+        img->color = dim ? Color(0.5f, 0.5f, 0.5f, 1) : Color(1, 1, 1, 1);
+    };
+    tint(sizeImage, sizeButtonPrice, sizeClickCount);
+    tint(speedImage, speedButtonPrice, speedClickCount);
+    tint(capacityImage, capacityButtonPrice, capacityClickCount);
+}
+
+void UpgradeCanvas::OnActivate() {
+    Subscribe<UpgradeCanvasOpenedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasOpened);
+    Subscribe<UpgradeCanvasClosedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasClosed);
+    Subscribe<ChangedSizeEvent>(this, &UpgradeCanvas::OnChangedSize);
+}
+
+void UpgradeCanvas::OnDeactivate() {
+    Unsubscribe<UpgradeCanvasOpenedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasOpened);
+    Unsubscribe<UpgradeCanvasClosedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasClosed);
+    Unsubscribe<ChangedSizeEvent>(this, &UpgradeCanvas::OnChangedSize);
+}
+
+void UpgradeCanvas::OnFrame() {
+    Vector3 t = target->position();
+    transform().setPosition({t.x, transform().position().y, t.z});
+}
+
+void UpgradeCanvas::OnUpgradeCanvasOpened(Vorland::Engine::Object*, const UpgradeCanvasOpenedEvent&) { upgradePanel->SetActive(true); }
+void UpgradeCanvas::OnUpgradeCanvasClosed(Vorland::Engine::Object*, const UpgradeCanvasClosedEvent&) { upgradePanel->SetActive(false); }
+void UpgradeCanvas::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
+    Vector3 s = upgradePanel->transform().localScale();
+    upgradePanel->transform().setLocalScale({s.x + growthRate, s.y + growthRate, s.z + growthRate});
+}
+
+}  // namespace Vorland::Game

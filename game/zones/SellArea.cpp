@@ -1,0 +1,65 @@
+// SellArea: selling and spawning pickups; SellCanvas: the prompt that follows the character.
+#include "game/zones/SellArea.hpp"
+#include <algorithm>
+#include "engine/app/Runtime.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "game/core/Bus.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+
+VORLAND_REGISTER_TYPE(RegisterType<SellArea>("Vorland.Game.SellArea")
+                          .Field("player", &SellArea::player)
+                          .Field("dolarTemplate", &SellArea::dolarTemplate)
+                          .Field("dolarSpawnTransform", &SellArea::dolarSpawnTransform));
+VORLAND_REGISTER_TYPE(RegisterType<SellCanvas>("Vorland.Game.SellCanvas")
+                          .Field("target", &SellCanvas::target)
+                          .Field("sellPanel", &SellCanvas::sellPanel)
+                          .Field("growthRate", &SellCanvas::growthRate));
+
+void SellArea::GetTrigger(int32_t totalFoodPrice) {
+    Publish(this, SellPanelClosedEvent{});
+    Publish(this, SellAreaTriggeredEvent{});
+    if (totalFoodPrice > 1) StartRoutine(DollarInstantiate(totalFoodPrice, 0.1f));
+}
+
+void SellArea::ExitTrigger() {
+    Publish(this, UpgradeCanvasOpenedEvent{});
+    Publish(this, SellAreaTriggerExitEvent{});
+}
+
+Routine SellArea::DollarInstantiate(int32_t totalFoodPrice, float delay) {
+    for (int32_t i = 0; i < totalFoodPrice; ++i) {
+        Runtime::Current().Service<SceneManager>().Instantiate(*dolarTemplate, dolarSpawnTransform->position(), Quaternion::identity());
+        co_await WaitForSeconds{delay};
+    }
+}
+
+void SellCanvas::OnActivate() {
+    Subscribe<SellCanvasOpenedEvent>(this, &SellCanvas::OnSellCanvasOpened);
+    Subscribe<SellPanelClosedEvent>(this, &SellCanvas::OnSellPanelClosed);
+    Subscribe<ChangedSizeEvent>(this, &SellCanvas::OnChangedSize);
+}
+
+void SellCanvas::OnDeactivate() {
+    Unsubscribe<SellCanvasOpenedEvent>(this, &SellCanvas::OnSellCanvasOpened);
+    Unsubscribe<SellPanelClosedEvent>(this, &SellCanvas::OnSellPanelClosed);
+    Unsubscribe<ChangedSizeEvent>(this, &SellCanvas::OnChangedSize);
+}
+
+void SellCanvas::OnFrame() {
+    Vector3 t = target->position();
+    transform().setPosition({t.x, transform().position().y, t.z});
+}
+
+void SellCanvas::OnSellCanvasOpened(Vorland::Engine::Object*, const SellCanvasOpenedEvent&) { sellPanel->SetActive(true); }
+void SellCanvas::OnSellPanelClosed(Vorland::Engine::Object*, const SellPanelClosedEvent&) { sellPanel->SetActive(false); }
+void SellCanvas::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
+    Vector3 s = sellPanel->transform().localScale();
+    sellPanel->transform().setLocalScale({s.x + growthRate, s.y + growthRate, s.z + growthRate});
+}
+
+}  // namespace Vorland::Game

@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Writes the shipped level scenes under assets/Scenes/ from the table of levels below.
+
+The scenes are ordinary designer data: they can be edited by hand afterwards, and a modder can add
+a level by writing one more scene file and listing it in assets/Resources/LevelDatabase.json.
+This script only saves typing for the shipped ones: python3 scripts/make_levels.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+# Each level: field size, foods (x, z, size, capacity, price), cakes (x, z, pieces, size, capacity, price),
+# shop prices (capacity, speed, size), player speed.
+LEVELS = [
+    dict(name="Level1", field=(16, 22), speed=6.0, prices=(20, 20, 20),
+         foods=[(-3, 4, 0.5, 1, 5), (3, 4, 0.5, 1, 5), (-3, 8, 0.5, 1, 5), (3, 8, 0.5, 1, 5)], cakes=[]),
+    dict(name="Level2", field=(16, 24), speed=6.0, prices=(20, 20, 20),
+         foods=[(-4, 5, 0.6, 1, 6), (4, 5, 0.6, 1, 6), (0, 9, 0.6, 1, 6)],
+         cakes=[(0, 4, 3, 0.4, 0, 4)]),
+    dict(name="Level3", field=(18, 26), speed=6.0, prices=(30, 30, 15),
+         foods=[(-4, 4, 0.6, 1, 8), (4, 4, 0.6, 1, 8), (-4, 9, 0.8, 1, 8), (4, 9, 0.8, 1, 8), (0, 12, 1.3, 1, 20)], cakes=[]),
+    dict(name="Level4", field=(18, 26), speed=6.0, prices=(15, 30, 30),
+         foods=[(-5, 4, 0.5, 1, 8), (5, 4, 0.5, 1, 8), (-5, 8, 0.5, 1, 8), (5, 8, 0.5, 1, 8), (0, 11, 0.9, 2, 25)], cakes=[]),
+    dict(name="Level5", field=(20, 28), speed=6.0, prices=(15, 25, 15),
+         foods=[(-6, 4, 0.7, 1, 9), (6, 4, 0.7, 1, 9), (-6, 10, 0.7, 1, 9), (6, 10, 0.7, 1, 9), (0, 13, 1.3, 2, 30)],
+         cakes=[(0, 6, 4, 0.5, 0, 5)]),
+    dict(name="Level6", field=(20, 30), speed=6.0, prices=(15, 20, 15),
+         foods=[(-6, 4, 0.8, 1, 10), (6, 4, 0.8, 1, 10), (-6, 9, 0.9, 1, 10), (6, 9, 0.9, 1, 10),
+                (-3, 13, 1.3, 1, 12), (3, 13, 1.3, 1, 12), (0, 16, 1.8, 2, 40)],
+         cakes=[(0, 7, 3, 0.6, 1, 6)]),
+    dict(name="Level7", field=(22, 32), speed=6.5, prices=(15, 20, 15),
+         foods=[(-7, 4, 0.8, 1, 12), (7, 4, 0.8, 1, 12), (-7, 10, 1.0, 1, 12), (7, 10, 1.0, 1, 12),
+                (-4, 15, 1.3, 2, 18), (4, 15, 1.3, 2, 18), (0, 19, 1.9, 3, 50)],
+         cakes=[(0, 7, 4, 0.5, 1, 6), (-4, 11, 3, 0.8, 0, 5)]),
+    dict(name="Level8", field=(24, 34), speed=6.5, prices=(15, 20, 15),
+         foods=[(-8, 4, 0.9, 1, 14), (8, 4, 0.9, 1, 14), (-8, 11, 1.2, 1, 14), (8, 11, 1.2, 1, 14),
+                (-5, 16, 1.6, 2, 20), (5, 16, 1.6, 2, 20), (-2, 21, 1.9, 3, 30), (2, 21, 2.5, 3, 60)],
+         cakes=[(0, 8, 5, 0.6, 1, 6), (4, 12, 3, 1.0, 1, 8)]),
+]
+
+FOOD_COLOURS = ["#F4A259", "#E76F51", "#F6BD60", "#84A59D", "#F28482", "#BC4749", "#E9C46A"]
+
+
+class Ids:
+    def __init__(self):
+        self.n = 0
+
+    def next(self, prefix):
+        self.n += 1
+        return f"{prefix}{self.n}"
+
+
+def xf(pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1)):
+    return {"position": list(pos), "rotation": list(rot), "scale": list(scale)}
+
+
+def ref(obj_id, component=None):
+    r = {"ref": obj_id}
+    if component:
+        r["component"] = component
+    return r
+
+
+def mesh(kind, colour, shadow=True):
+    return {"type": "MeshRenderer", "mesh": kind, "color": colour, "castShadow": shadow}
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def label(obj_id, name, text, anchor, pos, size, font=64, colour="#FFFFFF"):
+    return {"id": obj_id, "name": name, "components": [
+        rect(anchor, anchor, pos, size),
+        {"type": "Text", "text": text, "fontSize": font, "color": colour, "alignment": "Center"}]}
+
+
+def food_object(ids, x, y, z, size, capacity, price, colour):
+    radius = 0.25 + 0.3 * size
+    return {"id": ids.next("food"), "name": "Food", "transform": xf((x, y + radius, z), scale=(radius * 2,) * 3),
+            "components": [
+                mesh("sphere", colour),
+                {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+                {"type": "Vorland.Game.Food", "price": price, "size": size, "capacity": capacity}]}
+
+
+def level_scene(spec):
+    ids = Ids()
+    w, d = spec["field"]
+    objects = []
+    # Camera with the follow rig and the back-off on size upgrades.
+    objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 8, -10), (38, 0, 0)), "components": [
+        {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": "#8ECAE6"},
+        {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "followOffset": [0, 8, -10], "damping": 4.0},
+        {"type": "Vorland.Game.Camera", "vcam": ref("camera", "FollowCameraRig")},
+        {"type": "Vorland.Game.EnableDepthBuffer"}]})
+    # Ground and walls closing the field.
+    objects.append({"id": "ground", "name": "Ground", "transform": xf((0, -0.5, d / 2 - 3), scale=(w, 1, d)), "components": [
+        mesh("box", "#90BE6D", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+    wall_h = 1.2
+    for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
+                                          (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):
+        objects.append({"id": f"wall{i}", "name": "Wall", "transform": xf((px, wall_h / 2, pz), scale=(sx, wall_h, sz)),
+                        "components": [mesh("box", "#6D597A"), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+    # The character.
+    objects.append({"id": "player", "name": "Player", "tag": "Player", "transform": xf((0, 0, 0)), "components": [
+        {"type": "RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
+        {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.55, "height": 1.8},
+        {"type": "Animator"},
+        {"type": "Vorland.Game.Player",
+         "fatTweenSettings": {"Duration": 0.4, "ease": "OutBack"},
+         "fitTweenSettings": {"Duration": 0.6, "ease": "OutQuad"},
+         "joystick": ref("joystick", "Joystick"), "movementSpeed": spec["speed"],
+         "rigidbody": ref("player", "RigidBody"), "playerSkinnedMeshRenderer": ref("body", "BlendShapeMesh"),
+         "playerAnimator": ref("player", "Animator"), "playerTransform": ref("body"), "playerFoodTransform": ref("foodAnchor"),
+         "eatEffect": ref("eatEffect", "ParticleEffect"), "waterEffect": ref("waterEffect", "ParticleEffect")}],
+        "children": [
+            {"id": "body", "name": "Body", "components": [{"type": "BlendShapeMesh", "mesh": "character", "color": "#FFB4A2"}]},
+            {"id": "foodAnchor", "name": "FoodAnchor", "transform": xf((0, 1.3, 0.45))},
+            {"id": "eatEffect", "name": "EatEffect", "transform": xf((0, 1.3, 0.5)),
+             "components": [{"type": "ParticleEffect", "startColor": "#FFD166", "endColor": "#FFD16600", "burst": 12, "emissionRate": 0, "loop": False, "playOnAwake": False, "lifetime": 0.5, "startSpeed": 2.5}]},
+            {"id": "waterEffect", "name": "WaterEffect", "transform": xf((0, 1.9, 0)),
+             "components": [{"type": "ParticleEffect", "startColor": "#8ECAE6", "endColor": "#8ECAE600", "emissionRate": 10, "loop": True, "playOnAwake": False, "lifetime": 0.7, "startSpeed": 1.2}]}]})
+    # Food under one parent, loose and in cakes.
+    food_children = []
+    for i, (x, z, size, cap, price) in enumerate(spec["foods"]):
+        food_children.append(food_object(ids, x, 0, z, size, cap, price, FOOD_COLOURS[i % len(FOOD_COLOURS)]))
+    for (x, z, pieces, size, cap, price) in spec["cakes"]:
+        cake_id = ids.next("cake")
+        pieces_objs = []
+        for p in range(pieces):
+            a = 2 * math.pi * p / pieces
+            pieces_objs.append(food_object(ids, x + 0.8 * math.cos(a), 0, z + 0.8 * math.sin(a), size, cap, price, "#CDB4DB"))
+        food_children.append({"id": cake_id, "name": "Cake", "components": [{"type": "Vorland.Game.Cake"}],
+                              "children": pieces_objs})
+    objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
+    # Sell zone with its spawn point, and the upgrade zone.
+    objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-w / 2 + 2.5, 0.05, -1)), "components": [
+        mesh("cylinder", "#2A9D8F", False),
+        {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
+        {"type": "Vorland.Game.SellArea", "player": ref("player", "Vorland.Game.Player"),
+         "dolarTemplate": {"asset": "Templates/Dollar"}, "dolarSpawnTransform": ref("dollarSpawn")}],
+        "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]})
+    objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((w / 2 - 2.5, 0.05, -1)), "components": [
+        mesh("cylinder", "#E9C46A", False),
+        {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
+        {"type": "Vorland.Game.UpgradeArea"}]})
+    # World prompts over the character.
+    for cid, panel, comp, text, colour, active in [("sellCanvas", "sellPanel", "Vorland.Game.SellCanvas", "SELL!", "#2A9D8F", False),
+                                                   ("upgradeCanvas", "upgradePrompt", "Vorland.Game.UpgradeCanvas", "UPGRADE", "#E9C46A", False)]:
+        objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 3.2, 0)), "components": [
+            {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
+            {"type": comp, "target": ref("player"), ("sellPanel" if comp.endswith("SellCanvas") else "upgradePanel"): ref(panel),
+             "growthRate": 0.1}],
+            "children": [{"id": panel, "name": panel[0].upper() + panel[1:], "active": active, "components": [
+                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110)),
+                {"type": "Image", "color": colour, "shape": "Rounded"}],
+                "children": [label(panel + "Text", "Label", text, (0.5, 0.5), (0, 0), (360, 110), 64)]}]})
+    # Screen UI: coins, movement controls, the four menus under one manager.
+    prices = spec["prices"]
+    buttons = []
+    for i, (key, title, price, method) in enumerate([("capacity", "CAPACITY", prices[0], "PlayerChangeCapacityButton"),
+                                                       ("speed", "SPEED", prices[1], "PlayerChangeSpeedButton"),
+                                                       ("size", "SIZE", prices[2], "PlayerChangeSizeButton")]):
+        bid = key + "Button"
+        buttons.append({"id": bid, "name": key[0].upper() + key[1:] + "Button", "components": [
+            rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 330, 0), (300, 300)),
+            {"type": "Image", "color": "#FFFFFF", "shape": "Rounded"},
+            {"type": "Button", "targetGraphic": ref(bid, "Image"),
+             "onClick": [{"target": ref("gameCanvas", "Vorland.Game.GameCanvas"), "method": method}]}],
+            "children": [
+                label(bid + "Title", "Title", title, (0.5, 0.5), (0, 70), (280, 80), 48, "#264653"),
+                label(key + "Price", "Price", str(price), (0.5, 0.5), (0, -60), (280, 90), 64, "#264653")]})
+    ui = {"id": "ui", "name": "UI", "components": [
+        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortingOrder": 0}],
+        "children": [
+            {"id": "coinPanel", "name": "CoinPanel", "components": [rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)),
+                                                                   {"type": "Image", "color": "#264653CC", "shape": "Rounded"}],
+             "children": [label("coinLabel", "CoinLabel", "0", (0.5, 0.5), (0, 0), (300, 100), 64, "#FFD166")]},
+            {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 0.55), (0, 0), (0, 0))],
+             "children": [{"id": "joystick", "name": "Joystick", "components": [
+                 rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                 {"type": "Joystick", "handleRange": 140}]}]},
+            {"id": "menus", "name": "Menus", "components": [
+                {"type": "Vorland.Tessel.Common.MenuManagement.MenuManager", "hasInitialMenu": True, "initialMenuIndex": 0,
+                 "menus": [ref("mainCanvas", "Vorland.Game.MainCanvas"), ref("gameCanvas", "Vorland.Game.GameCanvas"),
+                           ref("winCanvas", "Vorland.Game.WinCanvas"), ref("dieCanvas", "Vorland.Game.DieCanvas")]}],
+             "children": [
+                 {"id": "mainCanvas", "name": "MainCanvas", "active": False, "components": [
+                     rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                     {"type": "Vorland.Game.MainCanvas", "moveCanvas": ref("moveCanvas")}],
+                  "children": [label("tapLabel", "TapToPlay", "TAP TO PLAY", (0.5, 0.62), (0, 0), (900, 160), 96, "#FFFFFF"),
+                               label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653")]},
+                 {"id": "gameCanvas", "name": "GameCanvas", "active": False, "components": [
+                     rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                     {"type": "Vorland.Game.GameCanvas", "upgradePanel": ref("shopPanel"),
+                      "capacityButtonPrice": prices[0], "speedButtonPrice": prices[1], "sizeButtonPrice": prices[2], "priceButtonAmount": 2,
+                      "capacityText": ref("capacityPrice", "Text"), "speedText": ref("speedPrice", "Text"), "sizeText": ref("sizePrice", "Text"),
+                      "capacityImage": ref("capacityButton", "Image"), "speedImage": ref("speedButton", "Image"),
+                      "sizeImage": ref("sizeButton", "Image"), "sizeButton": ref("sizeButton", "Button")}],
+                  "children": [{"id": "shopPanel", "name": "ShopPanel", "active": False, "components": [
+                      rect((0.5, 0.78), (0.5, 0.78), (0, 0), (1040, 380)),
+                      {"type": "Image", "color": "#264653DD", "shape": "Rounded"}], "children": buttons}]},
+                 {"id": "winCanvas", "name": "WinCanvas", "active": False, "components": [
+                     rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                     {"type": "Image", "color": "#00000088"},
+                     {"type": "Vorland.Game.WinCanvas", "nextLevelButton": ref("nextButton", "Button")}],
+                  "children": [label("winLabel", "WinLabel", "LEVEL COMPLETE!", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166"),
+                               {"id": "nextButton", "name": "NextLevelButton", "components": [
+                                   rect((0.5, 0.4), (0.5, 0.4), (0, 0), (560, 180)),
+                                   {"type": "Image", "color": "#2A9D8F", "shape": "Rounded"},
+                                   {"type": "Button", "targetGraphic": ref("nextButton", "Image")}],
+                                "children": [label("nextLabel", "Label", "NEXT", (0.5, 0.5), (0, 0), (520, 160), 80)]}]},
+                 {"id": "dieCanvas", "name": "DieCanvas", "active": False, "components": [
+                     rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                     {"type": "Image", "color": "#00000088"},
+                     {"type": "Vorland.Game.DieCanvas", "tryAgainButton": ref("tryAgainButton", "Button")}],
+                  "children": [label("dieLabel", "DieLabel", "TRY AGAIN?", (0.5, 0.62), (0, 0), (1000, 160), 96, "#E76F51"),
+                               {"id": "tryAgainButton", "name": "TryAgainButton", "components": [
+                                   rect((0.5, 0.4), (0.5, 0.4), (0, 0), (560, 180)),
+                                   {"type": "Image", "color": "#E76F51", "shape": "Rounded"},
+                                   {"type": "Button", "targetGraphic": ref("tryAgainButton", "Image")}],
+                                "children": [label("retryLabel", "Label", "RETRY", (0.5, 0.5), (0, 0), (520, 160), 80)]}]}]}]}
+    objects.append(ui)
+    # Level logic: the coin manager and label, and the flow states.
+    objects.append({"id": "coins", "name": "CoinManager", "components": [
+        {"type": "Vorland.Game.CoinManager"},
+        {"type": "Vorland.Game.CoinText", "coinText": ref("coinLabel", "Text")}]})
+    objects.append({"id": "flow", "name": "LevelFlow", "components": [
+        {"type": "Vorland.Game.EntryState"},
+        {"type": "Vorland.Game.GameplayState", "foodParent": ref("foodParent")},
+        {"type": "Vorland.Game.FinishState"},
+        {"type": "Vorland.Tessel.StateMachine.StateMachine",
+         "states": [ref("flow", "Vorland.Game.EntryState"), ref("flow", "Vorland.Game.GameplayState"), ref("flow", "Vorland.Game.FinishState")]}]})
+    objects.append({"id": "arrow", "name": "SellArrow", "transform": xf((0, 0.1, 0)), "components": [
+        {"type": "Vorland.Game.ArrowRotateScript", "target": ref("sellArea")}]})
+    return {"type": "Scene", "objects": objects}
+
+
+def write(path, doc):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    for spec in LEVELS:
+        write(f"Scenes/{spec['name']}.json", level_scene(spec))
+
+
+if __name__ == "__main__":
+    main()
