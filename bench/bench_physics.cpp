@@ -60,13 +60,15 @@ void BM_TriggerStep(benchmark::State& state) {
         rb->MovePosition(path[static_cast<size_t>(k)]);
         world.Step(0.02f);
     }
-    int64_t tests = 0;
+    int64_t tests = 0, overlaps = 0;
     for (auto _ : state) {
         rb->MovePosition(path[static_cast<size_t>(k)]);
         world.Step(0.02f);
         tests += static_cast<int64_t>(world.lastStepStats().narrowTests);
+        overlaps += static_cast<int64_t>(world.lastStepStats().triggerOverlaps);
         if (++k == kPathSteps) k = 0;
     }
+    state.counters["hits_per_step"] = benchmark::Counter(static_cast<double>(overlaps) / static_cast<double>(state.iterations()));
     state.counters["narrow_tests_per_step"] = benchmark::Counter(static_cast<double>(tests) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TriggerStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,8 @@ class PhysicsWorld;
 // fields of a static collider later on, call ShapeChanged().
 class Collider : public Behaviour {
 public:
+    ~Collider() override;
+
     // A trigger reports entry, stay and exit instead of colliding.
     bool isTrigger = false;
     // Coulomb friction coefficient; a contact uses the mean of its two colliders' values.

@@ -30,6 +30,13 @@ void Collider::ShapeChanged() {
     if (auto* w = Runtime::TryCurrent() ? Runtime::TryCurrent()->TryService<PhysicsWorld>() : nullptr) w->MarkShapeChanged(*this);
 }
 
+Collider::~Collider() {
+    // Normally unregistered at deactivation; this covers deletion without it.
+    if (proxy_ >= 0)
+        if (Runtime* rt = Runtime::TryCurrent())
+            if (auto* w = rt->TryService<PhysicsWorld>()) w->Forget(*this);
+}
+
 void Collider::OnActivate() { Runtime::Current().Service<PhysicsWorld>().AddCollider(*this); }
 
 void Collider::OnDeactivate() {

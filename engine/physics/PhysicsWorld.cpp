@@ -216,17 +216,27 @@ void PhysicsWorld::Resolve(uint32_t idx) {
 
 void PhysicsWorld::Flush() {
     auto& im = *impl_;
-    // Resolving reads transforms only, so the list cannot grow while it is worked off.
-    for (size_t i = 0; i < im.dirty.size(); ++i) {
-        uint32_t idx = im.dirty[i];
-        if (idx < im.proxies.size() && im.proxies[idx].collider && im.proxies[idx].dirty) Resolve(idx);
+    // Resolving reads transforms only, so the list cannot grow while it is worked off. A shape that cannot
+    // be posed (bad designer data) throws; the rest of the list is kept for the next flush.
+    std::vector<uint32_t> work;
+    work.swap(im.dirty);
+    for (size_t i = 0; i < work.size(); ++i) {
+        uint32_t idx = work[i];
+        if (idx >= im.proxies.size() || !im.proxies[idx].collider || !im.proxies[idx].dirty) continue;
+        try {
+            Resolve(idx);
+        } catch (...) {
+            im.proxies[idx].dirty = false;
+            im.dirty.insert(im.dirty.end(), work.begin() + static_cast<std::ptrdiff_t>(i) + 1, work.end());
+            throw;
+        }
     }
-    im.dirty.clear();
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.proxy_ >= 0) return;
     auto& im = *impl_;
+    (void)c.ComputeWorldShape();  // a shape that cannot be posed is refused here, before it registers
     uint32_t idx;
     if (!im.freeProxies.empty()) {
         idx = im.freeProxies.back();
@@ -307,6 +317,30 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
         sides(*other, *self);
         if (selfSide && self && other) sides(*self, *other);
     }
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+    if (c.proxy_ < 0) return;
+    auto& im = *impl_;
+    const uint32_t idx = static_cast<uint32_t>(c.proxy_);
+    auto& p = im.proxies[idx];
+    if (p.body >= 0) {
+        auto& list = im.bodies[static_cast<size_t>(p.body)].proxies;
+        list.erase(std::remove(list.begin(), list.end(), idx), list.end());
+    } else {
+        staticGrid_.Remove(idx);
+    }
+    for (auto it = im.watch.begin(); it != im.watch.end();) {
+        auto& v = it->second;
+        v.erase(std::remove(v.begin(), v.end(), idx), v.end());
+        it = v.empty() ? im.watch.erase(it) : std::next(it);
+    }
+    for (auto* pairs : {&im.triggerPairs, &im.touching})
+        for (auto it = pairs->begin(); it != pairs->end();)
+            it = (it->second.a == idx || it->second.b == idx) ? pairs->erase(it) : std::next(it);
+    p = {};
+    im.freeProxies.push_back(idx);
+    c.proxy_ = -1;
 }
 
 void PhysicsWorld::AddBody(RigidBody& b) {
@@ -686,6 +720,7 @@ void PhysicsWorld::Step(float dt) {
         Manifold m;
         if (Collide(im.proxies[pr.a].shape, im.proxies[pr.b].shape, 0.0f, m)) overlapping.push_back({key, pr});
     }
+    stats_.triggerOverlaps = overlapping.size();
     // overlapping is sorted (candidates were); walk it against the pairs inside as of the last step.
     auto parentOf = [&](uint32_t idx) { return im.proxies[idx].collider->transform().parent(); };
     auto pushEvent = [&](Impl::EventKind kind, PairKey key, uint32_t a, uint32_t b, int contact = -1) {

@@ -68,12 +68,15 @@ public:
         size_t candidatePairs = 0;  // pairs whose boxes met in the broad phase (both passes)
         size_t narrowTests = 0;     // exact shape tests run
         size_t contacts = 0;        // solid contact pairs handed to the solver
+        size_t triggerOverlaps = 0; // trigger pairs overlapping at the end of the step
     };
     const StepStats& lastStepStats() const { return stats_; }
 
     // Registration (colliders and bodies call these from their activation moments).
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
+    // Drops a collider that is being deleted without having been deactivated: no moments, no transform access.
+    void Forget(Collider& c);
     void AddBody(RigidBody& b);
     void RemoveBody(RigidBody& b);
     void MarkShapeChanged(Collider& c);

@@ -7,6 +7,13 @@
 
 namespace Vorland::Engine {
 
+RigidBody::~RigidBody() {
+    // Normally unregistered at deactivation; this covers deletion without it (no transform is touched).
+    if (slot_ >= 0)
+        if (Runtime* rt = Runtime::TryCurrent())
+            if (auto* w = rt->TryService<PhysicsWorld>()) w->RemoveBody(*this);
+}
+
 void RigidBody::OnActivate() { Runtime::Current().Service<PhysicsWorld>().AddBody(*this); }
 
 void RigidBody::OnDeactivate() {

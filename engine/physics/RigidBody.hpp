@@ -44,6 +44,8 @@ enum class ForceMode {
 // bodies. Only enabled bodies count; a disabled one leaves its colliders to a body further up, or static.
 class RigidBody : public Behaviour {
 public:
+    ~RigidBody() override;
+
     Vector3 velocity;         // metres per second, world space
     Vector3 angularVelocity;  // radians per second about world axes
     float mass = 1.0f;        // kilograms; values that are not positive and finite count as 1e-7 (with a warning)

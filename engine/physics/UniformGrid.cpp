@@ -40,7 +40,7 @@ void UniformGrid::Insert(uint32_t id, const Bounds& box) {
     item.box = box;
     item.present = true;
     item.range = RangeOf(box);
-    item.oversized = item.range.Count() > kMaxCellsPerItem;
+    item.oversized = item.range.Count() > double(kMaxCellsPerItem);
     ++count_;
     if (item.oversized) {
         oversized_.push_back(id);

@@ -32,7 +32,7 @@ public:
         for (uint32_t id : oversized_)
             if (items_[id].box.Intersects(box)) fn(id);
         CellRange r = RangeOf(box);
-        if (r.Count() > kMaxCellsPerItem * 16) {
+        if (r.Count() > double(kMaxCellsPerItem) * 16) {
             // A query far larger than the cells: scanning the items is cheaper than the cells.
             for (uint32_t id = 0; id < items_.size(); ++id)
                 if (items_[id].present && !items_[id].oversized && items_[id].box.Intersects(box)) fn(id);
@@ -55,7 +55,8 @@ public:
 private:
     struct CellRange {
         int32_t x0, y0, z0, x1, y1, z1;
-        int64_t Count() const { return int64_t(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1); }
+        // In double: a box reaching to infinity spans about 2e9 cells per axis, whose product overflows 64 bits.
+        double Count() const { return (double(x1) - x0 + 1) * (double(y1) - y0 + 1) * (double(z1) - z0 + 1); }
     };
     struct Item {
         Bounds box;
