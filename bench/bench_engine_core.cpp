@@ -1,8 +1,9 @@
-// Hot paths of the engine core: the liveness test of a Ref and one idle frame of the loop.
+// Hot paths of the engine core: the liveness test of a Ref, one idle frame of the loop, and routine steps.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/routines/Routine.hpp"
 
 using namespace Vorland::Engine;
 
@@ -35,6 +36,27 @@ void BM_FrameIdle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameIdle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+class Ticker : public Behaviour {
+public:
+    Routine EveryFrame() {
+        for (;;) co_await NextFrame{};
+    }
+    Routine Sleeping() { co_await WaitForSeconds{1e6f}; }
+};
+
+// N routines on one host, each resuming every frame (arg 1) or all waiting on a long wait (arg 0):
+// one whole frame, headless.
+void BM_FrameRoutines(benchmark::State& state) {
+    HeadlessHost host;
+    auto* t = SceneObject::Create("ticker")->AddComponent<Ticker>();
+    const auto n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) t->StartRoutine(state.range(1) ? t->EveryFrame() : t->Sleeping());
+    host.StepFrame();
+    for (auto _ : state) host.StepFrame();
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FrameRoutines)->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
