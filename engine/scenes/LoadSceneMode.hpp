@@ -1,4 +1,4 @@
-// LoadSceneMode: whether a scene load replaces the loaded scenes or joins them.
+// LoadSceneMode and UnloadSceneOptions: how a scene load treats the loaded scenes, and how an unload goes.
 #pragma once
 #include "engine/assets/EnumNames.hpp"
 
@@ -9,5 +9,14 @@ enum class LoadSceneMode {
     Additive = 1,  // the new scene joins the loaded ones; the active scene stays
 };
 VORLAND_ENUM_NAMES(LoadSceneMode, {"Single", LoadSceneMode::Single}, {"Additive", LoadSceneMode::Additive})
+
+// Every object of an unloaded scene is destroyed either way (a scene owns all of its objects); the
+// option is accepted so that callers can state that they want the embedded objects gone too.
+enum class UnloadSceneOptions {
+    None = 0,
+    UnloadAllEmbeddedSceneObjects = 1,
+};
+VORLAND_ENUM_NAMES(UnloadSceneOptions, {"None", UnloadSceneOptions::None},
+                   {"UnloadAllEmbeddedSceneObjects", UnloadSceneOptions::UnloadAllEmbeddedSceneObjects})
 
 }  // namespace Vorland::Engine

@@ -111,19 +111,20 @@ Scene& SceneManager::LoadScene(const std::string& path, LoadSceneMode mode) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {
     auto p = Prepare(path, mode);
     auto op = p->op;
+    op->SetProgress(0.9f);  // read and built; activation waits for the end of the frame
     pending_.push_back(std::move(p));
     return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene, UnloadSceneOptions options) {
     Runtime& rt = Runtime::Current();
     if (&scene == &rt.persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
     SceneHandle h(&scene);
     if (!h.IsValid()) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot be unloaded");
-    return UnloadSceneAsync(h);
+    return UnloadSceneAsync(h, options);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const SceneHandle& scene) {
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const SceneHandle& scene, UnloadSceneOptions /*options*/) {
     Scene* s = scene.get();
     if (!s) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot be unloaded");
     if (s == &Runtime::Current().persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");

@@ -43,9 +43,10 @@ public:
     Scene& LoadScene(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     // Destroys the scene's objects and forgets the scene at the end of the frame. The scene of
-    // objects kept across scenes cannot be unloaded (InvalidOperationException).
-    std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
-    std::shared_ptr<AsyncOperation> UnloadSceneAsync(const SceneHandle& scene);
+    // objects kept across scenes cannot be unloaded (InvalidOperationException); a scene that is not
+    // loaded is an ArgumentException.
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene, UnloadSceneOptions options = UnloadSceneOptions::None);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(const SceneHandle& scene, UnloadSceneOptions options = UnloadSceneOptions::None);
 
     // The first loaded scene with that path, or nullptr.
     Scene* GetSceneByPath(const std::string& path) const;

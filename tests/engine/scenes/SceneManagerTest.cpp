@@ -169,3 +169,22 @@ TEST_F(SceneManagerTest, BuildListGivesPathsByPosition) {
     EXPECT_EQ(sm.GetScenePathByBuildIndex(-1), "");
     EXPECT_EQ(sm.LoadScene("Scenes/Third").buildIndex(), -1) << "a scene outside the list loads, with no build position";
 }
+
+TEST_F(SceneManagerTest, OperationsCompleteInOrderAndLaterOnesWaitForTheNextFrame) {
+    std::vector<std::string> done;
+    std::shared_ptr<AsyncOperation> fromCallback;
+    auto second = sm.LoadSceneAsync("Scenes/Second", LoadSceneMode::Additive);
+    auto third = sm.LoadSceneAsync("Scenes/Third", LoadSceneMode::Additive);
+    second->OnCompleted([&](AsyncOperation&) {
+        done.push_back("second");
+        fromCallback = sm.UnloadSceneAsync(*sm.GetSceneByPath("Scenes/Second"));
+    });
+    third->OnCompleted([&](AsyncOperation&) { done.push_back("third"); });
+    host.StepFrame();
+    EXPECT_EQ(done, (std::vector<std::string>{"second", "third"}));
+    ASSERT_TRUE(fromCallback);
+    EXPECT_FALSE(fromCallback->isDone()) << "an operation started while others complete waits for the next end of frame";
+    host.StepFrame();
+    EXPECT_TRUE(fromCallback->isDone());
+    EXPECT_EQ(sm.GetSceneByPath("Scenes/Second"), nullptr);
+}
