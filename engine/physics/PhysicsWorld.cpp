@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <fmt/format.h>
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
@@ -429,8 +430,7 @@ void PhysicsWorld::PrepareBody(size_t slot, float dt) {
     if (!(m > 0) || !std::isfinite(m)) {
         if (!rb.warnedMass_) {
             rb.warnedMass_ = true;
-            Log::Warning("RigidBody: the mass of " + rb.sceneObject().name() + " must be positive and finite (" + std::to_string(m) +
-                         "); using " + std::to_string(kMinMass) + ".");
+            Log::Warning(fmt::format("RigidBody: the mass of {} must be positive and finite ({}); using {}.", rb.sceneObject().name(), m, kMinMass));
         }
         m = kMinMass;
     }
