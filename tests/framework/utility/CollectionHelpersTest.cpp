@@ -9,7 +9,9 @@
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "framework/modules/TesselCommonException.hpp"
-#include "framework/utility/CollectionExtensions.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/RaycastHit.hpp"
+#include "framework/utility/Extensions.hpp"
 #include "framework/utility/LinqToScene.hpp"
 #include "framework/utility/ListUtility.hpp"
 #include "framework/utility/ReferenceEqualityComparer.hpp"
@@ -131,6 +133,9 @@ TEST(LinqToScene, ComponentLookupsAndClosestObjects) {
     EXPECT_EQ(LinqToScene::FirstComponent<Door>(std::vector<Component*>{wheel, door}), door);
     EXPECT_EQ(LinqToScene::FirstComponentOrDefault<Door>(std::vector<SceneObject*>{car}), nullptr);
     EXPECT_THROW(LinqToScene::FirstComponent<Door>(std::vector<SceneObject*>{car}), InvalidOperationException);
+    RaycastHit hit;
+    hit.collider = house->AddComponent<BoxCollider>();
+    EXPECT_EQ(LinqToScene::FirstComponent<Door>(std::vector<RaycastHit>{hit}), door);
 
     EXPECT_EQ(LinqToScene::SelectClosest(objects, Vector3::zero()), house);
     const std::vector<Transform*> transforms = {&house->transform(), &car->transform()};
