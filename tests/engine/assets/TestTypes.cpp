@@ -25,6 +25,9 @@ ScratchDir::~ScratchDir() {
 void Probe::OnCreate() { MomentLog().push_back(label + ":create"); }
 void Probe::OnActivate() { MomentLog().push_back(label + ":activate"); }
 void Probe::OnDeactivate() { MomentLog().push_back(label + ":deactivate"); }
+void Mover::OnCreate() {
+    if (target) MomentLog().push_back("mover sees " + target->name());
+}
 void Probe::OnDestroyed() { MomentLog().push_back(label + ":destroy"); }
 
 VORLAND_REGISTER_TYPE(RegisterRecord<Inner>("AssetsTest.Inner").Field("weight", &Inner::weight).Field("tag", &Inner::tag));

@@ -98,6 +98,10 @@ public:
     Ref<Behaviour> anyBehaviour;
     Ref<Settings> settings;
     Ref<ObjectTemplate> spawn;
+
+protected:
+    // References are resolved before any moment: creation already sees its target.
+    void OnCreate() override;
 };
 
 std::vector<std::string>& MomentLog();

@@ -45,7 +45,7 @@ TEST_F(SceneManagerTest, LoadsASceneWithReferencesAtTheEndOfAFrame) {
 
     // Creation and activation in hierarchy order; a disabled component is created, not activated;
     // an inactive object reaches nothing.
-    EXPECT_EQ(MomentLog(), (Log{"player:create", "player:activate", "hand:create", "hand:activate", "goal:create", "coin:create",
+    EXPECT_EQ(MomentLog(), (Log{"player:create", "player:activate", "mover sees Goal", "hand:create", "hand:activate", "goal:create", "coin:create",
                                 "coin:activate", "shine:create", "shine:activate"}));
 
     Scene* scene = sm.GetSceneByPath("Scenes/Main");
@@ -110,7 +110,7 @@ TEST_F(SceneManagerTest, NestedTemplatesKeepTheirIdsAndTakeOverrides) {
     SceneObject& shine = top.transform().GetChild(0).sceneObject();
     EXPECT_FALSE(shine.activeSelf());
     EXPECT_EQ(stack->GetComponent<Mover>()->target.get(), &shine) << "\"top/shine\" reaches into the instance";
-    EXPECT_EQ(MomentLog(), (Log{"top:create", "top:activate"}));
+    EXPECT_EQ(MomentLog(), (Log{"mover sees Shine", "top:create", "top:activate"}));
 }
 
 TEST_F(SceneManagerTest, SingleLoadDestroysTheOldSceneBeforeTheNewOneIsCreated) {
