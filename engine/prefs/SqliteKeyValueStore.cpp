@@ -164,8 +164,22 @@ void SqliteKeyValueStore::Open() {
     // Another program's database is refused before the journal setting rewrites its header.
     CheckSchema();
 
+    // A file system without shared memory refuses the write-ahead log; SQLite then keeps the
+    // rollback journal, and the store syncs for that mode instead.
     const char* mode = options_.journal == Journal::WriteAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-    Exec(mode, "Opening");
+    std::string effective;
+    rc = SQLITE_OK;
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db_, mode, -1, &s, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (const unsigned char* t = sqlite3_column_text(s, 0)) effective = reinterpret_cast<const char*>(t);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+    }
+    if (rc != SQLITE_OK) Fail(rc, "Opening");
+    options_.journal = effective == "wal" ? Journal::WriteAheadLog : Journal::Rollback;
     // In the rollback journal the commit is the journal's removal, which only EXTRA syncs.
     Exec(options_.journal == Journal::WriteAheadLog ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA", "Opening");
 

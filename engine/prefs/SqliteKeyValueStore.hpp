@@ -48,6 +48,7 @@ public:
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+    // The journal in use: the one asked for, unless the file system cannot hold a write-ahead log.
     Journal journal() const { return options_.journal; }
 
     bool HasKey(std::string_view key) override;

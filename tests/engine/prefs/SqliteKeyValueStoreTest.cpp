@@ -86,6 +86,7 @@ TEST(SqliteKeyValueStoreTest, CreatesMissingFoldersAndKeepsValuesAcrossReopen) {
         }
         ASSERT_TRUE(std::filesystem::is_regular_file(file));
         SqliteKeyValueStore reopened(file, {j});
+        EXPECT_EQ(reopened.journal(), j);
         EXPECT_EQ(reopened.GetInt("Coin"), 120) << Name(j);
         EXPECT_EQ(reopened.GetFloat("volume"), 0.25f);
         EXPECT_EQ(reopened.GetString("name"), "Ann");
