@@ -53,13 +53,13 @@ MeshData Finish(MeshData m) {
 
 }  // namespace
 
-MeshData MeshFactory::Create(const std::string& kind) {
+MeshData MeshFactory::Create(const std::string& kind, bool coarse) {
     if (kind == MeshKinds::Box) return Box();
-    if (kind == MeshKinds::Sphere) return Sphere();
-    if (kind == MeshKinds::Capsule) return Capsule();
-    if (kind == MeshKinds::Cylinder) return Cylinder();
+    if (kind == MeshKinds::Sphere) return coarse ? Sphere(10, 6) : Sphere();
+    if (kind == MeshKinds::Capsule) return coarse ? Capsule(10, 3) : Capsule();
+    if (kind == MeshKinds::Cylinder) return coarse ? Cylinder(10) : Cylinder();
     if (kind == MeshKinds::Plane) return Plane();
-    if (kind == MeshKinds::Cone) return Cone();
+    if (kind == MeshKinds::Cone) return coarse ? Cone(10) : Cone();
     if (kind == MeshKinds::Character) return Character();
     throw ArgumentException("Unknown mesh kind '" + kind + "' (known: " + MeshKinds::KnownList() + ").");
 }

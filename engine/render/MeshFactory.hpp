@@ -13,8 +13,10 @@ namespace Vorland::Engine {
 
 class MeshFactory {
 public:
-    // Throws ArgumentException naming the known kinds for an unknown name.
-    static MeshData Create(const std::string& kind);
+    // Throws ArgumentException naming the known kinds for an unknown name. The coarse version
+    // (fewer segments, same size) serves objects that cover few pixels; kinds without curves
+    // have one version only.
+    static MeshData Create(const std::string& kind, bool coarse = false);
     static MeshData Box();
     static MeshData Sphere(int segments = 24, int rings = 16);
     static MeshData Capsule(int segments = 24, int capRings = 8);

@@ -54,7 +54,7 @@ struct Renderer::Gpu {
     Program mesh, blob, particle, ui;
     GLint meshViewProjection = -1, meshToLight = -1, meshLightColor = -1, meshAmbientSky = -1, meshAmbientGround = -1, meshEye = -1;
     GLint blobViewProjection = -1, particleViewProjection = -1, particleRight = -1, particleUp = -1, uiMatrix = -1, uiFont = -1;
-    std::map<std::string, std::unique_ptr<GpuMesh>> meshes;
+    std::map<BatchKey, std::unique_ptr<GpuMesh>> meshes;
     std::map<std::string, MeshData> meshData;  // kept for blend-shape deformation
     // Deformed copies per blend-shape component, by instance id, with the weights they show.
     struct Deformed {
@@ -77,17 +77,15 @@ struct Renderer::Gpu {
         if (quadCorners) glDeleteBuffers(1, &quadCorners);
     }
 
-    GpuMesh& Mesh(const std::string& kind) {
-        auto it = meshes.find(kind);
+    GpuMesh& Mesh(const BatchKey& key) {
+        auto it = meshes.find(key);
         if (it != meshes.end()) return *it->second;
-        MeshData data = MeshFactory::Create(kind);
-        auto gpu = std::make_unique<GpuMesh>(data);
-        meshData.emplace(kind, std::move(data));
-        return *meshes.emplace(kind, std::move(gpu)).first->second;
+        return *meshes.emplace(key, std::make_unique<GpuMesh>(MeshFactory::Create(key.kind, key.coarse))).first->second;
     }
     const MeshData& Data(const std::string& kind) {
-        Mesh(kind);
-        return meshData.at(kind);
+        auto it = meshData.find(kind);
+        if (it == meshData.end()) it = meshData.emplace(kind, MeshFactory::Create(kind)).first;
+        return it->second;
     }
 };
 
@@ -103,12 +101,18 @@ Renderer::~Renderer() {
         } catch (...) {
             // The context is gone already; its objects went with it.
         }
+        target_.reset();
         gpu_.reset();
     }
 }
 
 void Renderer::AttachWindow(GlContext& window) {
-    if (gpu_) gpu_.reset();  // objects of another context
+    // Objects of another context go with it.
+    if (gpu_) {
+        if (offscreen_) offscreen_->MakeCurrent();
+        target_.reset();
+        gpu_.reset();
+    }
     offscreen_.reset();
     window_ = &window;
     if (!stageId_) stageId_ = Runtime::Current().AddStage(FrameStage::Render, [this] { RenderWindowFrame(); });
@@ -118,6 +122,7 @@ void Renderer::DetachWindow() {
     if (!window_) return;
     if (gpu_) {
         window_->MakeCurrent();
+        target_.reset();
         gpu_.reset();
     }
     window_ = nullptr;
@@ -224,15 +229,30 @@ CameraView Renderer::ActiveCamera() const {
     return CameraView{};
 }
 
-FrameImage Renderer::RenderToImage(int width, int height) {
+RenderTarget& Renderer::Target(int width, int height) {
     EnsureGpu();
-    RenderTarget target(width, height);
-    target.Bind();
+    if (!target_ || target_->width() != width || target_->height() != height) {
+        target_.reset();
+        target_ = std::make_unique<RenderTarget>(width, height);
+    }
+    target_->Bind();
     glViewport(0, 0, width, height);
+    return *target_;
+}
+
+FrameImage Renderer::RenderToImage(int width, int height) {
+    RenderTarget& target = Target(width, height);
     DrawScene(width, height);
     FrameImage img = target.ReadPixels();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return img;
+}
+
+void Renderer::RenderOffscreen(int width, int height) {
+    Target(width, height);
+    DrawScene(width, height);
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::RenderToPng(const std::filesystem::path& path, int width, int height) {
@@ -292,9 +312,11 @@ void Renderer::DrawScene(int width, int height) {
     Gpu& g = *gpu_;
     ++g.frame;
     stats_ = {};
-    const SceneContents scene = SceneCollector::Collect(defaultGroundHeight);
     const CameraView cam = ActiveCamera();
-    const Matrix4x4 viewProjection = cam.Projection(static_cast<float>(width) / static_cast<float>(height)) * cam.View();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const SceneContents scene = SceneCollector::Collect(defaultGroundHeight, cam, aspect, height);
+    const Matrix4x4 viewProjection = cam.Projection(aspect) * cam.View();
+    stats_.culled = scene.culled;
 
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
     glClearDepthf(1.0f);
@@ -319,9 +341,9 @@ void Renderer::DrawScene(int width, int height) {
     glUniform3f(g.meshAmbientGround, scene.light.ambientGround.r, scene.light.ambientGround.g, scene.light.ambientGround.b);
     glUniform3f(g.meshEye, cam.position.x, cam.position.y, cam.position.z);
 
-    auto drawBatches = [&](const std::map<std::string, std::vector<MeshInstance>>& batches) {
-        for (const auto& [kind, instances] : batches) {
-            g.Mesh(kind).Draw(instances);
+    auto drawBatches = [&](const std::map<BatchKey, std::vector<MeshInstance>>& batches) {
+        for (const auto& [key, instances] : batches) {
+            g.Mesh(key).Draw(instances);
             ++stats_.drawCalls;
             stats_.meshInstances += static_cast<int>(instances.size());
         }

@@ -27,6 +27,7 @@ class Font;
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;  // objects drawn through the instanced mesh passes
+    int culled = 0;         // mesh renderers left out, wholly outside the view
     int blendShapeMeshes = 0;
     int shadows = 0;
     int particles = 0;
@@ -61,6 +62,9 @@ public:
     void RenderToPng(const std::filesystem::path& path, int width = 0, int height = 0);
     // Draws one frame offscreen and reads it back.
     FrameImage RenderToImage(int width, int height);
+    // Draws one frame offscreen and waits until the GPU has finished it, with no read-back (the
+    // offscreen frame is kept for the next call of the same size).
+    void RenderOffscreen(int width, int height);
     // Draws the frame into the attached window and presents it (the Render stage calls this).
     void RenderWindowFrame();
 
@@ -83,6 +87,8 @@ private:
     std::unique_ptr<GlContext> offscreen_;
     GlContext* window_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<RenderTarget> target_;  // the last offscreen frame, reused while its size holds
+    RenderTarget& Target(int width, int height);
     int stageId_ = 0;
     RenderStats stats_;
     std::string device_;

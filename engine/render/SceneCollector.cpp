@@ -55,6 +55,37 @@ bool KnownOrReported(const std::string& kind, const SceneObject& o) {
     return false;
 }
 
+// The view's side planes in view space, for culling bounding spheres.
+struct ViewVolume {
+    Matrix4x4 view;
+    float nearZ, farZ;
+    Vector3 planes[4];      // unit normals pointing out of the volume, through the eye
+    float pixelsPerUnit;    // on-screen pixels of one unit at distance 1
+    explicit ViewVolume(const CameraView& cam, float aspect, int viewportHeight) : view(cam.View()) {
+        const Matrix4x4 p = cam.Projection(aspect);
+        const float ty = 1.0f / p.m[1][1], tx = 1.0f / p.m[0][0];
+        nearZ = cam.nearClip;
+        farZ = cam.farClip;
+        planes[0] = Vector3{1, 0, -tx}.normalized();
+        planes[1] = Vector3{-1, 0, -tx}.normalized();
+        planes[2] = Vector3{0, 1, -ty}.normalized();
+        planes[3] = Vector3{0, -1, -ty}.normalized();
+        pixelsPerUnit = static_cast<float>(viewportHeight) * 0.5f / ty;
+    }
+    // False when the sphere is wholly outside; else its on-screen radius in pixels.
+    bool Visible(Vector3 centre, float radius, float& pixels) const {
+        const Vector3 v = view.MultiplyPoint(centre);
+        if (v.z + radius < nearZ || v.z - radius > farZ) return false;
+        for (const Vector3& n : planes)
+            if (Vector3::Dot(n, v) > radius) return false;
+        pixels = v.z > radius ? radius * pixelsPerUnit / v.z : 1e9f;
+        return true;
+    }
+};
+
+// Below this on-screen radius a curved mesh's coarse version looks the same.
+constexpr float kCoarseBelowPixels = 28.0f;
+
 float GroundUnder(const std::vector<GroundPlane>& planes, const Caster& c, float fallback, bool& found) {
     float best = -INFINITY;
     for (const GroundPlane& p : planes)
@@ -72,8 +103,9 @@ Vector3 SceneCollector::HalfExtents(const std::string& kind) {
     return {0.5f, 0.5f, 0.5f};
 }
 
-SceneContents SceneCollector::Collect(float groundHeight) {
+SceneContents SceneCollector::Collect(float groundHeight, const CameraView& camera, float aspect, int viewportHeight) {
     SceneContents out;
+    const ViewVolume volume(camera, aspect, viewportHeight);
     std::vector<GroundPlane> planes;
     std::vector<Caster> casters;
     bool lightFound = false;
@@ -84,14 +116,20 @@ SceneContents SceneCollector::Collect(float groundHeight) {
                 if (!mr->isActiveAndEnabled() || mr->color.a <= 0.0f || !KnownOrReported(mr->mesh, o)) continue;
                 const Transform& t = o.transform();
                 const Matrix4x4 model = t.localToWorldMatrix();
-                auto& batch = mr->color.a < 1.0f ? out.transparent[mr->mesh] : out.opaque[mr->mesh];
-                batch.emplace_back(model, mr->color);
                 const Vector3 half = Vector3::Scale(HalfExtents(mr->mesh), t.lossyScale());
                 const Vector3 pos = t.position();
+                // Shadows of objects just outside the view may still fall inside it.
+                if (mr->castShadow)
+                    casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
                 if (mr->mesh == MeshKinds::Plane)
                     planes.push_back({pos.y, pos.x - std::fabs(half.x), pos.x + std::fabs(half.x), pos.z - std::fabs(half.z), pos.z + std::fabs(half.z)});
-                else if (mr->castShadow)
-                    casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
+                float pixels = 0;
+                if (!volume.Visible(pos, half.magnitude(), pixels)) {
+                    ++out.culled;
+                    continue;
+                }
+                auto& batches = mr->color.a < 1.0f ? out.transparent : out.opaque;
+                batches[{mr->mesh, pixels < kCoarseBelowPixels}].emplace_back(model, mr->color);
             } else if (auto* bs = dynamic_cast<BlendShapeMesh*>(c.get())) {
                 if (bs->color.a <= 0.0f || !KnownOrReported(bs->mesh, o)) continue;
                 const Transform& t = o.transform();

@@ -46,8 +46,16 @@ struct WorldCanvasBatch {
     UiBatch batch;
 };
 
+// Instances of one mesh kind at one level of detail.
+struct BatchKey {
+    std::string kind;
+    bool coarse = false;
+    auto operator<=>(const BatchKey&) const = default;
+};
+
 struct SceneContents {
-    std::map<std::string, std::vector<MeshInstance>> opaque, transparent;
+    std::map<BatchKey, std::vector<MeshInstance>> opaque, transparent;
+    int culled = 0;  // mesh renderers wholly outside the view
     std::vector<BlendShapeItem> blendShapeMeshes;
     std::vector<BlobShadow> shadows;
     std::vector<ParticleQuad> particles;
@@ -57,9 +65,11 @@ struct SceneContents {
 
 class SceneCollector {
 public:
-    // Everything active in the loaded scenes; blob shadows fall on the highest plane under the
+    // Everything active in the loaded scenes as seen by the camera on a viewport of that aspect
+    // and height in pixels: mesh renderers wholly outside the view are left out, and those that
+    // cover few pixels take the coarse mesh. Blob shadows fall on the highest plane under the
     // object, or on groundHeight where no plane lies under it.
-    static SceneContents Collect(float groundHeight);
+    static SceneContents Collect(float groundHeight, const CameraView& camera, float aspect, int viewportHeight);
     // The first active camera of the scenes.
     static std::optional<CameraView> FindCamera();
     // Interface items of world-space canvases (one batch per canvas) and of the screen-space

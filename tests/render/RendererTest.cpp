@@ -71,22 +71,43 @@ TEST_F(RendererTest, BackFacesAreCulledAndFrontFacesKept) {
 TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfObjects) {
     renderer->cameraOverride = LookAtOrigin();
     Spawn("plane", {0, 0, 0}, Color::green(), {4, 1, 4});
-    auto spawnFood = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            Spawn(i % 2 ? "sphere" : "box", {static_cast<float>(i % 20) - 10, 0.3f, static_cast<float>(i / 20) - 5}, Color::red(),
-                  {0.4f, 0.4f, 0.4f})
-                ->castShadow = true;
+    // The same field, sparse and dense, so both hold near and far (fine and coarse) objects.
+    auto spawnFood = [&](int perSide) {
+        for (int i = 0; i < perSide * perSide; ++i) {
+            const float x = -4.0f + 8.0f * static_cast<float>(i % perSide) / static_cast<float>(perSide - 1);
+            const float z = -6.0f + 16.0f * static_cast<float>(i / perSide) / static_cast<float>(perSide - 1);
+            Spawn(i % 2 ? "sphere" : "box", {x, 0.3f, z}, Color::red(), {0.4f, 0.4f, 0.4f})->castShadow = true;
         }
     };
-    spawnFood(10);
+    spawnFood(4);
     renderer->RenderToImage(64, 64);
     const RenderStats few = renderer->lastFrameStats();
-    spawnFood(400);
+    spawnFood(20);
     renderer->RenderToImage(64, 64);
     const RenderStats many = renderer->lastFrameStats();
     EXPECT_EQ(many.drawCalls, few.drawCalls);
-    EXPECT_EQ(many.meshInstances, 411);
-    EXPECT_EQ(many.shadows, 410);
+    EXPECT_EQ(many.meshInstances + many.culled, 1 + 16 + 400);
+    EXPECT_EQ(many.shadows, 416);
+}
+
+TEST_F(RendererTest, ObjectsOutsideTheViewAreLeftOut) {
+    CameraView cam;
+    cam.position = {0, 0, 0};
+    cam.rotation = Quaternion::identity();
+    renderer->cameraOverride = cam;
+    struct Case { const char* what; Vector3 at; bool drawn; };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, true},         {"behind", {0, 0, -10}, false},  {"far left", {-50, 0, 10}, false},
+        {"far above", {0, 50, 10}, false},   {"beyond the far plane", {0, 0, 2000}, false},
+        {"straddling the left edge", {-3.8f, 0, 10}, true},  // the view's half width at 10 is 3.25 here
+    };
+    for (const Case& c : cases) {
+        MeshRenderer* r = Spawn("sphere", c.at, Color::red());
+        renderer->RenderToImage(90, 160);
+        EXPECT_EQ(renderer->lastFrameStats().meshInstances, c.drawn ? 1 : 0) << c.what;
+        EXPECT_EQ(renderer->lastFrameStats().culled, c.drawn ? 0 : 1) << c.what;
+        Object::DestroyImmediate(&r->sceneObject());
+    }
 }
 
 TEST_F(RendererTest, BlobShadowDarkensTheGroundUnderAnObject) {
