@@ -4,7 +4,7 @@
 #include "engine/scene3d/MeshRenderer.hpp"
 
 #include "engine/assets/FieldReaders.hpp"
-#include "engine/core/Exceptions.hpp"
+#include "engine/assets/LoadContext.hpp"
 
 namespace Vorland::Engine {
 
@@ -14,7 +14,7 @@ VORLAND_REGISTER_TYPE(RegisterType<MeshRenderer>("MeshRenderer")
                                       std::string name;
                                       FieldReader<std::string>::Read(name, j, ctx);
                                       if (!MeshKinds::IsKnown(name))
-                                          throw DataException("Unknown mesh kind '" + name + "' (known: " + MeshKinds::KnownList() + ").");
+                                          ctx.Fail("unknown mesh kind '" + name + "' (known: " + MeshKinds::KnownList() + ")");
                                       r.mesh = std::move(name);
                                   })
                           .Field("color", &MeshRenderer::color)
