@@ -39,7 +39,9 @@ public:
 
     // Loads and activates a scene inside the call (for the host's first scene). The start-up hooks
     // are the host's to run before this (HeadlessHost::Boot); loading never runs them, so engine-level
-    // runs stay free of whatever the layers above hook in. Returns the new scene.
+    // runs stay free of whatever the layers above hook in. Returns the new scene. Not for use from a
+    // moment of a scene that a single-mode load replaces (that scene dies inside the call): use
+    // LoadSceneAsync there.
     Scene& LoadScene(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     // Destroys the scene's objects and forgets the scene at the end of the frame. The scene of
