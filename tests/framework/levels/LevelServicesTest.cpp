@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include "engine/app/Log.hpp"
+#include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "framework/levels/ProgressionManager.hpp"
 #include "framework/levels/SceneLevelDatabase.hpp"
@@ -95,6 +96,20 @@ TEST(LevelDatabase, EmptyDatabasesReportWithTheirOwnPrefix) {
               (std::vector<std::string>{
                   "TemplateLevelDatabase (base): Level count is 0. Did you forget to register your levels on the level database?"}));
     EXPECT_TRUE(w.Has(LogLevel::Info, "LevelServiceLocator: Registering level database (TemplateLevelDatabase)"));
+}
+
+// The bus names and summarises the records member by member, in declaration order.
+TEST(LevelEvents, RecordsListTheirMembersInDeclarationOrder) {
+    using Tessel::Common::Utility::Extensions::ToObjectSummaryString;
+    EXPECT_EQ(ToObjectSummaryString(LevelLoadCompletedEvent(-1, 12, false, 4, 5)),
+              "CurrentLevelIndexBeforeLoad: -1\nCurrentLevelIndexAfterLoad: 12\nIsReload: false\nVirtualLevelIndexBeforeLoad: 4\n"
+              "VirtualLevelIndexAfterLoad: 5\nCurrentLevelNameAfterLoad: Level_12\n");
+    EXPECT_EQ(ToObjectSummaryString(LevelLoadStartedEvent(2, 2, true, 7, 7)),
+              "CurrentLevelIndexBeforeLoad: 2\nCurrentLevelIndexAfterLoad: 2\nIsReload: true\nVirtualLevelIndexBeforeLoad: 7\n"
+              "VirtualLevelIndexAfterLoad: 7\n");
+    using Tessel::Common::LevelManagement::Events::LevelCompletedEvent;
+    EXPECT_EQ(ToObjectSummaryString(LevelCompletedEvent(3, 9, true, 40)), "LevelIndex: 3\nVirtualLevelIndex: 9\nIsSuccess: true\nScore: 40\n");
+    EXPECT_EQ(Tessel::Common::EventBus::EventBus<LevelCompletedEvent>::TypeName(), "EventBus<LevelCompletedEvent>");
 }
 
 }  // namespace
