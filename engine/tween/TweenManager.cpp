@@ -2,6 +2,7 @@
 #include "engine/tween/TweenManager.hpp"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/time/Time.hpp"
@@ -50,7 +51,10 @@ TweenManager::TweenManager() {
 TweenManager::~TweenManager() {
     if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
     auto runners = std::move(runners_);
+    auto incoming = std::move(incoming_);
     runners_.clear();
+    incoming_.clear();
+    runners.insert(runners.end(), incoming.begin(), incoming.end());
     for (auto& r : runners) Orphan(*r.core);
     for (auto& r : runners) r.core->Release();
 }
@@ -60,25 +64,50 @@ TweenManager& TweenManager::Current() { return Runtime::Current().Service<TweenM
 TweenCore* TweenManager::Create(TweenKind kind) {
     auto* c = new TweenCore(this, kind);
     c->Retain();  // the runner's count
-    c->runner = static_cast<int32_t>(runners_.size());
     Runner r{};
     r.flags = Slow;
     r.core = c;
-    runners_.push_back(r);
+    if (walking_) {
+        c->runner = -2 - static_cast<int32_t>(incoming_.size());
+        incoming_.push_back(r);
+    } else {
+        c->runner = static_cast<int32_t>(runners_.size());
+        runners_.push_back(r);
+    }
     return c;
+}
+
+TweenManager::Runner* TweenManager::RunnerOf(const TweenCore& c) {
+    if (c.runner >= 0) return &runners_[static_cast<size_t>(c.runner)];
+    if (c.runner <= -2) return &incoming_[static_cast<size_t>(-2 - c.runner)];
+    return nullptr;
+}
+
+void TweenManager::Admit() {
+    for (auto& r : incoming_) {
+        r.core->runner = static_cast<int32_t>(runners_.size());
+        runners_.push_back(r);
+    }
+    incoming_.clear();
 }
 
 void TweenManager::Update(float dt, float udt) {
     struct Guard {
         TweenManager* m;
         ~Guard() {
+            m->walking_ = false;
+            m->Admit();
             if (--m->updating_ == 0 && m->dead_ > 0) m->Compact();
         }
     } guard{this};
     ++updating_;
-    const size_t n = runners_.size();  // tweens created during this step start at the next one
+    walking_ = true;
+    Runner* const runners = runners_.data();  // stays put while walking: new tweens go to incoming_
+    const size_t n = runners_.size();
+    // First pass, which calls nothing: advance every clock and compute the values of running float
+    // tweens; mark the rest for the slow path.
     for (size_t i = 0; i < n; ++i) {
-        Runner& r = runners_[i];
+        Runner& r = runners[i];
         const uint8_t f = r.flags;
         if (f & (Paused | Dead)) continue;
         r.elapsed += (f & RealTime) ? udt : dt;
@@ -89,11 +118,30 @@ void TweenManager::Update(float dt, float udt) {
                 // the jump table.
                 const auto ease = static_cast<Ease>(r.ease);
                 const float e = ease == Ease::OutQuad ? p * (2.0f - p) : ease == Ease::Linear ? p : Evaluate(ease, p);
-                r.set(r.from + r.delta * e);
+                r.slot.pending = r.from + r.delta * e;
+                r.slot.due = true;
                 continue;
             }
         }
-        StepSlow(i);
+        r.flags = f | Due;
+        r.slot.stop = true;
+    }
+    // Second pass, in creation order: runs of float tweens sharing a setter type are written by one
+    // batch call each; the others take the slow path. Callbacks may kill or pause tweens (flags only)
+    // and create new ones (queued), so the walk stays valid.
+    size_t i = 0;
+    while (i < n) {
+        Runner& r = runners[i];
+        if (r.flags & Due) {
+            r.flags &= static_cast<uint8_t>(~Due);
+            r.slot.stop = false;
+            if (!(r.flags & Dead)) StepSlow(i);
+            ++i;
+        } else if (r.slot.batch && !(r.flags & Dead)) {
+            i += r.slot.batch(&r.slot, sizeof(Runner), n - i);
+        } else {
+            ++i;
+        }
     }
 }
 
@@ -108,16 +156,16 @@ void TweenManager::StepSlow(size_t index) {
         Runner& r = runners_[index];
         if (r.elapsed < c->delay) return;
         r.elapsed -= c->delay;
-        Start(*c);  // may run user code (a getter), which may change the runner array
+        Start(*c);  // may run user code (a getter)
         if (!c->Active() || c->runner < 0) return;
     }
-    Runner& r = runners_[static_cast<size_t>(c->runner)];
+    const float elapsed = runners_[index].elapsed;
     const float d = c->activeDuration;
-    if (r.elapsed >= d) {
+    if (elapsed >= d) {
         if (!WriteAt(*c, 1.0f, true, true) || !c->Active()) return;
         Finish(*c, TweenState::Completed, true);
     } else {
-        WriteAt(*c, c->EaseAt(r.elapsed / d), false, true);
+        WriteAt(*c, c->EaseAt(elapsed / d), false, true);
     }
 }
 
@@ -139,15 +187,14 @@ void TweenManager::Start(TweenCore& c) {
     } else {
         c.activeDuration = c.duration;
     }
-    if (c.runner >= 0) {
-        Runner& r = runners_[static_cast<size_t>(c.runner)];
-        r.flags |= Started;
-        RefreshRunner(r, c);
+    if (Runner* r = RunnerOf(c)) {
+        r->flags |= Started;
+        RefreshRunner(*r, c);
     }
 }
 
 void TweenManager::RefreshRunner(Runner& r, const TweenCore& c) {
-    uint8_t keep = r.flags & (Started | Paused | Dead);
+    uint8_t keep = r.flags & (Started | Paused | Dead | Due);
     if (c.realTime) keep |= RealTime;
     if (c.kind != TweenKind::Float || c.curve || c.hasTarget || !(r.flags & Started)) keep |= Slow;
     r.flags = keep;
@@ -155,11 +202,12 @@ void TweenManager::RefreshRunner(Runner& r, const TweenCore& c) {
     r.from = c.fFrom;
     r.delta = c.fTo - c.fFrom;
     r.invDuration = c.activeDuration > 0 ? 1.0f / c.activeDuration : 0.0f;
-    r.set = c.setter;
+    r.slot.batch = c.setter.batch;
+    std::memcpy(r.slot.buf, c.setter.buf, sizeof r.slot.buf);
 }
 
 void TweenManager::Sync(TweenCore& c) {
-    if (c.runner >= 0) RefreshRunner(runners_[static_cast<size_t>(c.runner)], c);
+    if (Runner* r = RunnerOf(c)) RefreshRunner(*r, c);
 }
 
 void TweenManager::StartValues(TweenCore& c) {
@@ -320,13 +368,16 @@ void TweenManager::Finish(TweenCore& c, TweenState state, bool runCallbacks) {
 }
 
 void TweenManager::Unrun(TweenCore& c) {
-    if (c.runner < 0) return;
-    runners_[static_cast<size_t>(c.runner)].flags |= Dead;
+    Runner* r = RunnerOf(c);
+    if (!r) return;
+    r->flags |= Dead;
+    r->slot.due = false;
     c.runner = -1;
     ++dead_;
 }
 
 void TweenManager::Compact() {
+    Admit();
     std::vector<TweenCore*> released;
     size_t w = 0;
     for (size_t i = 0; i < runners_.size(); ++i) {
@@ -360,10 +411,7 @@ void TweenManager::Kill(TweenCore& c, bool complete) {
 void TweenManager::SetPaused(TweenCore& c, bool paused) {
     if (!c.Active() || c.parent) return;
     c.state = paused ? TweenState::Paused : TweenState::Playing;
-    if (c.runner >= 0) {
-        auto& f = runners_[static_cast<size_t>(c.runner)].flags;
-        f = paused ? (f | Paused) : (f & ~Paused);
-    }
+    if (Runner* r = RunnerOf(c)) r->flags = paused ? (r->flags | Paused) : (r->flags & ~Paused);
 }
 
 void TweenManager::Adopt(TweenCore& seq, TweenCore& child) {
@@ -376,8 +424,9 @@ int TweenManager::KillTarget(const Object* target, bool complete) {
     if (!target) return 0;
     const Ref<Object> wanted(const_cast<Object*>(target));
     std::vector<TweenCore*> hits;
-    for (auto& r : runners_)
-        if (!(r.flags & Dead) && r.core->Active() && r.core->hasTarget && r.core->target == wanted) hits.push_back(r.core);
+    for (auto* list : {&runners_, &incoming_})
+        for (auto& r : *list)
+            if (!(r.flags & Dead) && r.core->Active() && r.core->hasTarget && r.core->target == wanted) hits.push_back(r.core);
     for (TweenCore* c : hits) c->Retain();
     int killed = 0;
     try {
@@ -396,11 +445,12 @@ int TweenManager::KillTarget(const Object* target, bool complete) {
 
 int TweenManager::KillAll(bool complete) {
     std::vector<TweenCore*> all;
-    for (auto& r : runners_)
-        if (!(r.flags & Dead) && r.core->Active()) {
-            r.core->Retain();
-            all.push_back(r.core);
-        }
+    for (auto* list : {&runners_, &incoming_})
+        for (auto& r : *list)
+            if (!(r.flags & Dead) && r.core->Active()) {
+                r.core->Retain();
+                all.push_back(r.core);
+            }
     int killed = 0;
     try {
         for (TweenCore* c : all)

@@ -32,7 +32,7 @@ public:
     // Kills every running tween; returns how many.
     int KillAll(bool complete = false);
     // Top-level tweens still running (playing or paused).
-    int activeCount() const { return static_cast<int>(runners_.size()) - dead_; }
+    int activeCount() const { return static_cast<int>(runners_.size() + incoming_.size()) - dead_; }
 
     // Engine internals, used by the handles and factories.
     TweenCore* Create(TweenKind kind);
@@ -47,17 +47,20 @@ public:
     static float Layout(TweenCore& seq);
 
 private:
-    enum Flag : uint8_t { Started = 1, RealTime = 2, Paused = 4, Dead = 8, Slow = 16 };
+    enum Flag : uint8_t { Started = 1, RealTime = 2, Paused = 4, Dead = 8, Slow = 16, Due = 32 };
+    // One cache line: the slot (the setter's copy and this step's value) and the float state.
     struct Runner {
-        float elapsed;      // seconds since start, negative during the start delay
+        FloatSlot slot;
+        float elapsed;      // seconds since creation until started (then compared with the delay), since start after
         float invDuration;  // 1 / duration once started
         float from;
         float delta;
         uint8_t flags;
         uint8_t ease;
         TweenCore* core;    // counted
-        FloatSetter set;
     };
+    Runner* RunnerOf(const TweenCore& c);
+    void Admit();
     void StepSlow(size_t index);
     void Start(TweenCore& c);
     void RefreshRunner(Runner& r, const TweenCore& c);
@@ -72,7 +75,11 @@ private:
     static bool SequenceGoTo(TweenCore& seq, float time, bool runCallbacks);
     static void RunCallbacks(std::vector<std::function<void()>> callbacks);
 
+    // Runners do not move while a step walks them: tweens created meanwhile wait in incoming_
+    // (their core's runner index is -2 - position there) and join at the end of the step.
     std::vector<Runner> runners_;
+    std::vector<Runner> incoming_;
+    bool walking_ = false;
     int dead_ = 0;
     int updating_ = 0;
     int stageId_ = 0;
