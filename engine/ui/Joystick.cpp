@@ -26,13 +26,21 @@ void Joystick::OnPointerUp(const PointerEventData& e) {
     if (e.pointerId == pointerId_) Release();
 }
 
-void Joystick::Follow(const PointerEventData& e) {
-    // Screen pixels to canvas units of the joystick's area.
+namespace {
+// Screen pixels per canvas unit of the joystick's area.
+float PixelsPerUnit(const SceneObject& o) {
     float perUnit = 1.0f;
-    if (auto p = ComputeUiPlacement(sceneObject())) perUnit = p->canvas->scaleFactor() * std::fabs(p->layout.scale.x);
-    if (!(perUnit > 0) || !std::isfinite(perUnit)) perUnit = 1.0f;
-    const float range = handleRange > 0 && std::isfinite(handleRange) ? handleRange : 1.0f;
-    Vector2 a = (e.position - e.pressPosition) / (perUnit * range);
+    if (auto p = ComputeUiPlacement(o)) perUnit = p->canvas->scaleFactor() * std::fabs(p->layout.scale.x);
+    return perUnit > 0 && std::isfinite(perUnit) ? perUnit : 1.0f;
+}
+float UsableRange(float r) { return r > 0 && std::isfinite(r) ? r : 1.0f; }
+}  // namespace
+
+float Joystick::ScreenHandleRange() const { return UsableRange(handleRange) * PixelsPerUnit(sceneObject()); }
+
+void Joystick::Follow(const PointerEventData& e) {
+    const float range = UsableRange(handleRange);
+    Vector2 a = (e.position - e.pressPosition) / (PixelsPerUnit(sceneObject()) * range);
     const float len = a.magnitude();
     if (len > 1.0f) a = a / len;
     if (len < deadZone) a = {};

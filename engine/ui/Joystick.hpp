@@ -30,6 +30,9 @@ public:
     float Vertical() const { return axes_.y; }
     Vector2 Direction() const { return axes_; }
     bool isTouched() const { return pointerId_ != kNoPointer; }
+    // Screen pixels of finger travel for a full deflection on the current screen (drivers that
+    // steer the joystick through pointer input use it).
+    float ScreenHandleRange() const;
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;

@@ -90,6 +90,7 @@ TEST_F(HalfScreenJoystickTest, TheRangeIsInCanvasUnitsSoItScalesWithTheScreen) {
     host.PointerMove(0, {137.5f, 100});  // 37.5 screen pixels = 75 canvas units at half scale
     host.StepFrame();
     EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5);
+    EXPECT_FLOAT_EQ(stick->ScreenHandleRange(), 75.0f);
 }
 
 TEST_F(UiFixture, AJoystickWithoutVisualsMakesItsOwn) {
