@@ -411,7 +411,10 @@ void TweenManager::Kill(TweenCore& c, bool complete) {
 void TweenManager::SetPaused(TweenCore& c, bool paused) {
     if (!c.Active() || c.parent) return;
     c.state = paused ? TweenState::Paused : TweenState::Playing;
-    if (Runner* r = RunnerOf(c)) r->flags = paused ? (r->flags | Paused) : (r->flags & ~Paused);
+    if (Runner* r = RunnerOf(c)) {
+        r->flags = paused ? (r->flags | Paused) : (r->flags & ~Paused);
+        if (paused) r->slot.due = false;  // a value computed earlier in this step is not written
+    }
 }
 
 void TweenManager::Adopt(TweenCore& seq, TweenCore& child) {

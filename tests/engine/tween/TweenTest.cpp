@@ -1,5 +1,6 @@
 // Tweens in the frame loop: timing, eases, delay, speed, clocks, kill and completion, targets, awaiting.
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
@@ -225,6 +226,36 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensInsideTheStep) {
     host.StepFrame();
     EXPECT_EQ(second, 1);
     EXPECT_EQ(TweenManager::Current().activeCount(), 0);
+}
+
+TEST_F(TweenTest, SettersMayKillPauseAndCreateTweensOfTheSameKindMidStep) {
+    // Three tweens whose setters share one type are written together: the first one's setter kills
+    // the third, pauses the second and starts a fourth, all inside the same step.
+    float v[4] = {0, 0, 0, 0};
+    Tween t[4];
+    std::function<Tween(int, float)> make = [&](int i, float end) {
+        return Tweens::To([&v, i] { return v[i]; }, [&v, &t, &make, i](float x) {
+            v[i] = x;
+            if (i == 0 && x >= 0.25f && t[2].IsActive()) {
+                t[2].Kill();
+                t[1].Pause();
+                t[3] = make(3, 1);
+            }
+        }, end, 1.0f).SetEase(Ease::Linear);
+    };
+    t[0] = make(0, 1);
+    t[1] = make(1, 1);
+    t[2] = make(2, 1);
+    host.StepFrame();  // every tween starts and writes through the slow path, one by one
+    host.StepFrame();  // the batched write
+    EXPECT_FLOAT_EQ(v[0], 0.25f);
+    EXPECT_FLOAT_EQ(v[2], 0.125f) << "killed before its batched write";
+    EXPECT_TRUE(t[2].IsKilled());
+    EXPECT_TRUE(t[3].IsPlaying());
+    const float held = v[1];
+    host.StepFrames(3);
+    EXPECT_EQ(v[1], held) << "paused";
+    EXPECT_FLOAT_EQ(v[3], 0.375f) << "the tween made mid-step first advanced at the next step";
 }
 
 TEST_F(TweenTest, RoutineWaitsForCompletionOrKill) {
