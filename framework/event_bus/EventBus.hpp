@@ -50,7 +50,7 @@ public:
             if (_listeners[i] == listener) {
                 _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(i));
                 for (Walk* w = _walks; w; w = w->outer)
-                    if (i < w->position) --w->position;
+                    if (i < w->position - w->shift) ++w->shift;
                 return;
             }
         }
@@ -61,22 +61,29 @@ public:
         const EventBusConfigModule& config = Config();
         if (config.LogEmit()) [[unlikely]]
             LogEmit(config, e);
-        Walk walk{_listeners.size(), _walks};
+        Walk walk{0, 0, _walks};
         _walks = &walk;
         WalkGuard guard{walk};
-        while (walk.position > 0) {
-            --walk.position;
+        for (size_t position = _listeners.size(); position > 0;) {
+            --position;
+            walk.position = position;
             // The invoker copies the bound operation out before calling it, so the listener may
             // change the list (and move this entry) during the call.
-            _listeners[walk.position](sender, e);
+            _listeners[position](sender, e);
+            if (walk.shift != 0) [[unlikely]] {
+                position -= walk.shift;
+                walk.shift = 0;
+            }
         }
     }
 
 private:
-    // One running emission: `position` is the index being called (the next one visited is
-    // position - 1). Removals below it move it down with the shifted registrations.
+    // One running emission: `position` is the index of the listener being called and `shift` how
+    // many registrations below it were removed during that call (the entry and everything after it
+    // moved down by that much). The walk goes on from position - shift - 1.
     struct Walk {
         size_t position;
+        size_t shift;
         Walk* outer;
     };
     struct WalkGuard {

@@ -1,4 +1,5 @@
 // Event bus: order of delivery, removal, re-entrancy, logging, and the missing-config error.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,51 @@ TEST_F(EventBusTest, RemovingALaterPositionDuringAnEmissionStaysSafe) {
     };
     EXPECT_EQ(Emit(), (Calls{"B", "D", "B", "D"}));
     EXPECT_EQ(PingBus::Listeners().size(), 2u);
+}
+
+TEST_F(EventBusTest, RandomRemovalsAndAdditionsDuringEmissionsNeverCallAnyoneTwice) {
+    // Twelve subscribers; whoever is called removes a few random subscribers (anywhere in the list)
+    // and re-adds some. Per emission: nobody is called twice, and everyone who was registered when
+    // the emission began and was never removed during it is called exactly once.
+    std::vector<Subscriber> subs(12);
+    std::vector<long> callsThisEmission(subs.size());
+    std::vector<bool> removedThisEmission(subs.size());
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    auto indexOf = [&](const Subscriber& s) { return static_cast<size_t>(&s - subs.data()); };
+    for (size_t i = 0; i < subs.size(); ++i) {
+        subs[i].name = std::to_string(i);
+        subs[i].reaction = [&](Subscriber& self) {
+            ++callsThisEmission[indexOf(self)];
+            for (unsigned k = next(3); k > 0; --k) {
+                Subscriber& victim = subs[next(static_cast<unsigned>(subs.size()))];
+                removedThisEmission[indexOf(victim)] = true;
+                PingBus::RemoveListener(victim.Listener());
+            }
+            if (next(2) == 0) PingBus::AddListener(subs[next(static_cast<unsigned>(subs.size()))].Listener());
+        };
+        PingBus::AddListener(subs[i].Listener());
+    }
+    for (int emission = 0; emission < 300; ++emission) {
+        std::vector<long> registeredAtStart(subs.size());
+        for (size_t i = 0; i < subs.size(); ++i)
+            registeredAtStart[i] = std::count(PingBus::Listeners().begin(), PingBus::Listeners().end(), subs[i].Listener());
+        std::fill(callsThisEmission.begin(), callsThisEmission.end(), 0);
+        std::fill(removedThisEmission.begin(), removedThisEmission.end(), false);
+        PingBus::Emit(nullptr, Ping{emission});
+        for (size_t i = 0; i < subs.size(); ++i) {
+            EXPECT_LE(callsThisEmission[i], registeredAtStart[i]) << "emission " << emission << ", subscriber " << i;
+            if (!removedThisEmission[i]) {
+                EXPECT_EQ(callsThisEmission[i], registeredAtStart[i]) << "emission " << emission << ", subscriber " << i;
+            }
+        }
+        if (PingBus::Listeners().size() < 3) {
+            for (auto& sub : subs) PingBus::AddListener(sub.Listener());  // keep the bus populated
+        }
+    }
 }
 
 TEST_F(EventBusTest, AListenerErrorLeavesTheEmissionAtOnce) {
