@@ -120,4 +120,11 @@ TEST_F(UiFixture, ElementsOutsideAScreenCanvasHaveNoScreenRect) {
     EXPECT_NEAR(corners[0].y, 1.75f, 1e-5);
     EXPECT_NEAR(corners[2].x, 0.5f, 1e-5);
     EXPECT_NEAR(corners[2].y, 2.25f, 1e-5);
+
+    // pixelsPerUnit divides canvas units into the canvas object's local units.
+    world->transform().setLocalScale({1, 1, 1});
+    world->GetComponent<Canvas>()->pixelsPerUnit = 200;
+    lrt->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[2].x, 0.25f, 1e-5);
+    EXPECT_NEAR(corners[2].y, 2.125f, 1e-5);
 }
