@@ -131,7 +131,12 @@ struct PhysicsWorld::Impl {
     Bounds staticUnion;  // grows with every static insertion (never shrinks): bounds infinite rays
     bool haveStaticUnion = false;
     Body staticBody;
-    std::vector<Ref<Behaviour>> targets;  // delivery scratch (a step is never re-entered)
+    // Scratch kept between steps so a step allocates nothing once warm (a step is never re-entered).
+    std::vector<Ref<Behaviour>> targets;
+    std::vector<std::pair<float, uint32_t>> sweep;
+    std::vector<Event> events, stays, exits;
+    std::vector<std::pair<PairKey, TriggerPair>> overlapping;
+    std::vector<Ref<Collider>> refA, refB;
 
     bool Ignored(const Collider& a, const Collider& b) const {
         int la = a.sceneObject().layer(), lb = b.sceneObject().layer();
@@ -538,8 +543,8 @@ void PhysicsWorld::Step(float dt) {
                 im.candidates.push_back({im.KeyOf(i, j), im.Ordered(i, j)});
             });
         }
-        std::vector<std::pair<float, uint32_t>> sweep;
-        sweep.reserve(im.bodyProxies.size());
+        auto& sweep = im.sweep;
+        sweep.clear();
         for (uint32_t i : im.bodyProxies) sweep.push_back({boxOf(i).min().x, i});
         std::stable_sort(sweep.begin(), sweep.end(), [](auto& x, auto& y) { return x.first < y.first; });
         for (size_t s = 0; s < sweep.size(); ++s) {
@@ -710,8 +715,10 @@ void PhysicsWorld::Step(float dt) {
         p.box = p.shape.ComputeBounds();
     }
     gatherPairs(false, [&](uint32_t i) { return im.proxies[i].box; });
-    std::vector<Impl::Event> events;
-    std::vector<std::pair<PairKey, Impl::TriggerPair>> overlapping;
+    auto& events = im.events;
+    auto& overlapping = im.overlapping;
+    events.clear();
+    overlapping.clear();
     for (auto& [key, pr] : im.candidates) {
         const Collider& ca = *im.proxies[pr.a].collider;
         const Collider& cb = *im.proxies[pr.b].collider;
@@ -726,7 +733,10 @@ void PhysicsWorld::Step(float dt) {
     auto pushEvent = [&](Impl::EventKind kind, PairKey key, uint32_t a, uint32_t b, int contact = -1) {
         events.push_back({kind, key, a, b, parentOf(a), parentOf(b), contact});
     };
-    std::vector<Impl::Event> stays, exits;
+    auto& stays = im.stays;
+    auto& exits = im.exits;
+    stays.clear();
+    exits.clear();
     {
         auto prev = im.triggerPairs.begin();
         size_t cur = 0;
@@ -771,9 +781,10 @@ void PhysicsWorld::Step(float dt) {
     im.touching = std::move(stillTouching);
 
     // 6. Delivery. Nothing below may hold a reference into the registry across a moment.
-    std::vector<Ref<Collider>> refA, refB;
-    refA.reserve(events.size());
-    refB.reserve(events.size());
+    auto& refA = im.refA;
+    auto& refB = im.refB;
+    refA.clear();
+    refB.clear();
     for (auto& e : events) {
         refA.emplace_back(im.proxies[e.a].collider);
         refB.emplace_back(im.proxies[e.b].collider);
@@ -860,6 +871,8 @@ void PhysicsWorld::Step(float dt) {
             }
         }
     }
+    refA.clear();
+    refB.clear();
 }
 
 // ------------------------------------------------------------------ queries

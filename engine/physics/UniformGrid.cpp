@@ -14,7 +14,9 @@ void UniformGrid::Reset(float cellSize) {
         throw ArgumentOutOfRangeException("cellSize", std::to_string(cellSize), "The grid's cell size must be positive and finite.");
     cellSize_ = cellSize;
     inverse_ = 1.0f / cellSize;
-    cells_.clear();
+    slots_.assign(64, Slot{});
+    shift_ = 64 - 6;
+    lists_.clear();
     items_.clear();
     oversized_.clear();
     count_ = 0;
@@ -49,7 +51,32 @@ void UniformGrid::Insert(uint32_t id, const Bounds& box) {
     const CellRange r = item.range;
     for (int32_t z = r.z0; z <= r.z1; ++z)
         for (int32_t y = r.y0; y <= r.y1; ++y)
-            for (int32_t x = r.x0; x <= r.x1; ++x) cells_[Key(x, y, z)].push_back(id);
+            for (int32_t x = r.x0; x <= r.x1; ++x) FindOrAdd(Key(x, y, z)).push_back(id);
+}
+
+std::vector<uint32_t>& UniformGrid::FindOrAdd(uint64_t key) {
+    if ((lists_.size() + 1) * 2 > slots_.size()) {
+        // Grow at half full, re-placing every cell.
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, Slot{});
+        --shift_;
+        for (const Slot& s : old) {
+            if (s.key == kNoKey) continue;
+            size_t i = SlotOf(s.key);
+            while (slots_[i].key != kNoKey) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+    size_t i = SlotOf(key);
+    for (;; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return lists_[slots_[i].list];
+        if (slots_[i].key == kNoKey) break;
+    }
+    slots_[i].key = key;
+    slots_[i].list = static_cast<uint32_t>(lists_.size());
+    lists_.emplace_back();
+    return lists_.back();
 }
 
 void UniformGrid::Remove(uint32_t id) {
@@ -65,15 +92,13 @@ void UniformGrid::Remove(uint32_t id) {
     for (int32_t z = r.z0; z <= r.z1; ++z)
         for (int32_t y = r.y0; y <= r.y1; ++y)
             for (int32_t x = r.x0; x <= r.x1; ++x) {
-                auto it = cells_.find(Key(x, y, z));
-                if (it == cells_.end()) continue;
-                auto& v = it->second;
-                auto pos = std::find(v.begin(), v.end(), id);
-                if (pos != v.end()) {
-                    *pos = v.back();
-                    v.pop_back();
+                std::vector<uint32_t>* cell = Find(Key(x, y, z));
+                if (!cell) continue;
+                auto pos = std::find(cell->begin(), cell->end(), id);
+                if (pos != cell->end()) {
+                    *pos = cell->back();
+                    cell->pop_back();
                 }
-                if (v.empty()) cells_.erase(it);
             }
 }
 

@@ -1,7 +1,6 @@
 // UniformGrid: a hashed uniform grid of boxes for the static broad phase, updated item by item.
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 #include "engine/physics/Bounds.hpp"
 
@@ -41,9 +40,9 @@ public:
         for (int32_t z = r.z0; z <= r.z1; ++z)
             for (int32_t y = r.y0; y <= r.y1; ++y)
                 for (int32_t x = r.x0; x <= r.x1; ++x) {
-                    auto it = cells_.find(Key(x, y, z));
-                    if (it == cells_.end()) continue;
-                    for (uint32_t id : it->second) {
+                    const std::vector<uint32_t>* cell = Find(Key(x, y, z));
+                    if (!cell) continue;
+                    for (uint32_t id : *cell) {
                         Item& item = items_[id];
                         if (item.stamp == stamp_) continue;
                         item.stamp = stamp_;
@@ -71,10 +70,29 @@ private:
         return (uint64_t(uint32_t(x) & 0x1fffff) << 42) | (uint64_t(uint32_t(y) & 0x1fffff) << 21) | uint64_t(uint32_t(z) & 0x1fffff);
     }
     void NextStamp();
+    // The cell table: open addressing over a power-of-two array of slots, keys hashed multiplicatively.
+    // Cells are never taken out of it (an emptied cell keeps its slot), so probing needs no tombstones.
+    struct Slot {
+        uint64_t key = kNoKey;
+        uint32_t list = 0;
+    };
+    static constexpr uint64_t kNoKey = ~uint64_t(0);
+    size_t SlotOf(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    const std::vector<uint32_t>* Find(uint64_t key) const {
+        for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (s.key == key) return &lists_[s.list];
+            if (s.key == kNoKey) return nullptr;
+        }
+    }
+    std::vector<uint32_t>* Find(uint64_t key) { return const_cast<std::vector<uint32_t>*>(static_cast<const UniformGrid*>(this)->Find(key)); }
+    std::vector<uint32_t>& FindOrAdd(uint64_t key);
 
     float cellSize_;
     float inverse_;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::vector<Slot> slots_;
+    std::vector<std::vector<uint32_t>> lists_;
+    int shift_ = 64 - 6;
     std::vector<Item> items_;
     std::vector<uint32_t> oversized_;
     uint32_t stamp_ = 0;
