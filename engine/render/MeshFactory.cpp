@@ -173,6 +173,12 @@ MeshData MeshFactory::Character() {
         const float belly = std::exp(-((y + 0.15f) / 0.6f) * ((y + 0.15f) / 0.6f));
         fat.positionDeltas[i] = radial * (0.32f * belly * (r / radius)) + Vector3{0, -0.04f * belly, 0};
     }
+    // Built 2 tall and 1 wide about the origin; the character stands on its feet at the origin,
+    // 1.8 tall and 1.1 wide, like the capsule that carries it.
+    const Vector3 size{1.1f, 0.9f, 1.1f};
+    for (MeshVertex& v : m.vertices) v.position = Vector3::Scale(v.position, size) + Vector3{0, 0.9f, 0};
+    for (Vector3& d : mouth.positionDeltas) d = Vector3::Scale(d, size);
+    for (Vector3& d : fat.positionDeltas) d = Vector3::Scale(d, size);
     m.blendShapes.push_back(std::move(mouth));
     m.blendShapes.push_back(std::move(fat));
     m.smoothNormals = true;

@@ -3,8 +3,9 @@
 // Sizes follow the usual primitive conventions so colliders of the same size fit: "box" is a unit
 // cube, "sphere" has radius 0.5, "capsule" and "cylinder" are 2 tall with radius 0.5 along Y,
 // "plane" is 10 x 10 in XZ facing +Y, "cone" is 1 tall with a base of radius 0.5 (apex up), all
-// centred on the origin. "character" is the player's body (2 tall, radius 0.5, facing +Z) with
-// blend shape 0 opening the mouth and blend shape 1 making the body fat.
+// centred on the origin. "character" is the player's body, standing on the origin (1.8 tall,
+// radius 0.55, facing +Z), with blend shape 0 opening the mouth and blend shape 1 making the body
+// fat.
 #pragma once
 #include <string>
 #include "engine/render/MeshData.hpp"

@@ -97,10 +97,11 @@ float GroundUnder(const std::vector<GroundPlane>& planes, const Caster& c, float
 
 }  // namespace
 
-Vector3 SceneCollector::HalfExtents(const std::string& kind) {
-    if (kind == MeshKinds::Plane) return {5, 0, 5};
-    if (kind == MeshKinds::Capsule || kind == MeshKinds::Cylinder || kind == MeshKinds::Character) return {0.5f, 1, 0.5f};
-    return {0.5f, 0.5f, 0.5f};
+SceneCollector::Bounds SceneCollector::MeshBounds(const std::string& kind) {
+    if (kind == MeshKinds::Plane) return {{}, {5, 0, 5}};
+    if (kind == MeshKinds::Capsule || kind == MeshKinds::Cylinder) return {{}, {0.5f, 1, 0.5f}};
+    if (kind == MeshKinds::Character) return {{0, 0.9f, 0}, {0.55f, 0.9f, 0.55f}};
+    return {{}, {0.5f, 0.5f, 0.5f}};
 }
 
 SceneContents SceneCollector::Collect(float groundHeight, const CameraView& camera, float aspect, int viewportHeight) {
@@ -116,8 +117,9 @@ SceneContents SceneCollector::Collect(float groundHeight, const CameraView& came
                 if (!mr->isActiveAndEnabled() || mr->color.a <= 0.0f || !KnownOrReported(mr->mesh, o)) continue;
                 const Transform& t = o.transform();
                 const Matrix4x4 model = t.localToWorldMatrix();
-                const Vector3 half = Vector3::Scale(HalfExtents(mr->mesh), t.lossyScale());
-                const Vector3 pos = t.position();
+                const Bounds b = MeshBounds(mr->mesh);
+                const Vector3 half = Vector3::Scale(b.half, t.lossyScale());
+                const Vector3 pos = t.TransformPoint(b.centre);
                 // Shadows of objects just outside the view may still fall inside it.
                 if (mr->castShadow)
                     casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
@@ -137,8 +139,9 @@ SceneContents SceneCollector::Collect(float groundHeight, const CameraView& came
                 for (int i = 0; i < bs->blendShapeCount; ++i) item.weights.push_back(bs->GetBlendShapeWeight(i));
                 out.blendShapeMeshes.push_back(std::move(item));
                 // The character moves: it always has its blob.
-                const Vector3 half = Vector3::Scale(HalfExtents(bs->mesh), t.lossyScale());
-                const Vector3 pos = t.position();
+                const Bounds b = MeshBounds(bs->mesh);
+                const Vector3 half = Vector3::Scale(b.half, t.lossyScale());
+                const Vector3 pos = t.TransformPoint(b.centre);
                 casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
             } else if (auto* fx = dynamic_cast<ParticleEffect*>(c.get())) {
                 if (!fx->isActiveAndEnabled()) continue;

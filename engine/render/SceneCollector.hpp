@@ -77,8 +77,11 @@ public:
     static std::vector<WorldCanvasBatch> WorldCanvases(const Font* font);
     static UiBatch ScreenUi(const Font* font);
     static bool NeedsFont(const SceneContents& scene, const ScreenOverlay& overlay);
-    // Half the extent of a mesh kind's bounds (unit scale).
-    static Vector3 HalfExtents(const std::string& kind);
+    // A mesh kind's bounds at unit scale: centre and half extents.
+    struct Bounds {
+        Vector3 centre, half;
+    };
+    static Bounds MeshBounds(const std::string& kind);
 };
 
 }  // namespace Vorland::Engine

@@ -42,7 +42,7 @@ TEST_F(AnimationRenderTest, TheScenesCameraGivesTheViewAndTheSky) {
 
 TEST_F(AnimationRenderTest, BodyFatAndOpenMouthAreVisible) {
     const Color sky = Color::white();
-    AddCamera({0, 0.4f, 3.5f}, {0, 0.2f, 0}, sky);  // in front of the character, which faces +Z
+    AddCamera({0, 1.3f, 3.5f}, {0, 1.1f, 0}, sky);  // in front of the character, which faces +Z
     SceneObject* player = SceneObject::Create("Player");
     auto* body = player->AddComponent<BlendShapeMesh>();
     body->color = {0.3f, 0.6f, 1.0f, 1};

@@ -14,7 +14,7 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
         {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},     {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},       {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"plane", {-5, 0, -5}, {5, 0, 5}},                      {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-        {"character", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {"character", {-0.55f, 0, -0.55f}, {0.55f, 1.8f, 0.55f}},  // standing on the origin
     };
     for (const Case& c : cases) {
         MeshData m = MeshFactory::Create(c.kind);
@@ -28,8 +28,8 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
             if (n.sqrMagnitude() < 1e-12f) continue;  // degenerate at a pole or a closed mouth
             ++triangles;
             const Vector3 centroid = (a + b + cc) / 3.0f;
-            // Every kind is convex or nearly so about the origin; the plane faces up.
-            const Vector3 outward = std::string(c.kind) == "plane" ? Vector3::up() : centroid;
+            // Every kind is convex or nearly so about its centre; the plane faces up.
+            const Vector3 outward = std::string(c.kind) == "plane" ? Vector3::up() : centroid - (c.min + c.max) * 0.5f;
             if (Vector3::Dot(n, outward) < 0) ++inward;
         }
         EXPECT_GT(triangles, 0) << c.kind;
@@ -75,9 +75,9 @@ TEST(MeshFactoryTest, CharacterBlendShapesOpenTheMouthAndFattenTheBody) {
     body.Deform({0, 100}, fat);
     body.Deform({0, 200}, overFat);
     EXPECT_LT(MouthHeight(rest), 0.05f) << "closed: a thin line";
-    EXPECT_GT(MouthHeight(mouthOpen), 0.2f) << "open: a visible hole";
-    EXPECT_NEAR(Width(rest), 1.0f, 1e-3f);
-    EXPECT_GT(Width(fat), 1.4f) << "fat widens the body";
+    EXPECT_GT(MouthHeight(mouthOpen), 0.15f) << "open: a visible hole";
+    EXPECT_NEAR(Width(rest), 1.1f, 1e-3f);
+    EXPECT_GT(Width(fat), 1.5f) << "fat widens the body";
     EXPECT_GT(Width(overFat), Width(fat)) << "weights above 100 extrapolate";
     // Normals follow the deformation.
     for (const MeshVertex& v : fat) ASSERT_NEAR(v.normal.magnitude(), 1.0f, 1e-3f);
