@@ -107,6 +107,7 @@ TEST_F(FrameOrderTest, BehaviourCreatedInAFrameStartsInTheNextFrame) {
 // switched on again it resumes its moments next frame, without a second first frame.
 TEST_F(FrameOrderTest, BehaviourSwitchedOffDuringTheLoopIsSkippedUntilSwitchedOn) {
     struct Named : Behaviour {
+        explicit Named(std::string i) : id(std::move(i)) {}
         std::string id;
         Behaviour* switchOff = nullptr;
         void OnFirstFrame() override { g_log.push_back(id + ":first"); }
@@ -117,10 +118,8 @@ TEST_F(FrameOrderTest, BehaviourSwitchedOffDuringTheLoopIsSkippedUntilSwitchedOn
         }
         void OnLateFrame() override { g_log.push_back(id + ":late"); }
     };
-    auto* a = SceneObject::Create("a")->AddComponent<Named>();
-    auto* b = SceneObject::Create("b")->AddComponent<Named>();
-    a->id = "a";
-    b->id = "b";
+    auto* a = SceneObject::Create("a")->AddComponent<Named>("a");
+    auto* b = SceneObject::Create("b")->AddComponent<Named>("b");
     host.StepFrame();
     a->switchOff = b;
     g_log.clear();

@@ -20,6 +20,8 @@ std::vector<std::string> g_log;
 // Runs a hook at a chosen moment.
 class Hook : public Behaviour {
 public:
+    Hook() = default;
+    explicit Hook(std::string i) : id(std::move(i)) {}
     std::string id;
     std::function<void(Hook&)> onCreate, onActivate, onFrame, onPhysics, onDeactivate, onDestroyed;
 
@@ -148,7 +150,7 @@ TEST_F(DestructionSafetyTest, MomentsThatChangeTheObjectTheyRunOn) {
     EXPECT_FALSE(shy->isActiveAndEnabled());
     MakeHook("grower", nullptr, [](Hook& h) {
         h.onActivate = [](Hook& self) {
-            if (self.GetComponents<Hook>().size() < 3) self.sceneObject().AddComponent<Hook>()->id = "grown";
+            if (self.GetComponents<Hook>().size() < 3) self.sceneObject().AddComponent<Hook>("grown");
         };
     });
     Ref<Hook> gone(MakeHook("gone", nullptr, [](Hook& h) { h.onActivate = [](Hook& self) { Object::DestroyImmediate(&self.sceneObject()); }; }));
@@ -227,8 +229,7 @@ TEST_F(DestructionSafetyTest, ThrowingDestructionMomentStillDestroysTheWholeSubt
     auto sink = std::make_shared<CaptureLogSink>();
     Log::AddSink(sink);
     Hook* root = MakeHook("root", nullptr, [](Hook& h) { h.onDeactivate = [](Hook&) { throw std::runtime_error("deactivate failed"); }; });
-    Hook* second = root->sceneObject().AddComponent<Hook>();
-    second->id = "second";
+    Hook* second = root->sceneObject().AddComponent<Hook>("second");
     second->onDestroyed = [](Hook&) { throw std::runtime_error("destroy failed"); };
     Hook* child = MakeHook("child", &root->transform());
     Ref<SceneObject> rootRef(root->sceneObject()), childRef(child->sceneObject());
@@ -255,8 +256,7 @@ TEST_F(DestructionSafetyTest, ThrowingDestructionMomentStillDestroysTheWholeSubt
 
 TEST_F(DestructionSafetyTest, ThrowingDeactivationStillDeactivatesTheWholeSubtree) {
     Hook* root = MakeHook("root", nullptr, [](Hook& h) { h.onDeactivate = [](Hook&) { throw std::runtime_error("deactivate failed"); }; });
-    Hook* second = root->sceneObject().AddComponent<Hook>();
-    second->id = "second";
+    Hook* second = root->sceneObject().AddComponent<Hook>("second");
     Hook* child = MakeHook("child", &root->transform());
     host.StepFrame();
     g_log.clear();
