@@ -65,6 +65,7 @@ int RunHeadless(GameSession& session, const GameOptions& o) {
         Log::Error(std::string("vorland: ") + e.what());
         code = 1;
     }
+    if (code == 0) code = session.ExitCode();
     session.Finish();
     std::printf("%lld frames, %.2f simulated seconds, %d levels won\n", static_cast<long long>(session.frames()), session.simulatedSeconds(),
                 session.levelsWon());

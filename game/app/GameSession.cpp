@@ -35,9 +35,23 @@ namespace EB = Vorland::Tessel::Common::EventBus;
 namespace LM = Vorland::Tessel::Common::LevelManagement;
 namespace Gateway = Vorland::Tessel::Common::Core;
 
-GameSession::GameSession(GameOptions options) : options_(std::move(options)) {}
+// Counts the error lines of the run.
+class ErrorCounter final : public ILogSink {
+public:
+    void Write(LogLevel level, std::string_view) override {
+        if (level == LogLevel::Error) ++count;
+    }
+    size_t count = 0;
+};
+
+GameSession::GameSession(GameOptions options) : options_(std::move(options)), errors_(std::make_shared<ErrorCounter>()) {
+    Log::AddSink(errors_);
+}
+
+size_t GameSession::errorsLogged() const { return errors_->count; }
 
 GameSession::~GameSession() {
+    Log::RemoveSink(errors_);
     if (subscribed_ && Runtime::TryCurrent()) {
         try {
             EB::EventBus<LM::Events::LevelLoadCompletedEvent>::RemoveListener({this, &GameSession::OnLevelLoadCompleted});
@@ -82,6 +96,8 @@ void GameSession::Prepare(Runtime& runtime) {
         ss << in.rdbuf();
         script_ = ParseInputScript(ss.str(), options_.inputScript);
     }
+    // Every listed scene must at least be well-formed JSON before the run starts.
+    for (const std::string& scene : db.BuildScenes()) (void)db.ReadJsonFile(scene + ".json");
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
 }
 
@@ -170,6 +186,7 @@ void GameSession::AfterFrame() {
 bool GameSession::Finished() const {
     if (options_.levels > 0 && levelsWon_ >= options_.levels) return true;
     if (options_.seconds > 0 && simulatedSeconds() + 1e-9 >= options_.seconds) return true;
+    if (options_.headless && errorsLogged() > 0) return true;
     return runtime_ && runtime_->quitRequested;
 }
 

@@ -77,6 +77,10 @@ public:
     void BeforeFrame();
     void AfterFrame();
     bool Finished() const;
+    // Error lines logged during the run; a headless run ends at the first one (bad designer data,
+    // a refused level load) and exits non-zero.
+    size_t errorsLogged() const;
+    int ExitCode() const { return errorsLogged() > 0 ? 1 : 0; }
     // Ends the run: the report file when asked for. Safe to call once.
     void Finish();
 
@@ -99,6 +103,7 @@ private:
     GameOptions options_;
     Vorland::Engine::Runtime* runtime_ = nullptr;
     std::unique_ptr<Autoplayer> autoplayer_;
+    std::shared_ptr<class ErrorCounter> errors_;
     std::vector<InputStep> script_;
     size_t scriptPos_ = 0;
     bool subscribed_ = false;

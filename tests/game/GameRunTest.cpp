@@ -1,0 +1,192 @@
+// Whole runs of the game: autoplay through every shipped level, progress across restarts, bad modded data.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include "engine/core/Exceptions.hpp"
+#include "engine/prefs/PlayerPrefsStore.hpp"
+#include "framework/levels/ILevelLoader.hpp"
+#include "framework/levels/LevelServiceLocator.hpp"
+#include "tests/game/GameFixture.hpp"
+
+using namespace Vorland::Engine;
+using namespace Vorland::Game;
+using Vorland::Game::Testing::GameFixture;
+namespace LM = Vorland::Tessel::Common::LevelManagement;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path TempDir(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("vorland-test-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+void RunUntilFinished(GameFixture& f, double maxSeconds) {
+    f.Step([&] { return f.session->Finished(); }, maxSeconds);
+}
+}  // namespace
+
+TEST_F(GameFixture, AutoplayWinsEveryShippedLevelInBoundedTime) {
+    GameOptions o;
+    o.autoplay = true;
+    o.levels = 8;
+    StartGame(o);
+    RunUntilFinished(*this, 8 * 120.0);
+    ASSERT_EQ(session->levelsWon(), 8) << session->ReportJson();
+    for (const LevelRecord& r : session->levels()) {
+        if (!r.won) continue;
+        EXPECT_LT(r.seconds, 120.0) << "level " << r.index;
+        EXPECT_GT(r.coinsEarned, 0) << "level " << r.index;
+    }
+    // Levels past the first two need upgrades: the autoplayer bought them through the shop's buttons.
+    int upgrades = 0;
+    for (const LevelRecord& r : session->levels()) upgrades += r.capacity + r.size;
+    EXPECT_GE(upgrades, 6);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(GameFixture, ARestartResumesAfterTheLastWonLevelWithTheStoredBalance) {
+    fs::path data = TempDir("resume");
+    {
+        GameOptions o;
+        o.autoplay = true;
+        o.levels = 2;
+        o.dataDir = data.string();
+        StartGame(o);
+        RunUntilFinished(*this, 240.0);
+        ASSERT_EQ(session->levelsWon(), 2);
+        PlayerPrefsEntries::Coin().SetValue(37);  // mid-level balance at the moment the game stops
+        session.reset();
+        host.reset();
+        PlayerPrefsStore::Set(nullptr);
+    }
+    GameOptions o;
+    o.dataDir = data.string();
+    StartGame(o);
+    auto& loader = LM::LevelServiceLocator::Instance().ActiveLoader();
+    EXPECT_EQ(loader.CurrentLevelIndex(), 2) << "the run resumes at the level after the last one won";
+    EXPECT_EQ(loader.VirtualCurrentLevelIndex(), 2) << "a persistent loader continues the virtual count";
+    EXPECT_EQ(Coins(), 37);
+    session.reset();
+    host.reset();
+    PlayerPrefsStore::Set(nullptr);
+    fs::remove_all(data);
+}
+
+TEST_F(GameFixture, ResetProgressStartsFromTheFirstLevel) {
+    fs::path data = TempDir("reset");
+    {
+        GameOptions o;
+        o.autoplay = true;
+        o.levels = 1;
+        o.dataDir = data.string();
+        StartGame(o);
+        RunUntilFinished(*this, 120.0);
+        session.reset();
+        host.reset();
+        PlayerPrefsStore::Set(nullptr);
+    }
+    GameOptions o;
+    o.dataDir = data.string();
+    o.resetProgress = true;
+    StartGame(o);
+    EXPECT_EQ(LM::LevelServiceLocator::Instance().ActiveLoader().CurrentLevelIndex(), 0);
+    session.reset();
+    host.reset();
+    PlayerPrefsStore::Set(nullptr);
+    fs::remove_all(data);
+}
+
+TEST(GameModdedData, BadLevelDataGivesTheLoadersErrorAndAFailingExit) {
+    struct Case {
+        const char* name;
+        std::string (*corrupt)(std::string);
+        bool failsBeforeStart;
+    } cases[] = {
+        {"malformed", [](std::string s) { return s.substr(0, s.size() / 2); }, true},
+        {"unknownType", [](std::string s) { return std::regex_replace(s, std::regex("\"Vorland.Game.Food\""), "\"Vorland.Game.Fod\"", std::regex_constants::format_first_only); }, false},
+        {"wrongKind", [](std::string s) { return std::regex_replace(s, std::regex("\"price\": [0-9]+"), "\"price\": \"lots\"", std::regex_constants::format_first_only); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path mod = TempDir(std::string("mod-") + c.name);
+        fs::copy(VORLAND_ASSETS_DIR, mod, fs::copy_options::recursive);
+        fs::path level = mod / "Scenes" / "Level1.json";
+        std::stringstream ss;
+        ss << std::ifstream(level).rdbuf();
+        std::ofstream(level, std::ios::trunc) << c.corrupt(ss.str());
+
+        auto log = std::make_shared<CaptureLogSink>();
+        Log::AddSink(log);
+        {
+            HeadlessHost host;
+            GameOptions o;
+            o.headless = true;
+            o.quiet = true;
+            o.memoryStore = true;
+            o.assetsDir = mod.string();
+            o.seconds = 30;
+            GameSession session(o);
+            if (c.failsBeforeStart) {
+                try {
+                    session.Prepare(host.runtime());
+                    FAIL() << "malformed data must be refused before the run";
+                } catch (const DataException& e) {
+                    EXPECT_NE(std::string(e.what()).find("Level1.json"), std::string::npos) << e.what();
+                }
+            } else {
+                // As the program does: an error line or an escaping error ends the run with a failing exit.
+                std::string error;
+                try {
+                    session.Prepare(host.runtime());
+                    host.Boot();
+                    session.Start();
+                    while (!session.Finished()) {
+                        session.BeforeFrame();
+                        host.StepFrame();
+                        session.AfterFrame();
+                    }
+                    EXPECT_EQ(session.ExitCode(), 1);
+                    for (auto& e : log->entries)
+                        if (e.level == LogLevel::Error) error += e.message + "\n";
+                } catch (const DataException& e) {
+                    error = e.what();
+                }
+                EXPECT_LT(session.simulatedSeconds(), 29.0) << "the run stops at the error";
+                EXPECT_NE(error.find("Level1.json"), std::string::npos) << "the error names the file: " << error;
+                EXPECT_NE(error.find("/objects/"), std::string::npos) << "and the place in it: " << error;
+            }
+        }
+        Log::RemoveSink(log);
+        PlayerPrefsStore::Set(nullptr);
+        fs::remove_all(mod);
+    }
+}
+
+TEST(GameInputScript, ParsesStepsAndReportsBadOnesByPosition) {
+    auto steps = ParseInputScript(R"([{"at": 1, "tap": [540, 900]}, {"at": 0.5, "joystick": [0.3, -1]},
+                                      {"at": 2, "pointer": {"id": 2, "phase": "down", "pos": [10, 20]}},
+                                      {"at": 3, "key": "W"}, {"at": 4, "click": "NextLevelButton"}])",
+                                  "script.json");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, InputStep::Kind::Joystick) << "steps run in time order";
+    EXPECT_EQ(steps[2].pointerId, 2);
+    struct Bad { const char* json; const char* says; } bad[] = {
+        {"{}", "must be a JSON array"},
+        {R"([{"tap": [1, 2]}])", "/0: \"at\""},
+        {R"([{"at": 1, "tap": [1]}])", "two numbers"},
+        {R"([{"at": 1, "tap": [1, 2], "key": "W"}])", "exactly one"},
+        {R"([{"at": 1, "joystick": [2, 0]}])", "[-1, 1]"},
+        {R"([{"at": 1, "pointer": {"id": 1, "phase": "sideways", "pos": [0, 0]}}])", "\"phase\""},
+        {"[", "malformed JSON"},
+    };
+    for (auto& b : bad) {
+        try {
+            ParseInputScript(b.json, "script.json");
+            ADD_FAILURE() << b.json;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+        }
+    }
+}
