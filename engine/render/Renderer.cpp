@@ -452,13 +452,13 @@ void Renderer::DrawScene(int width, int height) {
         ++stats_.drawCalls;
         stats_.uiQuads += static_cast<int>(batch.vertices().size() / 6);
     };
-    for (const WorldCanvasBatch& wc : SceneCollector::WorldCanvases(font)) drawUi(wc.batch, viewProjection * wc.canvasToWorld);
+    for (const WorldCanvasBatch& wc : SceneCollector::WorldCanvases(scene, font)) drawUi(wc.batch, viewProjection * wc.canvasToWorld);
 
     glDisable(GL_DEPTH_TEST);
     Runtime& rt = Runtime::Current();
     const float sw = static_cast<float>(std::max(rt.screenWidth, 1)), sh = static_cast<float>(std::max(rt.screenHeight, 1));
     const Matrix4x4 screen = Matrix4x4::Ortho(0, sw, 0, sh, -1, 1);
-    UiBatch screenBatch = SceneCollector::ScreenUi(font);
+    UiBatch screenBatch = SceneCollector::ScreenUi(scene, font);
     for (const auto& p : overlay.panels) screenBatch.AddRect(p.min, p.max, p.cornerRadius, p.color);
     if (font)
         for (const auto& l : overlay.labels) screenBatch.AddText(*font, l.text, l.min, l.max, l.fontSize, l.color);

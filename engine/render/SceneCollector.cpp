@@ -168,7 +168,8 @@ SceneContents SceneCollector::Collect(float groundHeight, const CameraView& came
         if (fade <= 0.0f) continue;
         out.shadows.push_back({c.centre.x, ground + 0.01f, c.centre.z, c.radius * 1.25f, 0.55f * fade});
     }
-    for (const UiDrawItem& item : CollectUiDrawItems())
+    out.ui = CollectUiDrawItems();
+    for (const UiDrawItem& item : out.ui)
         if (auto* text = dynamic_cast<Text*>(item.graphic); text && !text->text.empty()) { out.hasText = true; break; }
     return out;
 }
@@ -210,10 +211,10 @@ void AddItem(UiBatch& batch, const UiDrawItem& item, const Rect& r, float scale,
 
 }  // namespace
 
-std::vector<WorldCanvasBatch> SceneCollector::WorldCanvases(const Font* font) {
+std::vector<WorldCanvasBatch> SceneCollector::WorldCanvases(const SceneContents& scene, const Font* font) {
     std::vector<WorldCanvasBatch> out;
     Canvas* current = nullptr;
-    for (const UiDrawItem& item : CollectUiDrawItems()) {
+    for (const UiDrawItem& item : scene.ui) {
         if (!item.canvas || item.canvas->renderMode != CanvasRenderMode::WorldSpace) continue;
         if (item.canvas != current) {
             current = item.canvas;
@@ -236,9 +237,9 @@ std::vector<WorldCanvasBatch> SceneCollector::WorldCanvases(const Font* font) {
     return out;
 }
 
-UiBatch SceneCollector::ScreenUi(const Font* font) {
+UiBatch SceneCollector::ScreenUi(const SceneContents& scene, const Font* font) {
     UiBatch batch;
-    for (const UiDrawItem& item : CollectUiDrawItems())
+    for (const UiDrawItem& item : scene.ui)
         if (item.canvas && item.canvas->renderMode == CanvasRenderMode::ScreenSpace)
             AddItem(batch, item, item.screenRect(), item.canvas->scaleFactor(), font);
     return batch;

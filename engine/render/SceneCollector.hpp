@@ -10,6 +10,7 @@
 #include "engine/render/CameraView.hpp"
 #include "engine/render/GpuMesh.hpp"
 #include "engine/render/UiBatch.hpp"
+#include "engine/ui/UiDrawList.hpp"
 
 namespace Vorland::Engine {
 
@@ -60,6 +61,7 @@ struct SceneContents {
     std::vector<BlobShadow> shadows;
     std::vector<ParticleQuad> particles;
     LightSetup light;
+    std::vector<UiDrawItem> ui;  // every visible interface graphic, in drawing order
     bool hasText = false;
 };
 
@@ -74,8 +76,8 @@ public:
     static std::optional<CameraView> FindCamera();
     // Interface items of world-space canvases (one batch per canvas) and of the screen-space
     // canvases (one batch in logical screen pixels). Without a font, text is left out.
-    static std::vector<WorldCanvasBatch> WorldCanvases(const Font* font);
-    static UiBatch ScreenUi(const Font* font);
+    static std::vector<WorldCanvasBatch> WorldCanvases(const SceneContents& scene, const Font* font);
+    static UiBatch ScreenUi(const SceneContents& scene, const Font* font);
     static bool NeedsFont(const SceneContents& scene, const ScreenOverlay& overlay);
     // A mesh kind's bounds at unit scale: centre and half extents.
     struct Bounds {

@@ -13,8 +13,7 @@ WindowHost::WindowHost(WindowHostOptions options) : runtime_(std::make_unique<Ru
     runtime_->screenHeight = options.screenHeight;
     runtime_->Service<InputState>();
     window_ = std::make_unique<Window>(options.window);
-    const float dpi = window_->LogicalDpi({static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
-    if (dpi > 0) runtime_->screenDpi = dpi;
+    UpdateDpi();
     runtime_->Service<Renderer>().AttachWindow(*window_);
 }
 
@@ -34,9 +33,21 @@ double WindowHost::FrameInterval() const {
     return 1.0 / rate;
 }
 
+void WindowHost::UpdateDpi() {
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    if (w == drawableWidth_ && h == drawableHeight_) return;
+    drawableWidth_ = w;
+    drawableHeight_ = h;
+    // A display that reports no density keeps the runtime's value.
+    const float dpi = window_->LogicalDpi({static_cast<float>(runtime_->screenWidth), static_cast<float>(runtime_->screenHeight)});
+    if (dpi > 0) runtime_->screenDpi = dpi;
+}
+
 void WindowHost::StepFrame(float deltaSeconds) {
     const Vector2 logical{static_cast<float>(runtime_->screenWidth), static_cast<float>(runtime_->screenHeight)};
     window_->PollEvents(runtime_->Service<InputState>(), logical);
+    UpdateDpi();
     runtime_->Frame(deltaSeconds);
 }
 

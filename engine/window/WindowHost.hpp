@@ -34,7 +34,8 @@ public:
     // renderer draws and presents in its Render stage), then waits out the rest of the frame
     // interval of the target frame rate.
     void Run();
-    // One frame now: events, then Runtime::Frame(deltaSeconds).
+    // One frame now: events, then Runtime::Frame(deltaSeconds). After a resize the logical
+    // screen's density (Runtime::screenDpi) follows the new scale.
     void StepFrame(float deltaSeconds);
     // Seconds per frame for Runtime::targetFrameRate (60 frames per second when it is -1 or 0).
     double FrameInterval() const;
@@ -42,6 +43,8 @@ public:
 private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Window> window_;
+    void UpdateDpi();
+    int drawableWidth_ = 0, drawableHeight_ = 0;
 };
 
 }  // namespace Vorland::Engine
