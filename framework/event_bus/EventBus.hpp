@@ -43,6 +43,13 @@ public:
         _listeners.push_back(listener);
     }
 
+    // The same with the operation fixed at compile time (one indirect call less per delivery):
+    // EventBus<CoinAmountChangedEvent>::AddListener<&CoinText::OnCoinAmountChanged>(this).
+    template <auto Operation, class Obj>
+    static void AddListener(Obj* object) {
+        AddListener(Listener::template Bind<Operation>(object));
+    }
+
     // Removes the earliest registration equal to the listener; nothing happens when there is none.
     static void RemoveListener(const Listener& listener) {
         if (Config().LogRemoveListener()) Engine::Log::Info(TypeName() + ": Removing listener");
@@ -54,6 +61,11 @@ public:
                 return;
             }
         }
+    }
+
+    template <auto Operation, class Obj>
+    static void RemoveListener(Obj* object) {
+        RemoveListener(Listener::template Bind<Operation>(object));
     }
 
     // `sender` is passed through untouched.

@@ -94,8 +94,10 @@ TEST_F(EventBusTest, ListenersEqualWhenTheyBindTheSameOperationOnTheSameObject) 
     auto bound = EventListener<Ping>::Bind<&Subscriber::OnPing>(&a);
     EXPECT_TRUE(bound == a.Listener());
     PingBus::AddListener(bound);
-    EXPECT_EQ(Emit(), Calls{"A"});
+    PingBus::AddListener<&Subscriber::OnPing>(&b);
+    EXPECT_EQ(Emit(), (Calls{"B", "A"}));
     PingBus::RemoveListener(a.Listener());
+    PingBus::RemoveListener<&Subscriber::OnPing>(&b);
     EXPECT_TRUE(PingBus::Listeners().empty());
 
     // An empty listener can be registered but is never called.
