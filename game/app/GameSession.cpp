@@ -98,6 +98,8 @@ void GameSession::Prepare(Runtime& runtime) {
     }
     // Every listed scene must at least be well-formed JSON before the run starts.
     for (const std::string& scene : db.BuildScenes()) (void)db.ReadJsonFile(scene + ".json");
+    if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
+        throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
 }
 
@@ -110,7 +112,7 @@ void GameSession::Start() {
     EB::EventBus<ChangedSizeEvent>::AddListener({this, &GameSession::OnChangedSize});
     subscribed_ = true;
     auto& db = runtime_->Service<AssetDatabase>();
-    runtime_->Service<SceneManager>().LoadScene(db.BuildScenes().front());
+    runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
 }
 
 double GameSession::simulatedSeconds() const { return runtime_ ? runtime_->time().realtime : 0.0; }
@@ -156,7 +158,7 @@ void GameSession::RunScript() {
                     break;
                 }
                 Vector2 centre = rt->GetScreenRect().center();
-                float reach = stick->handleRange * static_cast<float>(runtime_->screenWidth) / 1080.0f;
+                float reach = stick->ScreenHandleRange();
                 bool release = s.x == 0 && s.y == 0;
                 if (stickDown_ && release) {
                     input.InjectPointer({stickPointer_, PointerPhase::Up, centre});

@@ -38,6 +38,7 @@ struct GameOptions {
     std::string screenshotPath;
     double screenshotAt = -1;
     bool quiet = false;       // no console log sink
+    std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/RunnerDemo)
     bool memoryStore = false; // keep preferences in memory (tests)
 };
 

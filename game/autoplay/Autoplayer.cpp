@@ -79,7 +79,7 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
         stickDown_ = true;
         return;
     }
-    float reach = stick->handleRange * 0.8f * static_cast<float>(runtime_.screenWidth) / 1080.0f;
+    float reach = stick->ScreenHandleRange() * 0.8f;
     Move(kStickPointer, stickOrigin_ + dir * reach);
 }
 
