@@ -846,7 +846,7 @@ void PhysicsWorld::Step(float dt) {
             }
             case Impl::EventKind::CollisionEnter: {
                 if (!usable(i, e)) break;
-                const auto c = im.contacts[static_cast<size_t>(e.contact)];  // copy: moments may step nothing, but keep it simple
+                const auto& c = im.contacts[static_cast<size_t>(e.contact)];  // contacts stay put until the next step
                 im.touching[e.key] = {static_cast<uint32_t>(refA[i]->proxy_), static_cast<uint32_t>(refB[i]->proxy_)};
                 Impl::Body& A = bodyRef(c.bodyA);
                 Impl::Body& B = bodyRef(c.bodyB);

@@ -10,8 +10,6 @@ namespace {
 
 constexpr float kEps = 1e-9f;
 
-Vector3 AnyPerpendicularUnit() { return Vector3::up(); }
-
 // Parameter in [0, 1] of the point of segment ab closest to p.
 float ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     Vector3 ab = b - a;
@@ -87,7 +85,7 @@ bool CollideRounds(const Round& A, const Round& B, float margin, Manifold& m) {
         Vector3 c = Vector3::Cross(axis, other);
         if (c.sqrMagnitude() > 1e-12f) n = c.normalized();
         else if (axis.sqrMagnitude() > 1e-12f) n = Vector3::Cross(axis, std::fabs(axis.normalized().y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
-        else n = AnyPerpendicularUnit();
+        else n = Vector3::up();  // two coincident points: any direction separates them
     }
     m = {};
     m.normal = n;
