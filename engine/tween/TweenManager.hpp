@@ -1,10 +1,12 @@
 // TweenManager: the runtime service that owns and advances every running tween.
 //
 // Running top-level tweens are kept in one flat array of runners in creation order, advanced once per
-// frame in FrameStage::Tween. A runner holds what a float tween's step needs (time, rate, start value,
-// difference, ease, a copy of the setter), so that step touches one small record, allocates nothing
-// and eases by switch; every other case (start, end, transform and sequence tweens, custom curves,
-// targets) takes the slower path through the tween's core.
+// frame in FrameStage::Tween. A runner is one cache line holding what a float tween's step needs
+// (time, rate, start value, difference, ease, a copy of the setter). A step first computes every
+// running float tween's value without calling anything, then writes them in creation order, a run of
+// tweens whose setters share one type per batch call (the setter inlined in its loop); so the step
+// allocates nothing and eases by switch. Every other case (start, end, transform and sequence
+// tweens, custom curves, targets) takes the slower path through the tween's core.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -59,6 +61,7 @@ private:
         uint8_t ease;
         TweenCore* core;    // counted
     };
+    static_assert(sizeof(Runner) <= 64, "a runner is meant to fit one cache line");
     Runner* RunnerOf(const TweenCore& c);
     void Admit();
     void StepSlow(size_t index);
