@@ -22,7 +22,8 @@ struct PlacedGlyph {
 class Font {
 public:
     // Reads and bakes the font; throws RenderException naming the file when it cannot be read or
-    // is not a TrueType font.
+    // is not a TrueType font. Only the installed system font is meant here: the glyph reader trusts
+    // the tables inside a file that starts like a font, so fonts from outside must not be passed.
     explicit Font(const std::filesystem::path& path = DefaultFontPath);
 
     // Glyphs of a UTF-8 text at a pixel size, one line (line breaks start new lines downwards).

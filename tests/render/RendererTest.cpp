@@ -129,17 +129,21 @@ TEST_F(RendererTest, BlobShadowDarkensTheGroundUnderAnObject) {
 TEST_F(RendererTest, ScreenshotIsAPngOfTheRequestedSize) {
     Spawn("box", {0, 0, 0}, Color::red());
     const auto path = std::filesystem::temp_directory_path() / ("vorland-shot-" + std::to_string(::getpid()) + ".png");
-    renderer->RenderToPng(path, 90, 160);
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[24] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    ASSERT_TRUE(in);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
-    auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
-    EXPECT_EQ(be32(16), 90);
-    EXPECT_EQ(be32(20), 160);
+    struct Case { int width, height, expectedWidth, expectedHeight; };
+    const Case cases[] = {{90, 160, 90, 160}, {0, 0, 540, 960}};  // 0: half the logical screen, headless
+    for (const Case& c : cases) {
+        renderer->RenderToPng(path, c.width, c.height);
+        std::ifstream in(path, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        ASSERT_TRUE(in);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
+        auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+        EXPECT_EQ(be32(16), c.expectedWidth);
+        EXPECT_EQ(be32(20), c.expectedHeight);
+        EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    }
     std::filesystem::remove(path);
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
 }
 
 TEST_F(RendererTest, ScreenshotFailuresNameThePathAndKeepTheOldFile) {
