@@ -1,7 +1,8 @@
-// Hot paths of the engine core: the liveness test of a Ref, one idle frame of the loop, and routine steps.
+// Hot paths of the engine core: the liveness test of a Ref, one idle frame of the loop, scene teardown, routine steps.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/routines/Routine.hpp"
 
@@ -36,6 +37,25 @@ void BM_FrameIdle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameIdle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Unloading a scene of N objects with one behaviour each (deactivation and destruction moments,
+// release of the memory), outside a frame as a scene change does it.
+void BM_SceneTeardown(benchmark::State& state) {
+    HeadlessHost host;
+    Runtime& rt = host.runtime();
+    const auto n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene& level = rt.CreateScene("Level");
+        rt.setActiveScene(&level);
+        for (int i = 0; i < n; ++i) SceneObject::Create("idle")->AddComponent<Idle>();
+        state.ResumeTiming();
+        rt.DestroyScene(level);
+        rt.FlushGraveyard();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SceneTeardown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 class Ticker : public Behaviour {
 public:
