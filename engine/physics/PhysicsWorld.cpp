@@ -545,8 +545,14 @@ void PhysicsWorld::Step(float dt) {
         }
         auto& sweep = im.sweep;
         sweep.clear();
-        for (uint32_t i : im.bodyProxies) sweep.push_back({boxOf(i).min().x, i});
-        std::stable_sort(sweep.begin(), sweep.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        for (uint32_t i : im.bodyProxies) {
+            float x = boxOf(i).min().x;
+            sweep.push_back({std::isnan(x) ? -INFINITY : x, i});  // NaN would break the sort's ordering
+        }
+        // Ties broken by registration order, so the pairs come out the same way every run.
+        std::sort(sweep.begin(), sweep.end(), [&](auto& x, auto& y) {
+            return x.first != y.first ? x.first < y.first : im.proxies[x.second].seq < im.proxies[y.second].seq;
+        });
         for (size_t s = 0; s < sweep.size(); ++s) {
             uint32_t i = sweep[s].second;
             Bounds bi = boxOf(i);
@@ -899,6 +905,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
         float t;
         Vector3 n;
         if (!RaycastShape(shape, origin, dir, maxDistance, t, n)) return;
+        if (!(t >= 0 && t <= maxDistance)) return;  // a shape with a non-finite pose gives NaN: no hit
         RaycastHit h;
         h.point = origin + dir * t;
         h.normal = n;

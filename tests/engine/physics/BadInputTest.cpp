@@ -55,6 +55,12 @@ TEST(PhysicsBadInputTest, CollidersFarAwayOrUnposableDoNotStallTheWorld) {
     capsule->direction = 7;
     capsule->ShapeChanged();
     EXPECT_THROW(host.StepFrames(2), ArgumentOutOfRangeException);
+    // Bodies lost to non-finite poses are paired and sorted with the others without harm.
+    for (int i = 0; i < 20; ++i) {
+        SceneObject* lost = Make("lost", {i % 2 ? std::nanf("") : 3.0f + 3.0f * i, 2, 0});
+        AddSphere(lost, 0.5f);
+        AddBody(lost);
+    }
     host.StepSeconds(1.5);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
     RaycastHit hit;
