@@ -11,6 +11,11 @@ class SnapshotTweenConfig : public std::enable_shared_from_this<SnapshotTweenCon
 public:
     static std::shared_ptr<SnapshotTweenConfig> Create() { return std::make_shared<SnapshotTweenConfig>(); }
 
+    // The designer view's group labels of the settings.
+    static constexpr const char* PositionGroupLabel = "Position";
+    static constexpr const char* RotationGroupLabel = "Rotation";
+    static constexpr const char* LocalScaleGroupLabel = "Local Scale";
+
     // Seconds.
     float Duration() const { return duration_; }
     bool PositionTweenEnabled() const { return positionTweenEnabled_; }

@@ -22,6 +22,9 @@ public:
 
     TwoWayTweener();
 
+    // The designer view's group label of the poses and configs.
+    static constexpr const char* ToolboxGroupLabel = "Two-Way Tweener Toolbox";
+
     const Snapshotting::Snapshot& FirstSnapshot() const { return firstSnapshot_; }
     const Snapshotting::Snapshot& SecondSnapshot() const { return secondSnapshot_; }
     // Shared configs (a default config each until the designer sets one).
