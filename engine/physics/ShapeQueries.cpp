@@ -473,7 +473,8 @@ Bounds WorldShape::ComputeBounds() const {
     return {};
 }
 
-bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& out) {
+namespace {
+bool CollideAny(const WorldShape& a, const WorldShape& b, float margin, Manifold& out) {
     const bool boxA = a.type == ShapeType::Box, boxB = b.type == ShapeType::Box;
     if (!boxA && !boxB) return CollideRounds(RoundOf(a), RoundOf(b), margin, out);
     if (boxA && boxB) return CollideBoxes(a, b, margin, out);
@@ -481,6 +482,13 @@ bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& o
     if (!CollideBoxRound(b, RoundOf(a), margin, out)) return false;
     Flip(out);
     return true;
+}
+}  // namespace
+
+bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& out) {
+    // A shape with a non-finite pose yields NaN distances, which no comparison above rejects: refuse them
+    // here, so NaN never reaches the solver and spreads to the bodies it touches.
+    return CollideAny(a, b, margin, out) && std::isfinite(out.separation) && std::isfinite(out.normal.sqrMagnitude());
 }
 
 bool RaycastShape(const WorldShape& s, Vector3 origin, Vector3 direction, float maxDistance, float& distance, Vector3& normal) {

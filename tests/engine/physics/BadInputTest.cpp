@@ -57,12 +57,13 @@ TEST(PhysicsBadInputTest, CollidersFarAwayOrUnposableDoNotStallTheWorld) {
     EXPECT_THROW(host.StepFrames(2), ArgumentOutOfRangeException);
     // Bodies lost to non-finite poses are paired and sorted with the others without harm.
     for (int i = 0; i < 20; ++i) {
-        SceneObject* lost = Make("lost", {i % 2 ? std::nanf("") : 3.0f + 3.0f * i, 2, 0});
+        SceneObject* lost = Make("lost", {i % 2 ? std::nanf("") : 3.0f + 3.0f * i, i % 4 == 1 ? 0.5f : 2.0f, 0});
         AddSphere(lost, 0.5f);
         AddBody(lost);
     }
     host.StepSeconds(1.5);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+    EXPECT_TRUE(std::isfinite(ball->GetComponent<RigidBody>()->velocity.sqrMagnitude()));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider, ball->GetComponent<Collider>());

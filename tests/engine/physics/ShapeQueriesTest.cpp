@@ -115,3 +115,15 @@ TEST(ShapeQueriesTest, RaysHitEachShapeAtItsSurface) {
         }
     }
 }
+
+TEST(ShapeQueriesTest, NonFinitePosesNeverMakeContacts) {
+    const float nan = std::nanf("");
+    const WorldShape lost[] = {Sphere({nan, 0, 0}, 1), Capsule({0, nan, 0}, {0, 1, 0}, 0.5f), Box({0, 0, nan}, {1, 1, 1})};
+    const WorldShape fine[] = {Sphere({0, 0, 0}, 1), Capsule({0, 0, 0}, {0, 1, 0}, 0.5f), Box({0, 0, 0}, {1, 1, 1})};
+    for (const auto& a : lost)
+        for (const auto& b : fine) {
+            Manifold m;
+            EXPECT_FALSE(Collide(a, b, 1.0f, m));
+            EXPECT_FALSE(Collide(b, a, 1.0f, m));
+        }
+}
