@@ -13,43 +13,40 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
 out vec4 vColor;
-out vec3 vWorld;
+// Lit per vertex: the software rasterizer of headless runs pays for every pixel, and the soft
+// light varies slowly over the surface anyway.
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // Inverse transpose of a rotation-and-scale matrix: each axis divided by its squared length.
     vec3 c0 = iModel0.xyz, c1 = iModel1.xyz, c2 = iModel2.xyz;
     mat3 normalMatrix = mat3(c0 / max(dot(c0, c0), 1e-12), c1 / max(dot(c1, c1), 1e-12), c2 / max(dot(c2, c2), 1e-12));
-    vNormal = normalMatrix * aNormal;
-    vColor = vec4(mix(iColor.rgb, aTint.rgb, aTint.a), iColor.a);
-    vWorld = world.xyz;
+    vec3 n = normalize(normalMatrix * aNormal);
+    vec3 albedo = mix(iColor.rgb, aTint.rgb, aTint.a);
+    // Wrapped diffuse: the shadow side falls off gently instead of going black.
+    float wrap = clamp(dot(n, uToLight) * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = wrap * wrap;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float facing = 1.0 - clamp(dot(n, normalize(uEye - world.xyz)), 0.0, 1.0);
+    float rim = facing * facing * facing * 0.15;
+    vec3 lit = albedo * (ambient * 0.55 + uLightColor * diffuse * 0.75) + vec3(rim);
+    vColor = vec4(min(lit, vec3(1.0)), iColor.a);
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const MeshFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    // Wrapped diffuse: the shadow side falls off gently instead of going black.
-    float wrap = clamp(dot(n, uToLight) * 0.5 + 0.5, 0.0, 1.0);
-    float diffuse = wrap * wrap;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uEye - vWorld);
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.15;
-    vec3 lit = vColor.rgb * (ambient * 0.55 + uLightColor * diffuse * 0.75) + vec3(rim);
-    fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
+    fragColor = vColor;
 }
 )";
 
