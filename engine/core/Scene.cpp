@@ -19,7 +19,7 @@ std::string Scene::name() const {
 std::vector<SceneObject*> Scene::GetRootObjects() const {
     std::vector<SceneObject*> out;
     for (auto& o : objects_)
-        if (o->IsAlive() && !o->transform().parent()) out.push_back(o.get());
+        if (o && o->IsAlive() && !o->transform().parent()) out.push_back(o.get());
     return out;
 }
 
@@ -29,6 +29,16 @@ void Scene::Adopt(std::unique_ptr<SceneObject> o) {
 }
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject* o) {
+    if (tearingDown_) {
+        for (size_t i = firstLive_; i < objects_.size(); ++i) {
+            if (objects_[i].get() != o) continue;
+            auto owned = std::move(objects_[i]);
+            while (firstLive_ < objects_.size() && !objects_[firstLive_]) ++firstLive_;
+            owned->scene_ = nullptr;
+            return owned;
+        }
+        return nullptr;
+    }
     for (size_t i = 0; i < objects_.size(); ++i) {
         if (objects_[i].get() == o) {
             auto owned = std::move(objects_[i]);
@@ -41,6 +51,17 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* o) {
 }
 
 void Scene::DestroyAllObjects() {
+    if (tearingDown_) return;  // a moment of this teardown asked for it again
+    tearingDown_ = true;
+    firstLive_ = 0;
+    struct Done {
+        Scene& s;
+        ~Done() {
+            std::erase(s.objects_, nullptr);
+            s.tearingDown_ = false;
+            s.firstLive_ = 0;
+        }
+    } done{*this};
     // Roots in order; each takes its subtree with it.
     for (;;) {
         auto roots = GetRootObjects();

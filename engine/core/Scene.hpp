@@ -22,6 +22,8 @@ public:
     void setBuildIndex(int i) { buildIndex_ = i; }
     // Root objects in order of creation.
     std::vector<SceneObject*> GetRootObjects() const;
+    // Every object in order of adoption; while the scene itself is being torn down
+    // (DestroyAllObjects) the slots of objects already released are empty.
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
 
     // Engine internals.
@@ -37,6 +39,10 @@ private:
     int buildIndex_ = -1;
     bool loaded_ = true;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // During DestroyAllObjects, Release empties slots instead of erasing them (erasing each one
+    // made a teardown quadratic); every slot before firstLive_ is empty.
+    bool tearingDown_ = false;
+    size_t firstLive_ = 0;
 };
 
 }  // namespace Vorland::Engine

@@ -268,3 +268,24 @@ TEST_F(DestructionSafetyTest, ThrowingDeactivationStillDeactivatesTheWholeSubtre
     host.StepFrame();
     EXPECT_TRUE(g_log.empty()) << "no moments for the inactive subtree";
 }
+
+// While a scene is torn down, its dying objects still see a consistent scene: the objects not yet
+// destroyed, in order; an object created during the teardown is destroyed with the rest.
+TEST_F(DestructionSafetyTest, SceneTeardownKeepsTheSceneConsistentForItsMoments) {
+    Runtime& rt = host.runtime();
+    Scene& level = rt.CreateScene("Level");
+    rt.setActiveScene(&level);
+    std::vector<size_t> seen;
+    Ref<SceneObject> late;
+    for (int i = 0; i < 3; ++i)
+        MakeHook("r" + std::to_string(i), nullptr, [&](Hook& h) {
+            h.onDestroyed = [&](Hook&) {
+                seen.push_back(level.GetRootObjects().size());
+                if (!late) late = SceneObject::Create("late", &level);
+            };
+        });
+    rt.setActiveScene(&rt.persistentScene());
+    rt.DestroyScene(level);
+    EXPECT_EQ(seen, (std::vector<size_t>{3, 3, 2}));
+    EXPECT_FALSE(late) << "created during the teardown, destroyed with the rest";
+}
