@@ -277,8 +277,8 @@ TEST_F(DestructionSafetyTest, SceneTeardownKeepsTheSceneConsistentForItsMoments)
     rt.setActiveScene(&level);
     std::vector<size_t> seen;
     Ref<SceneObject> late;
-    for (int i = 0; i < 3; ++i)
-        MakeHook("r" + std::to_string(i), nullptr, [&](Hook& h) {
+    for (const char* name : {"r0", "r1", "r2"})
+        MakeHook(name, nullptr, [&](Hook& h) {
             h.onDestroyed = [&](Hook&) {
                 seen.push_back(level.GetRootObjects().size());
                 if (!late) late = SceneObject::Create("late", &level);
