@@ -127,7 +127,8 @@ void main() {
 )";
 
 const char* const UiFragment = R"(#version 300 es
-precision mediump float;
+// High precision: the shape distances are in pixels, up to the screen's size.
+precision highp float;
 in vec2 vLocal;
 in vec3 vHalfSizeRadius;
 in vec4 vColor;

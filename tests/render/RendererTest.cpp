@@ -90,6 +90,19 @@ TEST_F(RendererTest, DrawCallsDoNotGrowWithTheNumberOfObjects) {
     EXPECT_EQ(many.shadows, 416);
 }
 
+TEST_F(RendererTest, TranslucentColoursBlendWithWhatIsBehind) {
+    CameraView cam;
+    cam.position = {0, 0, -5};
+    cam.rotation = Quaternion::identity();
+    cam.clearColor = Color::black();
+    renderer->cameraOverride = cam;
+    Spawn("box", {0, 0, 3}, Color::blue(), {4, 4, 1});
+    Spawn("box", {0, 0, 0}, Color(1, 0, 0, 0.5f));
+    const Color c = renderer->RenderToImage(32, 32).At(16, 16);
+    EXPECT_GT(c.r, 0.2f) << "the translucent box in front";
+    EXPECT_GT(c.b, 0.2f) << "the opaque one behind it shows through";
+}
+
 TEST_F(RendererTest, ObjectsOutsideTheViewAreLeftOut) {
     CameraView cam;
     cam.position = {0, 0, 0};

@@ -8,6 +8,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/RenderException.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/scene3d/MeshRenderer.hpp"
 #include "engine/window/PointerIds.hpp"
 #include "engine/window/ScreenMapping.hpp"
 #include "engine/window/WindowHost.hpp"
@@ -104,12 +105,12 @@ TEST_F(WindowHostTest, RunStopsOnQuitAndDrawsEachFrame) {
     };
     SceneObject* o = SceneObject::Create("quitter");
     auto* q = o->AddComponent<Quitter>();
+    o->AddComponent<MeshRenderer>();
     host->runtime().targetFrameRate = 120;
     EXPECT_DOUBLE_EQ(host->FrameInterval(), 1.0 / 120);
     host->Run();
     EXPECT_EQ(q->frames, 3);
-    EXPECT_GT(host->renderer().lastFrameStats().drawCalls, -1);
-    EXPECT_FALSE(host->renderer().deviceDescription().empty()) << "frames were drawn in the window's context";
+    EXPECT_EQ(host->renderer().lastFrameStats().meshInstances, 1) << "frames were drawn in the window";
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
