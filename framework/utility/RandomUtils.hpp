@@ -21,9 +21,9 @@ int32_t GetRandomIndex(const List& list) {
     return static_cast<int32_t>(Engine::Random::Below(n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n)));
 }
 
-// The element at GetRandomIndex; an empty list raises std::out_of_range.
+// A copy of the element at GetRandomIndex; an empty list raises std::out_of_range.
 template <class List>
-const auto& GetRandomItem(const List& list) {
+auto GetRandomItem(const List& list) {
     if (list.empty()) throw std::out_of_range("GetRandomItem: Index was out of range: the list is empty.");
     return list[static_cast<size_t>(GetRandomIndex(list))];
 }
