@@ -229,11 +229,12 @@ CameraView Renderer::ActiveCamera() const {
     return CameraView{};
 }
 
-RenderTarget& Renderer::Target(int width, int height) {
+RenderTarget& Renderer::Target(int width, int height, int samples) {
     EnsureGpu();
-    if (!target_ || target_->width() != width || target_->height() != height) {
+    if (!target_ || target_->width() != width || target_->height() != height || targetSamples_ != samples) {
         target_.reset();
-        target_ = std::make_unique<RenderTarget>(width, height);
+        target_ = std::make_unique<RenderTarget>(width, height, samples);
+        targetSamples_ = samples;
     }
     target_->Bind();
     glViewport(0, 0, width, height);
@@ -241,7 +242,7 @@ RenderTarget& Renderer::Target(int width, int height) {
 }
 
 FrameImage Renderer::RenderToImage(int width, int height) {
-    RenderTarget& target = Target(width, height);
+    RenderTarget& target = Target(width, height, screenshotSamples);
     DrawScene(width, height);
     FrameImage img = target.ReadPixels();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -249,7 +250,7 @@ FrameImage Renderer::RenderToImage(int width, int height) {
 }
 
 void Renderer::RenderOffscreen(int width, int height) {
-    Target(width, height);
+    Target(width, height, 0);
     DrawScene(width, height);
     glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -60,8 +60,10 @@ public:
     // the window's letterboxed view, or half the logical screen when there is no window.
     // Throws RenderException naming the path (or the GL failure) when it cannot.
     void RenderToPng(const std::filesystem::path& path, int width = 0, int height = 0);
-    // Draws one frame offscreen and reads it back.
+    // Draws one frame offscreen and reads it back, with screenshotSamples samples per pixel.
     FrameImage RenderToImage(int width, int height);
+    // Samples per pixel of screenshots and read-back frames (smooth edges); 0 or 1 for none.
+    int screenshotSamples = 4;
     // Draws one frame offscreen and waits until the GPU has finished it, with no read-back (the
     // offscreen frame is kept for the next call of the same size).
     void RenderOffscreen(int width, int height);
@@ -88,7 +90,8 @@ private:
     GlContext* window_ = nullptr;
     std::unique_ptr<Gpu> gpu_;
     std::unique_ptr<RenderTarget> target_;  // the last offscreen frame, reused while its size holds
-    RenderTarget& Target(int width, int height);
+    int targetSamples_ = 0;
+    RenderTarget& Target(int width, int height, int samples);
     int stageId_ = 0;
     RenderStats stats_;
     std::string device_;
