@@ -36,7 +36,8 @@ public:
     // True once Destroy was requested (the object may still be live until the end of the frame).
     bool IsDestroyPending() const { return destroyPending_; }
 
-    // Deferred destruction at the end of the current frame (immediately when no frame loop runs).
+    // Deferred destruction at the end of the current frame, or of the next one when called between
+    // frames; immediate when no runtime exists (or for objects that are not scene objects or components).
     static void Destroy(Object* obj);
     // Destruction now: moments run inside the call and the object is dead when it returns.
     static void DestroyImmediate(Object* obj);
