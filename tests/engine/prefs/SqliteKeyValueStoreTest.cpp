@@ -115,7 +115,16 @@ TEST(SqliteKeyValueStoreTest, FileThatIsNotAStoreIsRefusedAndLeftByteIdentical) 
         sqlite3_close(db);
         foreignDb = ReadBytes(p);
     }
+    std::string damaged;
+    {
+        TempDir tmp;
+        auto p = SqliteKeyValueStore::FileIn(tmp.path);
+        { SqliteKeyValueStore(p, {Journal::Rollback}).SetInt("Coin", 3); }
+        damaged = ReadBytes(p);
+        for (size_t i = 100; i < damaged.size(); ++i) damaged[i] = static_cast<char>(0xA5 ^ (i * 31));
+    }
     const Case cases[] = {
+        {"damaged store", damaged, ""},
         {"short text", "volume=3\n", "not a database"},
         {"long text", std::string(9000, 'z'), "not a database"},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(600, '\0'), "not a database"},
@@ -131,7 +140,7 @@ TEST(SqliteKeyValueStoreTest, FileThatIsNotAStoreIsRefusedAndLeftByteIdentical) 
         } catch (const KeyValueStoreException& e) {
             std::string msg = e.what();
             EXPECT_NE(msg.find(file.string()), std::string::npos) << msg;
-            EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;  // "" matches any cause text
             EXPECT_EQ(e.GetCause(), KeyValueStoreException::Cause::NotADatabase) << msg;
         }
         EXPECT_TRUE(ReadBytes(file) == c.bytes) << c.name << ": the file was changed";
