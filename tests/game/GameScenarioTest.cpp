@@ -65,8 +65,8 @@ TEST_F(GameFixture, RoadOfOneLevel) {
     ASSERT_NE(main, nullptr) << "the start menu is open";
     auto* gameCanvas = Find<GameCanvas>(true);
     EXPECT_FALSE(gameCanvas->sceneObject().activeInHierarchy());
-    auto* controls = UiElementLocator::Find("MoveCanvas");
-    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(main->moveCanvas);
+    SceneObject* controls = main->moveCanvas.get();
     host->StepFrame();
     EXPECT_FALSE(controls->activeSelf()) << "the movement controls are hidden until the first tap";
 
