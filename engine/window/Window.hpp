@@ -18,6 +18,9 @@ struct WindowOptions {
     int height = 960;
     bool resizable = true;
     bool hidden = false;
+    // Samples per pixel for smooth edges; a driver without multisampling, and a software
+    // rasterizer (which would lose its frame rate to it), get a plain window.
+    int samples = 4;
 };
 
 class Window final : public GlContext {
