@@ -13,6 +13,11 @@ const char* const kNames[] = {"None", "A", "B", "C", "D", "E", "F", "G", "H", "I
                               "RightArrow", "UpArrow", "DownArrow", "LeftShift", "F1", "F2", "F12"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(KeyCode::Count));
 InputState& S() { return Runtime::Current().Service<InputState>(); }
+// A key's slot, or -1 for None and values outside the enumeration.
+int Slot(KeyCode k) {
+    int i = static_cast<int>(k);
+    return i > 0 && i < static_cast<int>(KeyCode::Count) ? i : -1;
+}
 }  // namespace
 
 KeyCode KeyCodeFromName(const std::string& name) {
@@ -38,7 +43,7 @@ InputState::~InputState() {
 
 void InputState::InjectPointer(const PointerEvent& e) { pending_.push_back(e); }
 void InputState::InjectKey(KeyCode k, bool down) {
-    if (k != KeyCode::None) pendingKeys_.emplace_back(k, down);
+    if (Slot(k) >= 0) pendingKeys_.emplace_back(k, down);
 }
 
 void InputState::BeginFrame() {
@@ -82,9 +87,9 @@ bool Input::GetPrimaryPointerDown() { return S().primaryDown; }
 bool Input::GetPrimaryPointer() { return S().primaryHeld; }
 bool Input::GetPrimaryPointerUp() { return S().primaryUp; }
 Vector2 Input::primaryPointerPosition() { return S().primaryPosition; }
-bool Input::GetKeyDown(KeyCode k) { return S().keyDown[static_cast<int>(k)]; }
-bool Input::GetKey(KeyCode k) { return S().keyHeld[static_cast<int>(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return S().keyUp[static_cast<int>(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return Slot(k) >= 0 && S().keyDown[Slot(k)]; }
+bool Input::GetKey(KeyCode k) { return Slot(k) >= 0 && S().keyHeld[Slot(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return Slot(k) >= 0 && S().keyUp[Slot(k)]; }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
     auto& t = S().touches;

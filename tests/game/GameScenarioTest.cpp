@@ -243,3 +243,24 @@ TEST(CoinTextFormat, GeneralFloatFormat) {
     struct Case { float in; const char* out; } cases[] = {{0, "0"}, {15, "15"}, {-40, "-40"}, {9999999, "9999999"}, {12345678, "12345678"}, {0.5f, "0.5"}};
     for (auto& c : cases) EXPECT_EQ(CoinText::FormatAmount(c.in), c.out) << c.in;
 }
+
+TEST_F(GameFixture, LeavingALevelWhileStandingInAZoneUnloadsCleanly) {
+    StartGame();
+    TapToPlay();
+    Counter<LM::Events::LevelLoadCompletedEvent> loads;
+    Teleport(Ground(Find<SellArea>()->transform().position()));
+    host->PressKey(KeyCode::W);
+    host->StepFrame();
+    Click("NextLevelButton");
+    ASSERT_TRUE(Step([&] { return loads.count == 1; }, 5.0));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+    // The same from the upgrade zone of the new level.
+    ASSERT_TRUE(Step([&] { return LevelLoaded() && player() != nullptr; }, 2.0));
+    TapToPlay();
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));
+    host->PressKey(KeyCode::W);
+    host->StepFrame();
+    Click("NextLevelButton");
+    ASSERT_TRUE(Step([&] { return loads.count == 2; }, 5.0));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
