@@ -124,9 +124,52 @@ MeshData MeshFactory::Cone(int segments) {
     return Finish(std::move(m));
 }
 
+namespace {
+
+// Two eyes on the head of the body built by Character (before its final scaling). Each eye moves
+// with the body vertex nearest to it, so the blend shapes carry it along.
+void AddEyes(MeshData& m, BlendShape& mouth, BlendShape& fat) {
+    constexpr float eyeY = 0.62f, eyeArc = 0.16f, eyeRadius = 0.075f, flatten = 0.5f;
+    const Vector3 headCentre{0, 0.5f, 0};
+    const MeshData ball = MeshFactory::Sphere(12, 8);  // radius 0.5
+    const size_t bodyVertices = m.vertices.size();
+    for (float side : {-1.0f, 1.0f}) {
+        const float r = std::sqrt(0.25f - (eyeY - 0.5f) * (eyeY - 0.5f));
+        const float angle = side * eyeArc / r;
+        const Vector3 surface{r * std::sin(angle), eyeY, r * std::cos(angle)};
+        const Vector3 n = (surface - headCentre).normalized();
+        size_t anchor = 0;
+        float best = 1e9f;
+        for (size_t i = 0; i < bodyVertices; ++i)
+            if (float d = Vector3::SqrDistance(m.vertices[i].position, surface); d < best) { best = d; anchor = i; }
+        // Local frame with cross(t1, n) = t2, so the ball's winding stays outward.
+        const Vector3 t1 = Vector3::Cross(Vector3::up(), n).normalized();
+        const Vector3 t2 = Vector3::Cross(t1, n);
+        const Vector3 centre = surface - n * (eyeRadius * flatten * 0.3f);
+        const Vector3 glint = (n * 0.8f + Vector3::up() * 0.5f - t1 * 0.3f).normalized();
+        const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+        for (const MeshVertex& bv : ball.vertices) {
+            const Vector3 u = bv.position * 2.0f;  // unit sphere
+            MeshVertex v;
+            v.position = centre + (t1 * u.x + n * (u.y * flatten) + t2 * u.z) * eyeRadius;
+            v.normal = (t1 * u.x + n * (u.y / flatten) + t2 * u.z).normalized();
+            const bool highlight = Vector3::Dot((t1 * u.x + n * u.y + t2 * u.z).normalized(), glint) > 0.9f;
+            v.tint = highlight ? Vector3{1, 1, 1} : Vector3{0.04f, 0.04f, 0.06f};
+            v.paint = 1;
+            m.vertices.push_back(v);
+            mouth.positionDeltas.push_back(mouth.positionDeltas[anchor]);
+            fat.positionDeltas.push_back(fat.positionDeltas[anchor]);
+        }
+        for (uint32_t idx : ball.indices) m.indices.push_back(base + idx);
+    }
+}
+
+}  // namespace
+
 MeshData MeshFactory::Character() {
-    // A capsule-like body sampled finely enough that the face reads at phone size: the mouth and
-    // the eyes are painted vertices on the front (+Z), whatever the body's colour.
+    // A capsule-like body sampled finely enough that the face reads at phone size: the mouth is
+    // painted vertices on the front (+Z), whatever the body's colour, and the eyes are small
+    // flattened spheres set into the head that move with it.
     constexpr int segments = 64;
     constexpr float radius = 0.5f;
     std::vector<ProfilePoint> p;
@@ -139,9 +182,8 @@ MeshData MeshFactory::Character() {
     MeshData m;
     Revolve(m, p, segments, true);
 
-    constexpr float mouthY = 0.3f, mouthHalfWidth = 0.2f, mouthHalfHeight = 0.12f, closedSquash = 0.08f;
-    constexpr float eyeY = 0.62f, eyeX = 0.16f, eyeRadius = 0.075f;
-    const Vector3 mouthTint{0.55f, 0.08f, 0.1f}, eyeTint{0.05f, 0.05f, 0.07f};
+    constexpr float mouthY = 0.3f, mouthHalfWidth = 0.22f, mouthHalfHeight = 0.15f, closedSquash = 0.08f;
+    const Vector3 mouthTint{0.55f, 0.08f, 0.1f};
 
     BlendShape mouth{"MouthOpen", std::vector<Vector3>(m.vertices.size())};
     BlendShape fat{"BodyFat", std::vector<Vector3>(m.vertices.size())};
@@ -160,19 +202,13 @@ MeshData MeshFactory::Character() {
             const float closedY = mouthY + (y - mouthY) * closedSquash;
             v.position.y = closedY;
             // Open: back to the full ellipse, pushed into the head towards its middle.
-            mouth.positionDeltas[i] = Vector3{0, y - closedY, 0} - radial * (0.12f * (1.0f - dm));
-        }
-        for (float side : {-1.0f, 1.0f}) {
-            const float ex = (arc - side * eyeX) / eyeRadius, ey = (y - eyeY) / eyeRadius;
-            if (ex * ex + ey * ey < 1.0f && v.position.z > 0) {
-                v.tint = eyeTint;
-                v.paint = 1;
-            }
+            mouth.positionDeltas[i] = Vector3{0, y - closedY, 0} - radial * (0.16f * (1.0f - dm));
         }
         // Fat: the belly swells most, the head and feet little.
         const float belly = std::exp(-((y + 0.15f) / 0.6f) * ((y + 0.15f) / 0.6f));
         fat.positionDeltas[i] = radial * (0.32f * belly * (r / radius)) + Vector3{0, -0.04f * belly, 0};
     }
+    AddEyes(m, mouth, fat);
     // Built 2 tall and 1 wide about the origin; the character stands on its feet at the origin,
     // 1.8 tall and 1.1 wide, like the capsule that carries it.
     const Vector3 size{1.1f, 0.9f, 1.1f};

@@ -26,6 +26,8 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
                           cc = m.vertices[m.indices[i + 2]].position;
             const Vector3 n = Vector3::Cross(b - a, cc - a);
             if (n.sqrMagnitude() < 1e-12f) continue;  // degenerate at a pole or a closed mouth
+            // The face's painted details (eyes, mouth) are not part of the convex body.
+            if (m.vertices[m.indices[i]].paint > 0) continue;
             ++triangles;
             const Vector3 centroid = (a + b + cc) / 3.0f;
             // Every kind is convex or nearly so about its centre; the plane faces up.
@@ -33,8 +35,7 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
             if (Vector3::Dot(n, outward) < 0) ++inward;
         }
         EXPECT_GT(triangles, 0) << c.kind;
-        // The character's recessed mouth may face inwards a little; nothing else may.
-        EXPECT_LE(inward, std::string(c.kind) == "character" ? triangles / 50 : 0) << c.kind;
+        EXPECT_EQ(inward, 0) << c.kind;
         for (const MeshVertex& v : m.vertices) ASSERT_NEAR(v.normal.magnitude(), 1.0f, 1e-3f) << c.kind;
     }
 }
@@ -53,7 +54,7 @@ TEST(MeshFactoryTest, UnknownKindNamesTheKnownOnes) {
 float MouthHeight(const std::vector<MeshVertex>& verts) {
     float lo = 1e9f, hi = -1e9f;
     for (const MeshVertex& v : verts)
-        if (v.paint > 0 && v.tint.x > 0.3f) {  // the mouth's paint, not the eyes'
+        if (v.paint > 0 && v.tint.x > 0.3f && v.tint.y < 0.2f) {  // the mouth's paint, not the eyes'
             lo = std::min(lo, v.position.y);
             hi = std::max(hi, v.position.y);
         }
