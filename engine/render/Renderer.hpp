@@ -6,6 +6,9 @@
 // presents; without one (headless runs, tests) it draws only when asked (RenderToPng,
 // RenderToImage), on an offscreen context of its own that it makes at the first request.
 // The logical screen (Runtime::screenWidth x screenHeight) is letterboxed into the window.
+// Draw calls per frame depend on the mesh kinds in view, not on the number of objects: all
+// objects of one kind go in one instanced call (two when some are small enough for the coarse
+// version of the mesh); objects wholly outside the view are left out.
 #pragma once
 #include <filesystem>
 #include <map>
