@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
@@ -138,14 +137,14 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.firstScene, "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo)");
     CLI11_PARSE(app, argc, argv);
     o.seed = seed;
-    std::smatch m;
-    static const std::regex wh(R"(^(\d{2,5})x(\d{2,5})$)");
-    if (!std::regex_match(screen, m, wh)) {
-        std::fprintf(stderr, "--screen: expected WxH, e.g. 1080x1920, got '%s'\n", screen.c_str());
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
+        std::fprintf(stderr, "--screen: expected WxH between 16x16 and 16384x16384, e.g. 1080x1920, got '%s'\n", screen.c_str());
         return 2;
     }
-    o.screenWidth = std::stoi(m[1]);
-    o.screenHeight = std::stoi(m[2]);
+    o.screenWidth = w;
+    o.screenHeight = h;
     if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>());
 
     GameSession session(o);

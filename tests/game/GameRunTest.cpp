@@ -1,7 +1,6 @@
 // Whole runs of the game: autoplay through every shipped level, progress across restarts, bad modded data.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include "engine/core/Exceptions.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
@@ -16,6 +15,11 @@ namespace LM = Vorland::Tessel::Common::LevelManagement;
 namespace fs = std::filesystem;
 
 namespace {
+// The text with its first `from` replaced by `to` (unchanged when absent).
+std::string ReplaceFirst(std::string s, const std::string& from, const std::string& to) {
+    if (auto at = s.find(from); at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
 fs::path TempDir(const std::string& name) {
     fs::path p = fs::temp_directory_path() / ("vorland-test-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(p);
@@ -105,8 +109,8 @@ TEST(GameModdedData, BadLevelDataGivesTheLoadersErrorAndAFailingExit) {
         bool failsBeforeStart;
     } cases[] = {
         {"malformed", [](std::string s) { return s.substr(0, s.size() / 2); }, true},
-        {"unknownType", [](std::string s) { return std::regex_replace(s, std::regex("\"Vorland.Game.Food\""), "\"Vorland.Game.Fod\"", std::regex_constants::format_first_only); }, false},
-        {"wrongKind", [](std::string s) { return std::regex_replace(s, std::regex("\"price\": [0-9]+"), "\"price\": \"lots\"", std::regex_constants::format_first_only); }, false},
+        {"unknownType", [](std::string s) { return ReplaceFirst(s, "\"Vorland.Game.Food\"", "\"Vorland.Game.Fod\""); }, false},
+        {"wrongKind", [](std::string s) { return ReplaceFirst(s, "\"price\": 5", "\"price\": \"lots\""); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
