@@ -6,6 +6,7 @@
 #include "engine/ui/MethodRegistry.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "game/core/Bus.hpp"
+#include "game/zones/WorldPrompt.hpp"
 #include "game/economy/CoinManager.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
 
@@ -125,15 +126,13 @@ void UpgradeCanvas::OnDeactivate() {
 }
 
 void UpgradeCanvas::OnFrame() {
-    Vector3 t = target->position();
-    transform().setPosition({t.x, transform().position().y, t.z});
+    WorldPrompt::FollowOnGround(transform(), *target);
 }
 
 void UpgradeCanvas::OnUpgradeCanvasOpened(Vorland::Engine::Object*, const UpgradeCanvasOpenedEvent&) { upgradePanel->SetActive(true); }
 void UpgradeCanvas::OnUpgradeCanvasClosed(Vorland::Engine::Object*, const UpgradeCanvasClosedEvent&) { upgradePanel->SetActive(false); }
 void UpgradeCanvas::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
-    Vector3 s = upgradePanel->transform().localScale();
-    upgradePanel->transform().setLocalScale({s.x + growthRate, s.y + growthRate, s.z + growthRate});
+    WorldPrompt::Grow(*upgradePanel, growthRate);
 }
 
 }  // namespace Vorland::Game

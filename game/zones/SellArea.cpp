@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "game/core/Bus.hpp"
+#include "game/zones/WorldPrompt.hpp"
 
 namespace Vorland::Game {
 
@@ -51,15 +52,13 @@ void SellCanvas::OnDeactivate() {
 }
 
 void SellCanvas::OnFrame() {
-    Vector3 t = target->position();
-    transform().setPosition({t.x, transform().position().y, t.z});
+    WorldPrompt::FollowOnGround(transform(), *target);
 }
 
 void SellCanvas::OnSellCanvasOpened(Vorland::Engine::Object*, const SellCanvasOpenedEvent&) { sellPanel->SetActive(true); }
 void SellCanvas::OnSellPanelClosed(Vorland::Engine::Object*, const SellPanelClosedEvent&) { sellPanel->SetActive(false); }
 void SellCanvas::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
-    Vector3 s = sellPanel->transform().localScale();
-    sellPanel->transform().setLocalScale({s.x + growthRate, s.y + growthRate, s.z + growthRate});
+    WorldPrompt::Grow(*sellPanel, growthRate);
 }
 
 }  // namespace Vorland::Game
