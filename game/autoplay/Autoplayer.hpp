@@ -43,7 +43,6 @@ private:
     int cooldownFrames_ = 0;
     bool pointerHeld_ = false;
     int leaveZoneFrames_ = 0;
-    bool wantSize_ = false, wantCapacity_ = false;
 };
 
 }  // namespace Vorland::Game
