@@ -25,19 +25,19 @@ int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
 }
 
 void CoinManager::OnActivate() {
-    Subscribe<NextLevelButtonClickedEvent>(this, &CoinManager::OnNextLevelButtonClicked);
-    Subscribe<DollarCollectedEvent>(this, &CoinManager::OnDollarCollected);
-    Subscribe<ChangedCapacityEvent>(this, &CoinManager::OnChangedCapacity);
-    Subscribe<ChangedSpeedEvent>(this, &CoinManager::OnChangedSpeedEvent);
-    Subscribe<ChangedSizeEvent>(this, &CoinManager::OnChangedSizeEvent);
+    Subscribe<&CoinManager::OnNextLevelButtonClicked>(this);
+    Subscribe<&CoinManager::OnDollarCollected>(this);
+    Subscribe<&CoinManager::OnChangedCapacity>(this);
+    Subscribe<&CoinManager::OnChangedSpeedEvent>(this);
+    Subscribe<&CoinManager::OnChangedSizeEvent>(this);
 }
 
 void CoinManager::OnDeactivate() {
-    Unsubscribe<NextLevelButtonClickedEvent>(this, &CoinManager::OnNextLevelButtonClicked);
-    Unsubscribe<DollarCollectedEvent>(this, &CoinManager::OnDollarCollected);
-    Unsubscribe<ChangedCapacityEvent>(this, &CoinManager::OnChangedCapacity);
-    Unsubscribe<ChangedSpeedEvent>(this, &CoinManager::OnChangedSpeedEvent);
-    Unsubscribe<ChangedSizeEvent>(this, &CoinManager::OnChangedSizeEvent);
+    Unsubscribe<&CoinManager::OnNextLevelButtonClicked>(this);
+    Unsubscribe<&CoinManager::OnDollarCollected>(this);
+    Unsubscribe<&CoinManager::OnChangedCapacity>(this);
+    Unsubscribe<&CoinManager::OnChangedSpeedEvent>(this);
+    Unsubscribe<&CoinManager::OnChangedSizeEvent>(this);
 }
 
 void CoinManager::OnFrame() {

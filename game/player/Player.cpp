@@ -34,21 +34,21 @@ VORLAND_REGISTER_TYPE(RegisterType<Player>("Vorland.Game.Player")
 void Player::OnFirstFrame() { blendHash = Animator::StringToHash("Blend"); }
 
 void Player::OnActivate() {
-    Subscribe<ChangedSizeEvent>(this, &Player::OnChangedSize);
-    Subscribe<ChangedSpeedEvent>(this, &Player::OnChangedSpeed);
-    Subscribe<ChangedCapacityEvent>(this, &Player::OnChangedCapacity);
-    Subscribe<EatenFoodEvent>(this, &Player::OnEatenFood);
-    Subscribe<SellAreaTriggeredEvent>(this, &Player::OnSellAreaTriggered);
-    Subscribe<SellAreaTriggerExitEvent>(this, &Player::OnSellAreaExitTriggered);
+    Subscribe<&Player::OnChangedSize>(this);
+    Subscribe<&Player::OnChangedSpeed>(this);
+    Subscribe<&Player::OnChangedCapacity>(this);
+    Subscribe<&Player::OnEatenFood>(this);
+    Subscribe<&Player::OnSellAreaTriggered>(this);
+    Subscribe<&Player::OnSellAreaExitTriggered>(this);
 }
 
 void Player::OnDeactivate() {
-    Unsubscribe<ChangedSizeEvent>(this, &Player::OnChangedSize);
-    Unsubscribe<ChangedSpeedEvent>(this, &Player::OnChangedSpeed);
-    Unsubscribe<ChangedCapacityEvent>(this, &Player::OnChangedCapacity);
-    Unsubscribe<EatenFoodEvent>(this, &Player::OnEatenFood);
-    Unsubscribe<SellAreaTriggeredEvent>(this, &Player::OnSellAreaTriggered);
-    Unsubscribe<SellAreaTriggerExitEvent>(this, &Player::OnSellAreaExitTriggered);
+    Unsubscribe<&Player::OnChangedSize>(this);
+    Unsubscribe<&Player::OnChangedSpeed>(this);
+    Unsubscribe<&Player::OnChangedCapacity>(this);
+    Unsubscribe<&Player::OnEatenFood>(this);
+    Unsubscribe<&Player::OnSellAreaTriggered>(this);
+    Unsubscribe<&Player::OnSellAreaExitTriggered>(this);
 }
 
 void Player::OnPhysicsStep() {

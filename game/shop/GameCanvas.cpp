@@ -54,15 +54,15 @@ void GameCanvas::OnFirstFrame() {
 void GameCanvas::OnActivate() {
     Menu<GameCanvas>::OnActivate();
     isActiveCanvas = true;
-    Subscribe<UpgradeAreaTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaTriggered);
-    Subscribe<UpgradeAreaExitTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaExitTriggered);
+    Subscribe<&GameCanvas::OnUpgradeAreaTriggered>(this);
+    Subscribe<&GameCanvas::OnUpgradeAreaExitTriggered>(this);
 }
 
 void GameCanvas::OnDeactivate() {
     Menu<GameCanvas>::OnDeactivate();
     isActiveCanvas = false;
-    Unsubscribe<UpgradeAreaTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaTriggered);
-    Unsubscribe<UpgradeAreaExitTriggeredEvent>(this, &GameCanvas::OnUpgradeAreaExitTriggered);
+    Unsubscribe<&GameCanvas::OnUpgradeAreaTriggered>(this);
+    Unsubscribe<&GameCanvas::OnUpgradeAreaExitTriggered>(this);
 }
 
 void GameCanvas::OnUpgradeAreaTriggered(Vorland::Engine::Object*, const UpgradeAreaTriggeredEvent&) { upgradePanel->SetActive(true); }
@@ -114,15 +114,15 @@ void GameCanvas::OnFrame() {
 }
 
 void UpgradeCanvas::OnActivate() {
-    Subscribe<UpgradeCanvasOpenedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasOpened);
-    Subscribe<UpgradeCanvasClosedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasClosed);
-    Subscribe<ChangedSizeEvent>(this, &UpgradeCanvas::OnChangedSize);
+    Subscribe<&UpgradeCanvas::OnUpgradeCanvasOpened>(this);
+    Subscribe<&UpgradeCanvas::OnUpgradeCanvasClosed>(this);
+    Subscribe<&UpgradeCanvas::OnChangedSize>(this);
 }
 
 void UpgradeCanvas::OnDeactivate() {
-    Unsubscribe<UpgradeCanvasOpenedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasOpened);
-    Unsubscribe<UpgradeCanvasClosedEvent>(this, &UpgradeCanvas::OnUpgradeCanvasClosed);
-    Unsubscribe<ChangedSizeEvent>(this, &UpgradeCanvas::OnChangedSize);
+    Unsubscribe<&UpgradeCanvas::OnUpgradeCanvasOpened>(this);
+    Unsubscribe<&UpgradeCanvas::OnUpgradeCanvasClosed>(this);
+    Unsubscribe<&UpgradeCanvas::OnChangedSize>(this);
 }
 
 void UpgradeCanvas::OnFrame() {

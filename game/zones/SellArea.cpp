@@ -40,15 +40,15 @@ Routine SellArea::DollarInstantiate(int32_t totalFoodPrice, float delay) {
 }
 
 void SellCanvas::OnActivate() {
-    Subscribe<SellCanvasOpenedEvent>(this, &SellCanvas::OnSellCanvasOpened);
-    Subscribe<SellPanelClosedEvent>(this, &SellCanvas::OnSellPanelClosed);
-    Subscribe<ChangedSizeEvent>(this, &SellCanvas::OnChangedSize);
+    Subscribe<&SellCanvas::OnSellCanvasOpened>(this);
+    Subscribe<&SellCanvas::OnSellPanelClosed>(this);
+    Subscribe<&SellCanvas::OnChangedSize>(this);
 }
 
 void SellCanvas::OnDeactivate() {
-    Unsubscribe<SellCanvasOpenedEvent>(this, &SellCanvas::OnSellCanvasOpened);
-    Unsubscribe<SellPanelClosedEvent>(this, &SellCanvas::OnSellPanelClosed);
-    Unsubscribe<ChangedSizeEvent>(this, &SellCanvas::OnChangedSize);
+    Unsubscribe<&SellCanvas::OnSellCanvasOpened>(this);
+    Unsubscribe<&SellCanvas::OnSellPanelClosed>(this);
+    Unsubscribe<&SellCanvas::OnChangedSize>(this);
 }
 
 void SellCanvas::OnFrame() {
