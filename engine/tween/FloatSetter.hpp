@@ -1,8 +1,9 @@
 // FloatSetter: a type-erased `void(float)` callable that is itself trivially copyable, so the tween
-// step can keep a copy next to its other hot data. Besides the single call it has a batch entry that
-// writes a run of slots holding the same callable type, with the callable inlined in the loop.
+// step can keep a copy in its dense arrays. Besides the single call it has a batch entry that writes a
+// run of consecutive slots holding the same callable type, with the callable inlined in the loop.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,11 +12,11 @@
 
 namespace Vorland::Engine {
 
-struct FloatSlot;
-// Walks slots from `first` (at most `count`, `stride` bytes apart) while they hold the same callable
-// type and are not marked `stop`, writing `pending` through the callable of each slot whose `due` is
-// set (cleared first); returns how many slots it walked (at least 1).
-using FloatBatchFn = size_t (*)(FloatSlot* first, size_t stride, size_t count);
+struct FloatLanes;
+// Walks slots from `first` (up to `end`) while they hold the same callable type and are not marked
+// kSlotStop, writing the value of each slot marked kSlotWrite; returns how many slots it walked (at
+// least 1). Marks are left as they are: the step sets every mark afresh before it writes.
+using FloatBatchFn = size_t (*)(const FloatLanes& lanes, size_t first, size_t end);
 
 struct FloatSetter {
     using Fn = void (*)(FloatSetter&, float);
@@ -27,13 +28,25 @@ struct FloatSetter {
     explicit operator bool() const { return call != nullptr; }
 };
 
-// The copy of a setter that the tween step keeps, with the value computed for this step.
+// The copy of a setter that the tween step keeps.
 struct FloatSlot {
     FloatBatchFn batch = nullptr;
     alignas(void*) unsigned char buf[16] = {};
-    float pending = 0;
-    bool due = false;   // pending is to be written
-    bool stop = false;  // a batch walk ends before this slot
+};
+
+// What the write pass does with a slot in this step.
+enum : uint8_t {
+    kSlotIdle = 0,   // nothing
+    kSlotWrite = 1,  // its value is to be written
+    kSlotStop = 2,   // a batch walk ends before it (the slot takes another path)
+};
+
+// The parallel arrays a batch walks, indexed by slot: the setter copies, this step's values and the
+// marks above.
+struct FloatLanes {
+    FloatSlot* slots;
+    const float* values;
+    const uint8_t* marks;
 };
 
 // Owns a callable that did not fit inside a FloatSetter (empty when it did).
@@ -52,20 +65,21 @@ D& CallableIn(unsigned char* buf) {
 }
 
 template <class D, bool Inline>
-size_t Batch(FloatSlot* first, size_t stride, size_t count) {
+size_t Batch(const FloatLanes& lanes, size_t first, size_t end) {
     constexpr FloatBatchFn self = &Batch<D, Inline>;
-    auto* at = reinterpret_cast<unsigned char*>(first);
-    size_t i = 0;
-    do {
-        FloatSlot& s = *reinterpret_cast<FloatSlot*>(at);
-        if (s.due) {
-            s.due = false;
-            CallableIn<D, Inline>(s.buf)(s.pending);
-        }
-        ++i;
-        at += stride;
-    } while (i < count && reinterpret_cast<FloatSlot*>(at)->batch == self && !reinterpret_cast<FloatSlot*>(at)->stop);
-    return i;
+    FloatSlot* const slots = lanes.slots;
+    const float* const values = lanes.values;
+    const uint8_t* const marks = lanes.marks;
+    size_t i = first;
+    // Each mark is read once: the callable may store anywhere, so a second read could not be merged.
+    uint8_t mark = marks[i];
+    for (;;) {
+        if (mark == kSlotWrite) CallableIn<D, Inline>(slots[i].buf)(values[i]);
+        if (++i == end || slots[i].batch != self) break;
+        mark = marks[i];
+        if (mark == kSlotStop) break;
+    }
+    return i - first;
 }
 }  // namespace detail
 

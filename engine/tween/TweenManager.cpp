@@ -1,7 +1,8 @@
-// The tween manager: the runner array, the fast float step, and the slow path for everything else.
+// The tween manager: the runner arrays, the fast float step, and the slow path for everything else.
 #include "engine/tween/TweenManager.hpp"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
@@ -50,46 +51,94 @@ TweenManager::TweenManager() {
 
 TweenManager::~TweenManager() {
     if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
-    auto runners = std::move(runners_);
-    auto incoming = std::move(incoming_);
-    runners_.clear();
-    incoming_.clear();
-    runners.insert(runners.end(), incoming.begin(), incoming.end());
-    for (auto& r : runners) Orphan(*r.core);
-    for (auto& r : runners) r.core->Release();
+    std::vector<TweenCore*> cores = std::move(runners_.core);
+    cores.insert(cores.end(), incoming_.core.begin(), incoming_.core.end());
+    runners_.Resize(0);
+    incoming_.Resize(0);
+    for (TweenCore* c : cores) Orphan(*c);
+    for (TweenCore* c : cores) c->Release();
 }
 
 TweenManager& TweenManager::Current() { return Runtime::Current().Service<TweenManager>(); }
 
+void TweenManager::Runners::Reserve(size_t n) {
+    Each([n](auto& v) { v.reserve(n); });
+}
+
+void TweenManager::Runners::MakeRoom() {
+    bool full = false;
+    Each([&full](auto& v) { full = full || v.size() == v.capacity(); });
+    if (full) Reserve(std::max<size_t>(16, size() * 2));
+}
+
+void TweenManager::Runners::Push(TweenCore* c) {
+    MakeRoom();
+    // Every array has room now, so none of these throws.
+    Each([](auto& v) { v.emplace_back(); });
+    flags.back() = Slow;
+    core.back() = c;
+}
+
+void TweenManager::Runners::Append(const Runners& src, size_t k) {
+    MakeRoom();
+    Each(src, [k](auto& to, const auto& from) { to.push_back(from[k]); });
+}
+
+void TweenManager::Runners::MoveEntry(size_t to, size_t from) {
+    Each([to, from](auto& v) { v[to] = v[from]; });
+}
+
+void TweenManager::Runners::Resize(size_t n) {
+    Each([n](auto& v) { v.resize(n); });
+}
+
 TweenCore* TweenManager::Create(TweenKind kind) {
+    Runners& list = walking_ ? incoming_ : runners_;
+    list.MakeRoom();  // before the core exists, so a failed allocation leaks nothing
     auto* c = new TweenCore(this, kind);
     c->Retain();  // the runner's count
-    Runner r{};
-    r.flags = Slow;
-    r.core = c;
-    if (walking_) {
-        c->runner = -2 - static_cast<int32_t>(incoming_.size());
-        incoming_.push_back(r);
-    } else {
-        c->runner = static_cast<int32_t>(runners_.size());
-        runners_.push_back(r);
-    }
+    const auto at = static_cast<int32_t>(list.size());
+    c->runner = walking_ ? -2 - at : at;
+    list.Push(c);
     return c;
 }
 
-TweenManager::Runner* TweenManager::RunnerOf(const TweenCore& c) {
-    if (c.runner >= 0) return &runners_[static_cast<size_t>(c.runner)];
-    if (c.runner <= -2) return &incoming_[static_cast<size_t>(-2 - c.runner)];
-    return nullptr;
+TweenManager::RunnerRef TweenManager::RunnerOf(const TweenCore& c) {
+    if (c.runner >= 0) return {&runners_, static_cast<size_t>(c.runner)};
+    if (c.runner <= -2) return {&incoming_, static_cast<size_t>(-2 - c.runner)};
+    return {};
 }
 
 void TweenManager::Admit() {
-    for (auto& r : incoming_) {
-        r.core->runner = static_cast<int32_t>(runners_.size());
-        runners_.push_back(r);
+    const size_t n = incoming_.size();
+    if (n == 0) return;
+    for (size_t k = 0; k < n; ++k) {
+        incoming_.core[k]->runner = static_cast<int32_t>(runners_.size());
+        runners_.Append(incoming_, k);
     }
-    incoming_.clear();
+    incoming_.Resize(0);
 }
+
+namespace {
+// The eased fraction on the fast path: the two default eases (the library's and the framework's) get
+// a branch ahead of the jump table.
+[[gnu::always_inline]] inline float FastEase(uint8_t ease, float p) {
+    const auto e = static_cast<Ease>(ease);
+    return e == Ease::OutQuad ? p * (2.0f - p) : e == Ease::Linear ? p : Evaluate(e, p);
+}
+
+// Four lanes of floats (GCC/Clang vector extension), loaded and stored unaligned through memcpy.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline F4 Load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void Store4(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+constexpr uint32_t kAllBytes = 0x01010101u;
+constexpr uint32_t kAllWrite = kAllBytes * kSlotWrite;
+}  // namespace
 
 void TweenManager::Update(float dt, float udt) {
     struct Guard {
@@ -102,43 +151,80 @@ void TweenManager::Update(float dt, float udt) {
     } guard{this};
     ++updating_;
     walking_ = true;
-    Runner* const runners = runners_.data();  // stays put while walking: new tweens go to incoming_
+    // The arrays stay put while walking: new tweens go to incoming_.
     const size_t n = runners_.size();
+    float* const elapsed = runners_.elapsed.data();
+    const float* const invDuration = runners_.invDuration.data();
+    const float* const from = runners_.from.data();
+    const float* const delta = runners_.delta.data();
+    float* const value = runners_.value.data();
+    const uint8_t* const flags = runners_.flags.data();
+    const uint8_t* const ease = runners_.ease.data();
+    uint8_t* const mark = runners_.mark.data();
     // First pass, which calls nothing: advance every clock and compute the values of running float
     // tweens; mark the rest for the slow path.
-    for (size_t i = 0; i < n; ++i) {
-        Runner& r = runners[i];
-        const uint8_t f = r.flags;
-        if (f & (Paused | Dead)) continue;
-        r.elapsed += (f & RealTime) ? udt : dt;
+    const auto computeOne = [&](size_t i) {
+        const uint8_t f = flags[i];
+        if (f & (Paused | Dead)) {
+            mark[i] = kSlotIdle;
+            return;
+        }
+        elapsed[i] += (f & RealTime) ? udt : dt;
         if ((f & ~RealTime) == Started) {
-            const float p = r.elapsed * r.invDuration;
+            const float p = elapsed[i] * invDuration[i];
             if (p < 1.0f) {
-                // The two default eases (the library's and the framework's) get a branch ahead of
-                // the jump table.
-                const auto ease = static_cast<Ease>(r.ease);
-                const float e = ease == Ease::OutQuad ? p * (2.0f - p) : ease == Ease::Linear ? p : Evaluate(ease, p);
-                r.slot.pending = r.from + r.delta * e;
-                r.slot.due = true;
-                continue;
+                value[i] = from[i] + delta[i] * FastEase(ease[i], p);
+                mark[i] = kSlotWrite;
+                return;
             }
         }
-        r.flags = f | Due;
-        r.slot.stop = true;
-    }
-    // Second pass, in creation order: runs of float tweens sharing a setter type are written by one
-    // batch call each; the others take the slow path. Callbacks may kill or pause tweens (flags only)
-    // and create new ones (queued), so the walk stays valid.
+        mark[i] = kSlotStop;
+    };
     size_t i = 0;
+    // Four at a time where four neighbours are plain running float tweens on one clock with the same
+    // default ease; the same arithmetic as computeOne(), so the values match to the bit.
+    constexpr uint32_t kOutQuad = kAllBytes * static_cast<uint8_t>(Ease::OutQuad);
+    constexpr uint32_t kLinear = kAllBytes * static_cast<uint8_t>(Ease::Linear);
+    for (; i + 4 <= n; i += 4) {
+        uint32_t f4, e4;
+        std::memcpy(&f4, flags + i, sizeof f4);
+        std::memcpy(&e4, ease + i, sizeof e4);
+        const bool game = f4 == kAllBytes * Started, real = f4 == kAllBytes * (Started | RealTime);
+        if (!(game || real) || (e4 != kOutQuad && e4 != kLinear)) {
+            computeOne(i);
+            computeOne(i + 1);
+            computeOne(i + 2);
+            computeOne(i + 3);
+            continue;
+        }
+        const F4 t = Load4(elapsed + i) + (real ? udt : dt);
+        Store4(elapsed + i, t);
+        const F4 p = t * Load4(invDuration + i);
+        const F4 e = e4 == kOutQuad ? p * (2.0f - p) : p;
+        Store4(value + i, Load4(from + i) + Load4(delta + i) * e);
+        // All four lanes true (-1) in the common case: read as two 64-bit halves.
+        const I4 running = p < 1.0f;
+        uint64_t halves[2];
+        std::memcpy(halves, &running, sizeof halves);
+        if ((halves[0] & halves[1]) == ~uint64_t{0}) {
+            std::memcpy(mark + i, &kAllWrite, sizeof kAllWrite);
+        } else {
+            for (size_t k = 0; k < 4; ++k) mark[i + k] = running[k] ? kSlotWrite : kSlotStop;
+        }
+    }
+    for (; i < n; ++i) computeOne(i);
+    // Second pass, in creation order: runs of float tweens sharing a setter type are written by one
+    // batch call each; the others take the slow path. Callbacks may kill or pause tweens (flags and
+    // marks only) and create new ones (queued), so the walk stays valid.
+    const FloatLanes lanes{runners_.setter.data(), value, mark};
+    i = 0;
     while (i < n) {
-        Runner& r = runners[i];
-        if (r.flags & Due) {
-            r.flags &= static_cast<uint8_t>(~Due);
-            r.slot.stop = false;
-            if (!(r.flags & Dead)) StepSlow(i);
+        if (mark[i] == kSlotStop) {
+            mark[i] = kSlotIdle;
+            if (!(flags[i] & Dead)) StepSlow(i);
             ++i;
-        } else if (r.slot.batch && !(r.flags & Dead)) {
-            i += r.slot.batch(&r.slot, sizeof(Runner), n - i);
+        } else if (lanes.slots[i].batch && !(flags[i] & Dead)) {
+            i += lanes.slots[i].batch(lanes, i, n);
         } else {
             ++i;
         }
@@ -146,20 +232,20 @@ void TweenManager::Update(float dt, float udt) {
 }
 
 void TweenManager::StepSlow(size_t index) {
-    TweenCore* c = runners_[index].core;
+    TweenCore* c = runners_.core[index];
     CoreKeep keep(c);
     if (TargetDead(*c)) {
         Finish(*c, TweenState::Killed, false);
         return;
     }
     if (!c->started) {
-        Runner& r = runners_[index];
-        if (r.elapsed < c->delay) return;
-        r.elapsed -= c->delay;
+        float& elapsed = runners_.elapsed[index];
+        if (elapsed < c->delay) return;
+        elapsed -= c->delay;
         Start(*c);  // may run user code (a getter)
         if (!c->Active() || c->runner < 0) return;
     }
-    const float elapsed = runners_[index].elapsed;
+    const float elapsed = runners_.elapsed[index];
     const float d = c->activeDuration;
     if (elapsed >= d) {
         if (!WriteAt(*c, 1.0f, true, true) || !c->Active()) return;
@@ -187,27 +273,29 @@ void TweenManager::Start(TweenCore& c) {
     } else {
         c.activeDuration = c.duration;
     }
-    if (Runner* r = RunnerOf(c)) {
-        r->flags |= Started;
-        RefreshRunner(*r, c);
+    if (RunnerRef r = RunnerOf(c)) {
+        r.list->flags[r.i] |= Started;
+        RefreshRunner(r, c);
     }
 }
 
-void TweenManager::RefreshRunner(Runner& r, const TweenCore& c) {
-    uint8_t keep = r.flags & (Started | Paused | Dead | Due);
+void TweenManager::RefreshRunner(RunnerRef r, const TweenCore& c) {
+    Runners& l = *r.list;
+    const size_t i = r.i;
+    uint8_t keep = l.flags[i] & (Started | Paused | Dead);
     if (c.realTime) keep |= RealTime;
-    if (c.kind != TweenKind::Float || c.curve || c.hasTarget || !(r.flags & Started)) keep |= Slow;
-    r.flags = keep;
-    r.ease = static_cast<uint8_t>(c.ease);
-    r.from = c.fFrom;
-    r.delta = c.fTo - c.fFrom;
-    r.invDuration = c.activeDuration > 0 ? 1.0f / c.activeDuration : 0.0f;
-    r.slot.batch = c.setter.batch;
-    std::memcpy(r.slot.buf, c.setter.buf, sizeof r.slot.buf);
+    if (c.kind != TweenKind::Float || c.curve || c.hasTarget || !(l.flags[i] & Started)) keep |= Slow;
+    l.flags[i] = keep;
+    l.ease[i] = static_cast<uint8_t>(c.ease);
+    l.from[i] = c.fFrom;
+    l.delta[i] = c.fTo - c.fFrom;
+    l.invDuration[i] = c.activeDuration > 0 ? 1.0f / c.activeDuration : 0.0f;
+    l.setter[i].batch = c.setter.batch;
+    std::memcpy(l.setter[i].buf, c.setter.buf, sizeof l.setter[i].buf);
 }
 
 void TweenManager::Sync(TweenCore& c) {
-    if (Runner* r = RunnerOf(c)) RefreshRunner(*r, c);
+    if (RunnerRef r = RunnerOf(c)) RefreshRunner(r, c);
 }
 
 void TweenManager::StartValues(TweenCore& c) {
@@ -368,10 +456,10 @@ void TweenManager::Finish(TweenCore& c, TweenState state, bool runCallbacks) {
 }
 
 void TweenManager::Unrun(TweenCore& c) {
-    Runner* r = RunnerOf(c);
+    RunnerRef r = RunnerOf(c);
     if (!r) return;
-    r->flags |= Dead;
-    r->slot.due = false;
+    r.list->flags[r.i] |= Dead;
+    if (r.list->mark[r.i] == kSlotWrite) r.list->mark[r.i] = kSlotIdle;
     c.runner = -1;
     ++dead_;
 }
@@ -381,15 +469,15 @@ void TweenManager::Compact() {
     std::vector<TweenCore*> released;
     size_t w = 0;
     for (size_t i = 0; i < runners_.size(); ++i) {
-        if (runners_[i].flags & Dead) {
-            released.push_back(runners_[i].core);
+        if (runners_.flags[i] & Dead) {
+            released.push_back(runners_.core[i]);
             continue;
         }
-        if (w != i) runners_[w] = runners_[i];
-        runners_[w].core->runner = static_cast<int32_t>(w);
+        if (w != i) runners_.MoveEntry(w, i);
+        runners_.core[w]->runner = static_cast<int32_t>(w);
         ++w;
     }
-    runners_.resize(w);
+    runners_.Resize(w);
     dead_ = 0;
     for (TweenCore* c : released) c->Release();
 }
@@ -411,9 +499,11 @@ void TweenManager::Kill(TweenCore& c, bool complete) {
 void TweenManager::SetPaused(TweenCore& c, bool paused) {
     if (!c.Active() || c.parent) return;
     c.state = paused ? TweenState::Paused : TweenState::Playing;
-    if (Runner* r = RunnerOf(c)) {
-        r->flags = paused ? (r->flags | Paused) : (r->flags & ~Paused);
-        if (paused) r->slot.due = false;  // a value computed earlier in this step is not written
+    if (RunnerRef r = RunnerOf(c)) {
+        uint8_t& f = r.list->flags[r.i];
+        f = paused ? (f | Paused) : (f & ~Paused);
+        // A value computed earlier in this step is not written.
+        if (paused && r.list->mark[r.i] == kSlotWrite) r.list->mark[r.i] = kSlotIdle;
     }
 }
 
@@ -427,9 +517,11 @@ int TweenManager::KillTarget(const Object* target, bool complete) {
     if (!target) return 0;
     const Ref<Object> wanted(const_cast<Object*>(target));
     std::vector<TweenCore*> hits;
-    for (auto* list : {&runners_, &incoming_})
-        for (auto& r : *list)
-            if (!(r.flags & Dead) && r.core->Active() && r.core->hasTarget && r.core->target == wanted) hits.push_back(r.core);
+    for (const Runners* list : {&runners_, &incoming_})
+        for (size_t i = 0; i < list->size(); ++i) {
+            TweenCore* c = list->core[i];
+            if (!(list->flags[i] & Dead) && c->Active() && c->hasTarget && c->target == wanted) hits.push_back(c);
+        }
     for (TweenCore* c : hits) c->Retain();
     int killed = 0;
     try {
@@ -448,12 +540,14 @@ int TweenManager::KillTarget(const Object* target, bool complete) {
 
 int TweenManager::KillAll(bool complete) {
     std::vector<TweenCore*> all;
-    for (auto* list : {&runners_, &incoming_})
-        for (auto& r : *list)
-            if (!(r.flags & Dead) && r.core->Active()) {
-                r.core->Retain();
-                all.push_back(r.core);
+    for (const Runners* list : {&runners_, &incoming_})
+        for (size_t i = 0; i < list->size(); ++i) {
+            TweenCore* c = list->core[i];
+            if (!(list->flags[i] & Dead) && c->Active()) {
+                c->Retain();
+                all.push_back(c);
             }
+        }
     int killed = 0;
     try {
         for (TweenCore* c : all)

@@ -1,12 +1,14 @@
 // TweenManager: the runtime service that owns and advances every running tween.
 //
-// Running top-level tweens are kept in one flat array of runners in creation order, advanced once per
-// frame in FrameStage::Tween. A runner is one cache line holding what a float tween's step needs
-// (time, rate, start value, difference, ease, a copy of the setter). A step first computes every
-// running float tween's value without calling anything, then writes them in creation order, a run of
-// tweens whose setters share one type per batch call (the setter inlined in its loop); so the step
-// allocates nothing and eases by switch. Every other case (start, end, transform and sequence
-// tweens, custom curves, targets) takes the slower path through the tween's core.
+// Running top-level tweens are kept as runners in creation order, advanced once per frame in
+// FrameStage::Tween. The runners are stored as parallel dense arrays (one per field), so the step
+// reads only the few bytes per tween that it needs: the clock, rate, start value, difference, flags
+// and ease in the first pass, the setter copy, value and mark in the second. The first pass computes
+// every running float tween's value without calling anything (four plain tweens at a time where it
+// can); the second writes them in creation order, a run of tweens whose setters share one type per
+// batch call (the setter inlined in its loop); so the step allocates nothing and eases by switch.
+// Every other case (start, end, transform and sequence tweens, custom curves, targets) takes the
+// slower path through the tween's core, which holds the cold data (callbacks, targets, sequences).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,7 +36,7 @@ public:
     // Kills every running tween; returns how many.
     int KillAll(bool complete = false);
     // Top-level tweens still running (playing or paused).
-    int activeCount() const { return static_cast<int>(runners_.size() + incoming_.size()) - dead_; }
+    int activeCount() const { return static_cast<int>(runners_.core.size() + incoming_.core.size()) - dead_; }
 
     // Engine internals, used by the handles and factories.
     TweenCore* Create(TweenKind kind);
@@ -49,24 +51,54 @@ public:
     static float Layout(TweenCore& seq);
 
 private:
-    enum Flag : uint8_t { Started = 1, RealTime = 2, Paused = 4, Dead = 8, Slow = 16, Due = 32 };
-    // One cache line: the slot (the setter's copy and this step's value) and the float state.
-    struct Runner {
-        FloatSlot slot;
-        float elapsed;      // seconds since creation until started (then compared with the delay), since start after
-        float invDuration;  // 1 / duration once started
-        float from;
-        float delta;
-        uint8_t flags;
-        uint8_t ease;
-        TweenCore* core;    // counted
+    enum Flag : uint8_t { Started = 1, RealTime = 2, Paused = 4, Dead = 8, Slow = 16 };
+    // Runners as parallel arrays: entry i of every array belongs to the same runner.
+    struct Runners {
+        std::vector<float> elapsed;      // seconds since creation until started (then compared with the delay), since start after
+        std::vector<float> invDuration;  // 1 / duration once started
+        std::vector<float> from;
+        std::vector<float> delta;
+        std::vector<float> value;        // this step's value, written when its mark says so
+        std::vector<uint8_t> flags;
+        std::vector<uint8_t> ease;
+        std::vector<uint8_t> mark;       // kSlotIdle, kSlotWrite or kSlotStop (FloatSetter.hpp)
+        std::vector<FloatSlot> setter;
+        std::vector<TweenCore*> core;    // counted
+
+        // Calls f(array) for each array, or f(array, src's array) for each pair.
+        template <class F>
+        void Each(F&& f) {
+            f(elapsed); f(invDuration); f(from); f(delta); f(value);
+            f(flags); f(ease); f(mark); f(setter); f(core);
+        }
+        template <class F>
+        void Each(const Runners& src, F&& f) {
+            f(elapsed, src.elapsed); f(invDuration, src.invDuration); f(from, src.from); f(delta, src.delta);
+            f(value, src.value); f(flags, src.flags); f(ease, src.ease); f(mark, src.mark); f(setter, src.setter);
+            f(core, src.core);
+        }
+        size_t size() const { return core.size(); }
+        // Appends a slow-path runner of `c` (the arrays grow together or not at all).
+        void Push(TweenCore* c);
+        // Appends a copy of runner `k` of `src`.
+        void Append(const Runners& src, size_t k);
+        void MoveEntry(size_t to, size_t from);
+        void Resize(size_t n);
+        void Reserve(size_t n);
+        // Ensures every array can take one more entry without allocating.
+        void MakeRoom();
     };
-    static_assert(sizeof(Runner) <= 64, "a runner is meant to fit one cache line");
-    Runner* RunnerOf(const TweenCore& c);
+    // A runner's place: its array set and its index there.
+    struct RunnerRef {
+        Runners* list = nullptr;
+        size_t i = 0;
+        explicit operator bool() const { return list != nullptr; }
+    };
+    RunnerRef RunnerOf(const TweenCore& c);
     void Admit();
     void StepSlow(size_t index);
     void Start(TweenCore& c);
-    void RefreshRunner(Runner& r, const TweenCore& c);
+    static void RefreshRunner(RunnerRef r, const TweenCore& c);
     void Finish(TweenCore& c, TweenState state, bool runCallbacks);
     void Unrun(TweenCore& c);
     void Compact();
@@ -80,8 +112,8 @@ private:
 
     // Runners do not move while a step walks them: tweens created meanwhile wait in incoming_
     // (their core's runner index is -2 - position there) and join at the end of the step.
-    std::vector<Runner> runners_;
-    std::vector<Runner> incoming_;
+    Runners runners_;
+    Runners incoming_;
     bool walking_ = false;
     int dead_ = 0;
     int updating_ = 0;
