@@ -264,10 +264,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     im.dirty.push_back(idx);
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
-    if (c.proxy_ < 0) return;
+void PhysicsWorld::UnlinkProxy(uint32_t idx) {
     auto& im = *impl_;
-    const uint32_t idx = static_cast<uint32_t>(c.proxy_);
     auto& p = im.proxies[idx];
     if (p.body >= 0) {
         auto& list = im.bodies[static_cast<size_t>(p.body)].proxies;
@@ -275,6 +273,20 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     } else {
         staticGrid_.Remove(idx);
     }
+}
+
+void PhysicsWorld::FreeProxy(Collider& c, uint32_t idx) {
+    auto& im = *impl_;
+    im.proxies[idx] = {};
+    im.freeProxies.push_back(idx);
+    c.proxy_ = -1;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.proxy_ < 0) return;
+    auto& im = *impl_;
+    const uint32_t idx = static_cast<uint32_t>(c.proxy_);
+    UnlinkProxy(idx);
     Transform* t = &c.transform();
     if (auto it = im.watch.find(t); it != im.watch.end()) {
         auto& v = it->second;
@@ -297,9 +309,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     }
     for (auto it = im.touching.begin(); it != im.touching.end();)
         it = (it->second.a == idx || it->second.b == idx) ? im.touching.erase(it) : std::next(it);
-    p = {};
-    im.freeProxies.push_back(idx);
-    c.proxy_ = -1;
+    FreeProxy(c, idx);
 
     if (exits.empty() || !c.IsAlive()) return;
     // The collider is leaving while inside: its partners hear of it now. Its own object hears of it too when
@@ -329,13 +339,7 @@ void PhysicsWorld::Forget(Collider& c) {
     if (c.proxy_ < 0) return;
     auto& im = *impl_;
     const uint32_t idx = static_cast<uint32_t>(c.proxy_);
-    auto& p = im.proxies[idx];
-    if (p.body >= 0) {
-        auto& list = im.bodies[static_cast<size_t>(p.body)].proxies;
-        list.erase(std::remove(list.begin(), list.end(), idx), list.end());
-    } else {
-        staticGrid_.Remove(idx);
-    }
+    UnlinkProxy(idx);
     for (auto it = im.watch.begin(); it != im.watch.end();) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), idx), v.end());
@@ -344,9 +348,7 @@ void PhysicsWorld::Forget(Collider& c) {
     for (auto* pairs : {&im.triggerPairs, &im.touching})
         for (auto it = pairs->begin(); it != pairs->end();)
             it = (it->second.a == idx || it->second.b == idx) ? pairs->erase(it) : std::next(it);
-    p = {};
-    im.freeProxies.push_back(idx);
-    c.proxy_ = -1;
+    FreeProxy(c, idx);
 }
 
 void PhysicsWorld::AddBody(RigidBody& b) {

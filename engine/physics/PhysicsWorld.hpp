@@ -89,6 +89,10 @@ private:
     void Flush();
     void Resolve(uint32_t proxy);
     void PrepareBody(size_t slot, float dt);
+    // The two halves of letting a collider go that removal and forgetting share: taking its proxy out
+    // of its body's list or the static grid, and returning the proxy slot.
+    void UnlinkProxy(uint32_t proxy);
+    void FreeProxy(Collider& c, uint32_t proxy);
 
     std::unique_ptr<Impl> impl_;
     UniformGrid staticGrid_;
