@@ -6,6 +6,7 @@
 #include "engine/app/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/ui/UiElementLocator.hpp"
 #include "framework/levels/ILevelLoader.hpp"
@@ -34,6 +35,12 @@ struct GameFixture : ::testing::Test {
         host->Boot();
         session->Start();
         ASSERT_TRUE(Step([&] { return player() != nullptr && LevelLoaded(); }, 10.0)) << "the first level never loaded";
+    }
+    // Stops the running game as a closed program would: the run, its host and the store handle go.
+    void EndGame() {
+        session.reset();
+        host.reset();
+        Vorland::Engine::PlayerPrefsStore::Set(nullptr);
     }
     void TearDown() override {
         session.reset();

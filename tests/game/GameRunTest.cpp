@@ -61,9 +61,7 @@ TEST_F(GameFixture, ARestartResumesAfterTheLastWonLevelWithTheStoredBalance) {
         RunUntilFinished(*this, 240.0);
         ASSERT_EQ(session->levelsWon(), 2);
         PlayerPrefsEntries::Coin().SetValue(37);  // mid-level balance at the moment the game stops
-        session.reset();
-        host.reset();
-        PlayerPrefsStore::Set(nullptr);
+        EndGame();
     }
     GameOptions o;
     o.dataDir = data.string();
@@ -72,9 +70,7 @@ TEST_F(GameFixture, ARestartResumesAfterTheLastWonLevelWithTheStoredBalance) {
     EXPECT_EQ(loader.CurrentLevelIndex(), 2) << "the run resumes at the level after the last one won";
     EXPECT_EQ(loader.VirtualCurrentLevelIndex(), 2) << "a persistent loader continues the virtual count";
     EXPECT_EQ(Coins(), 37);
-    session.reset();
-    host.reset();
-    PlayerPrefsStore::Set(nullptr);
+    EndGame();
     fs::remove_all(data);
 }
 
@@ -87,18 +83,14 @@ TEST_F(GameFixture, ResetProgressStartsFromTheFirstLevel) {
         o.dataDir = data.string();
         StartGame(o);
         RunUntilFinished(*this, 120.0);
-        session.reset();
-        host.reset();
-        PlayerPrefsStore::Set(nullptr);
+        EndGame();
     }
     GameOptions o;
     o.dataDir = data.string();
     o.resetProgress = true;
     StartGame(o);
     EXPECT_EQ(LM::LevelServiceLocator::Instance().ActiveLoader().CurrentLevelIndex(), 0);
-    session.reset();
-    host.reset();
-    PlayerPrefsStore::Set(nullptr);
+    EndGame();
     fs::remove_all(data);
 }
 
