@@ -101,6 +101,8 @@ void GameSession::Prepare(Runtime& runtime) {
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
         throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
+    // VORLAND_AUTOPLAY_TRACE=1 prints the autoplayer's state twice a second, for looking into a level.
+    trace_ = autoplayer_ && std::getenv("VORLAND_AUTOPLAY_TRACE") != nullptr;
 }
 
 void GameSession::Start() {
@@ -181,7 +183,7 @@ void GameSession::BeforeFrame() {
 
 void GameSession::AfterFrame() {
     ++frames_;
-    if (autoplayer_ && std::getenv("VORLAND_AUTOPLAY_TRACE") && frames_ % 30 == 0)
+    if (trace_ && frames_ % 30 == 0)
         std::fprintf(stderr, "[trace] t=%.1f %s\n", simulatedSeconds(), autoplayer_->Describe().c_str());
 }
 

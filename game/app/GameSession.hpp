@@ -113,6 +113,7 @@ private:
     std::vector<LevelRecord> levels_;
     double levelStart_ = 0;
     bool finished_ = false;
+    bool trace_ = false;
     int stickPointer_ = 9;
     bool stickDown_ = false;
 };
