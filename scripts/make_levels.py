@@ -237,6 +237,8 @@ def level_scene(spec):
          "states": [ref("flow", "Vorland.Game.EntryState"), ref("flow", "Vorland.Game.GameplayState"), ref("flow", "Vorland.Game.FinishState")]}]})
     objects.append({"id": "arrow", "name": "SellArrow", "transform": xf((0, 0.1, 0)), "components": [
         {"type": "Vorland.Game.ArrowRotateScript", "target": ref("sellArea")}]})
+    # The heads-up display: it finds the level's pieces itself and builds its own canvas.
+    objects.append({"id": "hud", "name": "Hud", "components": [{"type": "Vorland.Game.Hud"}]})
     return {"type": "Scene", "objects": objects}
 
 

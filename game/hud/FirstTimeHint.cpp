@@ -1,0 +1,117 @@
+// FirstTimeHint: the one-time walk-through of the first level.
+#include "game/hud/FirstTimeHint.hpp"
+#include <cmath>
+#include "framework/prefs/PlayerPrefsEntries.hpp"
+#include "game/player/Player.hpp"
+#include "game/shop/GameCanvas.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+using namespace HudWidgets;
+using Vorland::Tessel::Common::PlayerPrefsUtils::PlayerPrefsEntryBool;
+
+namespace {
+PlayerPrefsEntryBool& Shown() {
+    static PlayerPrefsEntryBool entry(FirstTimeHint::StoreKey);
+    return entry;
+}
+// Seconds each passing prompt stays up at most.
+constexpr float kEatSeconds = 3.5f, kPickUpSeconds = 5.0f, kUpgradeSeconds = 9.0f;
+}  // namespace
+
+void FirstTimeHint::Build(HudContext& ctx) {
+    if (ctx.levelIndex != 0 || Shown().Value()) return;
+    Transform& root = ctx.canvas->transform();
+    Image& banner = Panel(root, "HintBanner", {0.5f, 0.84f}, {0, 0}, {820, 120}, Rgb(0x1D3557, 0.88f));
+    banner.cornerRadius = 60;
+    banner_ = Ref<SceneObject>(banner.sceneObject());
+    bannerRect_ = Ref<RectTransform>(banner.GetComponent<RectTransform>());
+    bannerText_ = Ref<Text>(&Label(banner.transform(), "Text", "", {0.5f, 0.5f}, {0, 0}, {800, 110}, 56, Color::white()));
+    banner.sceneObject().SetActive(false);
+
+    // The hand: a fingertip over a palm, swinging along a faint track where a drag would go.
+    SceneObject& hand = Element(root, "HintHand", {0.5f, 0.24f}, {0, 0}, {10, 10});
+    hand_ = Ref<SceneObject>(&hand);
+    Panel(hand.transform(), "Track", {0.5f, 0.5f}, {0, 40}, {420, 18}, Rgb(0xFFFFFF, 0.35f)).cornerRadius = 9;
+    SceneObject& mover = Element(hand.transform(), "Mover", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    handRect_ = Ref<RectTransform>(mover.GetComponent<RectTransform>());
+    Panel(mover.transform(), "Halo", {0.5f, 0.5f}, {0, 40}, {110, 110}, Rgb(0xFFFFFF, 0.35f), ImageShape::Circle);
+    Panel(mover.transform(), "Palm", {0.5f, 0.5f}, {10, -80}, {120, 150}, Rgb(0xFFE0C2)).cornerRadius = 50;
+    Panel(mover.transform(), "Finger", {0.5f, 0.5f}, {0, 10}, {52, 120}, Rgb(0xFFE0C2)).cornerRadius = 26;
+    Panel(mover.transform(), "Nail", {0.5f, 0.5f}, {0, 50}, {30, 30}, Rgb(0xFFF5EC), ImageShape::Circle);
+    Label(hand.transform(), "Caption", "Drag to move", {0.5f, 0.5f}, {0, 200}, {700, 100}, 72, Color::white());
+    hand.SetActive(false);
+    step_ = Step::Drag;
+}
+
+void FirstTimeHint::SetVisible(bool visible) {
+    visible_ = visible;
+    if (!visible) {
+        if (banner_) banner_->SetActive(false);
+        if (hand_) hand_->SetActive(false);
+    }
+}
+
+void FirstTimeHint::Go(Step s, const std::string& prompt) {
+    step_ = s;
+    stepTime_ = 0;
+    prompt_ = prompt;
+    if (bannerText_) bannerText_->text = prompt;
+}
+
+void FirstTimeHint::Update(HudContext& ctx, float dt) {
+    if (step_ == Step::Off || step_ == Step::Done || !ctx.playing || !ctx.player) return;
+    time_ += dt;
+    stepTime_ += dt;
+    const Player& p = *ctx.player;
+    switch (step_) {
+        case Step::Drag: {
+            dragShown_ = true;
+            prompt_ = "Drag to move";
+            const bool moved = p.joystick && (p.joystick->Horizontal() != 0 || p.joystick->Vertical() != 0);
+            if (moved) {
+                Shown().SetValue(true);
+                Go(Step::Eat, "Eat the food!");
+            }
+            break;
+        }
+        case Step::Eat:
+            if (ctx.Full()) Go(Step::Full, "Full! Go to the SELL spot");
+            else if (stepTime_ > kEatSeconds) prompt_.clear();
+            break;
+        case Step::Full:
+            if (saleStarted_) Go(Step::PickUp, "Pick up the cash!");
+            break;
+        case Step::PickUp:
+            if ((pickups_ > 0 && stepTime_ > 2.0f) || stepTime_ > kPickUpSeconds) Go(Step::Upgrade, "Spend coins in the SHOP");
+            break;
+        case Step::Upgrade:
+            if (purchased_) Go(Step::Done, "");
+            else if (ctx.shop && ctx.shop->upgradePanel && ctx.shop->upgradePanel->activeInHierarchy()) prompt_ = "Tap a tile to buy";
+            else if (stepTime_ > kUpgradeSeconds) Go(Step::Done, "");
+            else prompt_ = "Spend coins in the SHOP";
+            break;
+        default:
+            break;
+    }
+    if (!visible_) return;
+    const bool drag = step_ == Step::Drag;
+    if (hand_) hand_->SetActive(drag);
+    if (drag && handRect_) handRect_->anchoredPosition = {170.0f * std::sin(time_ * 2.6f), 0};
+    if (banner_) {
+        const bool show = !drag && !prompt_.empty() && step_ != Step::Done;
+        banner_->SetActive(show);
+        if (show) {
+            bannerText_->text = prompt_;
+            // A gentle bob, and out of the way of the shop panel while it is open.
+            const bool shopOpen = ctx.shop && ctx.shop->upgradePanel && ctx.shop->upgradePanel->activeInHierarchy();
+            bannerRect_->SetAnchors({0.5f, shopOpen ? 0.6f : 0.84f});
+            const float pop = std::min(1.0f, stepTime_ * 6.0f);
+            banner_->transform().setLocalScale({0.8f + 0.2f * pop, 0.8f + 0.2f * pop, 1});
+            bannerRect_->anchoredPosition = {0, 6.0f * std::sin(time_ * 3.0f)};
+        }
+    }
+}
+
+}  // namespace Vorland::Game

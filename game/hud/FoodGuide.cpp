@@ -1,0 +1,236 @@
+// FoodGuide: the food-left bar, the arrow at the character's feet and the edge markers.
+#include "game/hud/FoodGuide.hpp"
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include "engine/math/Quaternion.hpp"
+#include "game/camera/GameCamera.hpp"
+#include "game/food/Food.hpp"
+#include "game/player/Player.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+using namespace HudWidgets;
+
+namespace {
+constexpr float kBarWidth = 330, kBarHeight = 66, kBarInset = 10;
+// The arrow's colours: toward food, and toward the sell spot when the character is full.
+constexpr Color kArrowFood{1.0f, 0.97f, 0.86f, 1.0f};
+constexpr Color kArrowSell{1.0f, 0.45f, 0.16f, 1.0f};
+constexpr float kMarkerSize = 92;
+}  // namespace
+
+void FoodGuide::Build(HudContext& ctx) {
+    Transform& root = ctx.canvas->transform();
+    // Under the coin panel (pinned top right, 330 x 110, 40 from the corner).
+    Image& bar = Panel(root, "FoodLeftBar", {1, 1}, {-40 - kBarWidth / 2, -40 - 110 - 18 - kBarHeight / 2}, {kBarWidth, kBarHeight},
+                       Rgb(0x264653, 0.8f));
+    bar.cornerRadius = kBarHeight / 2;
+    bar_ = Ref<SceneObject>(bar.sceneObject());
+    barWidth_ = kBarWidth - 2 * kBarInset;
+    Image& fill = Panel(bar.transform(), "Fill", {0, 0.5f}, {kBarInset, 0}, {barWidth_, kBarHeight - 2 * kBarInset}, Rgb(0x8AC926));
+    fill.cornerRadius = (kBarHeight - 2 * kBarInset) / 2;
+    barFill_ = Ref<RectTransform>(fill.GetComponent<RectTransform>());
+    barFill_->pivot = {0, 0.5f};
+    barLabel_ = Ref<Text>(&Label(bar.transform(), "Count", "", {0.5f, 0.5f}, {0, 0}, {kBarWidth, kBarHeight}, 38, Color::white()));
+
+    if (ctx.arrow) {
+        SceneObject* pivot = SceneObject::Create("ArrowPivot", ctx.worldRoot->sceneObject().scene());
+        pivot->transform().SetParent(ctx.worldRoot, false);
+        arrowPivot_ = Ref<SceneObject>(pivot);
+        // The arrow turns about its local forward axis; tipping the pivot makes that axis point
+        // up, so the arrow lies flat on the ground and its local +y is the direction it shows.
+        pivot->transform().setRotation(Quaternion::Euler(-90, 0, 0));
+        Transform& arrow = ctx.arrow->transform();
+        arrow.SetParent(&pivot->transform(), false);
+        arrow.setLocalPosition({0, 0, 0});
+        arrow.setLocalScale({1, 1, 1});
+        auto piece = [&](const char* name, const char* kind, Vector3 at, Vector3 scale) {
+            SceneObject* o = SceneObject::Create(name, pivot->scene());
+            o->transform().SetParent(&arrow, false);
+            o->transform().setLocalPosition(at);
+            o->transform().setLocalScale(scale);
+            auto* mr = o->AddComponent<MeshRenderer>();
+            mr->mesh = kind;
+            mr->color = kArrowFood;
+            return Ref<MeshRenderer>(mr);
+        };
+        shaft_ = piece("ArrowShaft", "box", {0, 1.15f, 0}, {0.26f, 0.6f, 0.03f});
+        head_ = piece("ArrowHead", "cone", {0, 1.7f, 0}, {0.75f, 0.55f, 0.03f});
+        pivot->SetActive(false);
+    }
+
+    for (size_t i = 0; i < markers_.size(); ++i) {
+        Marker& m = markers_[i];
+        Image& ring = Panel(root, "FoodMarker", {0, 0}, {0, 0}, {kMarkerSize, kMarkerSize}, Rgb(0xFFFFFF, 0.92f), ImageShape::Circle);
+        m.root = Ref<SceneObject>(ring.sceneObject());
+        m.rect = Ref<RectTransform>(ring.GetComponent<RectTransform>());
+        m.fill = Ref<Image>(&Panel(ring.transform(), "Food", {0.5f, 0.5f}, {0, 0}, {kMarkerSize * 0.66f, kMarkerSize * 0.66f}, Color::white(),
+                                   ImageShape::Circle));
+        Image& tip = Panel(ring.transform(), "Tip", {0.5f, 0.5f}, {0, 0}, {28, 28}, Rgb(0xFFFFFF), ImageShape::Circle);
+        m.tip = Ref<RectTransform>(tip.GetComponent<RectTransform>());
+        ring.sceneObject().SetActive(false);
+    }
+}
+
+void FoodGuide::SetVisible(bool visible) {
+    visible_ = visible;
+    if (bar_) bar_->SetActive(visible);
+    if (!visible) {
+        if (arrowPivot_) arrowPivot_->SetActive(false);
+        for (Marker& m : markers_)
+            if (m.root) m.root->SetActive(false);
+        markersShowing_ = 0;
+    }
+}
+
+void FoodGuide::AddSpot(Transform& t) {
+    Food* food = t.sceneObject().GetComponent<Food>();
+    if (!food || !food->isTrigger()) return;
+    const MeshRenderer* mr = t.sceneObject().GetComponent<MeshRenderer>();
+    if (!mr) mr = t.sceneObject().GetComponentInChildren<MeshRenderer>(true);
+    spots_.push_back({Ref<Food>(food), t.position(), mr ? mr->color : Rgb(0xF4A259)});
+}
+
+void FoodGuide::Rebuild(const HudContext& ctx) {
+    spots_.clear();
+    dirty_ = false;
+    if (!ctx.foodParent) return;
+    Transform& parent = ctx.foodParent->transform();
+    parentChildren_ = parent.childCount();
+    // Food lies under the parent directly or one level down, inside cakes.
+    for (Transform* child : parent.children()) {
+        if (child->sceneObject().GetComponent<Food>()) {
+            AddSpot(*child);
+            continue;
+        }
+        for (Transform* piece : child->children()) AddSpot(*piece);
+    }
+    total_ = std::max(total_, static_cast<int>(spots_.size()));
+}
+
+void FoodGuide::UpdateBar() {
+    const int left = foodLeft();
+    if (left == shownLeft_) return;
+    shownLeft_ = left;
+    const float f = total_ > 0 ? static_cast<float>(left) / static_cast<float>(total_) : 0.0f;
+    if (barFill_) {
+        // A sliver stays at the end so the bar's rounded shape never turns inside out.
+        barFill_->sizeDelta.x = std::max(barFill_->sizeDelta.y, barWidth_ * f);
+        barFill_->sceneObject().SetActive(left > 0);
+    }
+    if (barLabel_) barLabel_->text = left > 0 ? std::to_string(left) + " food left" : "All eaten!";
+}
+
+void FoodGuide::Update(HudContext& ctx, const Projector& projector, float dt) {
+    time_ += dt;
+    if (dirty_ || (ctx.foodParent && ctx.foodParent->transform().childCount() != parentChildren_)) Rebuild(ctx);
+    // Food can also go without a bite (destroyed by other code): drop what is gone.
+    std::erase_if(spots_, [](const Spot& s) { return !s.food || !s.food->isTrigger(); });
+    UpdateBar();
+    if (!visible_ || !ctx.playing || !ctx.player) {
+        if (arrowPivot_) arrowPivot_->SetActive(false);
+        for (Marker& m : markers_)
+            if (m.root) m.root->SetActive(false);
+        markersShowing_ = 0;
+        return;
+    }
+    UpdateArrow(ctx, dt);
+    UpdateMarkers(ctx, projector);
+}
+
+void FoodGuide::UpdateArrow(HudContext& ctx, float) {
+    if (!arrowPivot_ || !ctx.arrow) return;
+    const Vector3 at = ctx.player->transform().position();
+    Transform* target = nullptr;
+    const bool full = ctx.Full();
+    if (full && ctx.sellSpot) {
+        target = ctx.sellSpot.get();
+    } else {
+        float best = 0;
+        for (const Spot& s : spots_) {
+            const float dx = s.position.x - at.x, dz = s.position.z - at.z, d = dx * dx + dz * dz;
+            if (!target || d < best) {
+                best = d;
+                target = &s.food->transform();
+            }
+        }
+    }
+    float body = 1.0f;
+    if (ctx.player->playerTransform) body = ctx.player->playerTransform->localScale().x;
+    bool show = target != nullptr;
+    if (show) {
+        const Vector3 d = target->position() - at;
+        show = d.x * d.x + d.z * d.z > (1.6f * body) * (1.6f * body);
+    }
+    arrowPivot_->SetActive(show);
+    if (!show) return;
+    target_ = Ref<Transform>(target);
+    ctx.arrow->target = target_;
+    const float pulse = full ? 1.0f + 0.1f * std::sin(time_ * 9.0f) : 1.0f;
+    arrowPivot_->transform().setPosition({at.x, 0.04f, at.z});
+    arrowPivot_->transform().setLocalScale(Vector3{1, 1, 1} * (body * pulse));
+    const Color c = full ? kArrowSell : kArrowFood;
+    if (shaft_) shaft_->color = c;
+    if (head_) head_->color = c;
+}
+
+void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector) {
+    markersShowing_ = 0;
+    constexpr int kNearest = 6;
+    // The few nearest waiting items, found in one pass; only those are projected.
+    std::array<int, kNearest> near{};
+    std::array<float, kNearest> dist{};
+    int count = 0;
+    const Vector3 at = ctx.player->transform().position();
+    for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
+        const float dx = spots_[i].position.x - at.x, dz = spots_[i].position.z - at.z, d = dx * dx + dz * dz;
+        if (count == kNearest && d >= dist[kNearest - 1]) continue;
+        int j = count < kNearest ? count++ : kNearest - 1;
+        while (j > 0 && dist[j - 1] > d) {
+            dist[j] = dist[j - 1];
+            near[j] = near[j - 1];
+            --j;
+        }
+        dist[j] = d;
+        near[j] = i;
+    }
+    if (projector.valid() && !ctx.Full()) {
+        const Vector2 size = projector.size();
+        const float left = 70, right = size.x - 70, bottom = 110, top = size.y - 330;
+        const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
+        for (int k = 0; k < count && markersShowing_ < static_cast<int>(markers_.size()); ++k) {
+            const Spot& s = spots_[near[k]];
+            const auto p = projector.Project(s.position);
+            if (p.inFront && p.at.x >= 0 && p.at.x <= size.x && p.at.y >= 0 && p.at.y <= size.y) continue;
+            Vector2 d = p.at - centre;
+            if (!p.inFront) d = Vector2{d.x, -std::fabs(d.y) - 1.0f};
+            const float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len < 1e-3f) continue;
+            // Along the ray from the character to the item, as far as the inner frame allows.
+            float t = 1e9f;
+            if (d.x > 0) t = std::min(t, (right - centre.x) / d.x);
+            if (d.x < 0) t = std::min(t, (left - centre.x) / d.x);
+            if (d.y > 0) t = std::min(t, (top - centre.y) / d.y);
+            if (d.y < 0) t = std::min(t, (bottom - centre.y) / d.y);
+            t = std::max(t, 0.0f);
+            Vector2 place = centre + d * t;
+            place.x = std::clamp(place.x, left, right);
+            place.y = std::clamp(place.y, bottom, std::max(bottom, top));
+            Marker& m = markers_[markersShowing_++];
+            m.root->SetActive(true);
+            m.rect->anchoredPosition = place;
+            m.fill->color = s.color;
+            m.tip->anchoredPosition = d * (kMarkerSize * 0.56f / len);
+        }
+    }
+    for (size_t i = markersShowing_; i < markers_.size(); ++i)
+        if (markers_[i].root) markers_[i].root->SetActive(false);
+}
+
+const Transform* FoodGuide::arrowTarget() const { return arrowShowing() ? target_.get() : nullptr; }
+
+bool FoodGuide::arrowShowing() const { return arrowPivot_ && arrowPivot_->activeSelf(); }
+
+}  // namespace Vorland::Game

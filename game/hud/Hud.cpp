@@ -1,0 +1,145 @@
+// Hud: finds the level's pieces, builds the display's canvas and runs its parts once per frame.
+#include "game/hud/Hud.hpp"
+#include <cmath>
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/scene3d/MeshRenderer.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/app/Runtime.hpp"
+#include "engine/time/Time.hpp"
+#include "framework/levels/ILevelLoader.hpp"
+#include "framework/levels/LevelServiceLocator.hpp"
+#include "game/camera/GameCamera.hpp"
+#include "game/core/Bus.hpp"
+#include "game/economy/CoinText.hpp"
+#include "game/flow/LevelStates.hpp"
+#include "game/flow/WinCanvas.hpp"
+#include "game/food/Food.hpp"
+#include "game/player/Player.hpp"
+#include "game/shop/GameCanvas.hpp"
+#include "game/zones/SellArea.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+namespace LM = Vorland::Tessel::Common::LevelManagement;
+using Vorland::Tessel::Common::LevelStartEvent;
+
+VORLAND_REGISTER_TYPE(RegisterType<Hud>("Vorland.Game.Hud").Field("sortingOrder", &Hud::sortingOrder));
+
+int32_t HudContext::Carried() const { return player ? static_cast<int32_t>(player->collectedFood()) : 0; }
+int32_t HudContext::Capacity() const { return player ? static_cast<int32_t>(player->playerCapacityMaxAmount) : 0; }
+
+void Hud::OnActivate() {
+    Subscribe<&Hud::OnEatenFood>(this);
+    Subscribe<&Hud::OnDollarCollected>(this);
+    Subscribe<&Hud::OnSellPanelClosed>(this);
+    Subscribe<&Hud::OnChangedCapacity>(this);
+    Subscribe<&Hud::OnChangedSpeed>(this);
+    Subscribe<&Hud::OnChangedSize>(this);
+    Subscribe<&Hud::OnLevelStart>(this);
+    Subscribe<&Hud::OnLevelCompleted>(this);
+}
+
+void Hud::OnDeactivate() {
+    Unsubscribe<&Hud::OnEatenFood>(this);
+    Unsubscribe<&Hud::OnDollarCollected>(this);
+    Unsubscribe<&Hud::OnSellPanelClosed>(this);
+    Unsubscribe<&Hud::OnChangedCapacity>(this);
+    Unsubscribe<&Hud::OnChangedSpeed>(this);
+    Unsubscribe<&Hud::OnChangedSize>(this);
+    Unsubscribe<&Hud::OnLevelStart>(this);
+    Unsubscribe<&Hud::OnLevelCompleted>(this);
+}
+
+void Hud::OnDestroyed() { feedback_.Teardown(); }
+
+void Hud::OnFirstFrame() {
+    auto& scenes = Runtime::Current().Service<SceneManager>();
+    ctx_.player = Ref<Player>(scenes.FindObjectOfType<Player>(true));
+    if (auto* gameplay = scenes.FindObjectOfType<GameplayState>(true)) ctx_.foodParent = gameplay->foodParent;
+    if (auto* sell = scenes.FindObjectOfType<SellArea>(true)) ctx_.sellSpot = Ref<Transform>(&sell->transform());
+    if (auto* coins = scenes.FindObjectOfType<CoinText>(true)) ctx_.coinLabel = coins->coinText;
+    ctx_.shop = Ref<GameCanvas>(scenes.FindObjectOfType<GameCanvas>(true));
+    ctx_.win = Ref<WinCanvas>(scenes.FindObjectOfType<WinCanvas>(true));
+    ctx_.arrow = Ref<ArrowRotateScript>(scenes.FindObjectOfType<ArrowRotateScript>(true));
+    if (auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader()) ctx_.levelIndex = loader->CurrentLevelIndex();
+    ctx_.worldRoot = &transform();
+
+    SceneObject* canvasObject = SceneObject::Create("HudCanvas", sceneObject().scene());
+    canvasObject->transform().SetParent(&transform(), false);
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->renderMode = CanvasRenderMode::ScreenSpace;
+    canvas->sortingOrder = sortingOrder;
+    ctx_.canvas = Ref<Canvas>(canvas);
+
+    guide_.Build(ctx_);
+    feedback_.Build(ctx_);
+    hint_.Build(ctx_);
+    win_.Build(ctx_);
+    built_ = true;
+}
+
+void Hud::OnLateFrame() {
+    if (!built_ || !ctx_.canvas) return;
+    const float dt = Time::deltaTime();
+    const HudWidgets::Projector projector(*ctx_.canvas);
+    ctx_.winShowing = ctx_.win && ctx_.win->sceneObject().activeInHierarchy();
+    // The play display shows from the first tap until the win menu covers the field.
+    const bool playVisible = ctx_.playing && !ctx_.winShowing;
+    if (playVisible != playVisible_) {
+        playVisible_ = playVisible;
+        guide_.SetVisible(playVisible);
+        feedback_.SetVisible(playVisible);
+        hint_.SetVisible(playVisible);
+    }
+    guide_.Update(ctx_, projector, dt);
+    feedback_.Update(ctx_, projector, dt);
+    hint_.Update(ctx_, dt);
+    win_.Update(ctx_, Time::time(), dt);
+}
+
+void Hud::OnEatenFood(Object* sender, const EatenFoodEvent& e) {
+    guide_.MarkDirty();
+    Vector3 at = ctx_.player ? ctx_.player->transform().position() : Vector3{};
+    Color color = HudWidgets::Rgb(0xFFD166);
+    if (auto* food = dynamic_cast<Food*>(sender)) {
+        at = food->transform().position();
+        if (auto* mr = food->GetComponent<MeshRenderer>()) color = mr->color;
+    }
+    feedback_.OnEaten(at, color, e.Price);
+}
+
+void Hud::OnDollarCollected(Object* sender, const DollarCollectedEvent& e) {
+    ctx_.coinsEarned += e.DollarPrice;
+    hint_.OnDollarCollected();
+    Vector3 at = ctx_.player ? ctx_.player->transform().position() : Vector3{};
+    if (auto* dollar = dynamic_cast<Component*>(sender)) at = dollar->transform().position();
+    feedback_.OnDollarCollected(at);
+}
+
+void Hud::OnSellPanelClosed(Object*, const SellPanelClosedEvent&) {
+    // Sent as the character enters the sell zone, before the load is reset.
+    if (!ctx_.player || ctx_.player->totalFoodPrice <= 0) return;
+    hint_.OnSaleStarted();
+    Publish(this, SaleStartedEvent(ctx_.player->totalFoodPrice));
+}
+
+void Hud::OnPurchase(UpgradeKind kind) {
+    feedback_.OnPurchase(kind);
+    hint_.OnPurchase();
+}
+void Hud::OnChangedCapacity(Object*, const ChangedCapacityEvent&) { OnPurchase(UpgradeKind::Capacity); }
+void Hud::OnChangedSpeed(Object*, const ChangedSpeedEvent&) { OnPurchase(UpgradeKind::Speed); }
+void Hud::OnChangedSize(Object*, const ChangedSizeEvent&) { OnPurchase(UpgradeKind::Size); }
+
+void Hud::OnLevelStart(Object*, const LevelStartEvent&) {
+    ctx_.playing = true;
+    ctx_.playStart = Time::time();
+    ctx_.playEnd = -1;
+}
+
+void Hud::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEvent& e) {
+    if (e.IsSuccess() && ctx_.playing) ctx_.playEnd = Time::time();
+}
+
+}  // namespace Vorland::Game

@@ -1,0 +1,76 @@
+// The heads-up display's element builders and its world-to-canvas projection.
+#include "game/hud/HudWidgets.hpp"
+#include "engine/animation/Camera.hpp"
+#include "engine/app/Runtime.hpp"
+#include "engine/render/CameraView.hpp"
+
+namespace Vorland::Game::HudWidgets {
+
+using namespace Vorland::Engine;
+
+SceneObject& Element(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+    SceneObject* o = SceneObject::Create(name, parent.sceneObject().scene());
+    o->transform().SetParent(&parent, false);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor);
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return *o;
+}
+
+Image& Panel(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, Color color, ImageShape shape) {
+    auto* img = Element(parent, name, anchor, position, size).AddComponent<Image>();
+    img->color = color;
+    img->shape = shape;
+    img->raycastTarget = false;
+    return *img;
+}
+
+Text& Label(Transform& parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 position, Vector2 size,
+            float fontSize, Color color) {
+    auto* t = Element(parent, name, anchor, position, size).AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->raycastTarget = false;
+    return *t;
+}
+
+SceneObject& Coin(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float d) {
+    Image& rim = Panel(parent, name, anchor, position, {d, d}, Rgb(0xC98A12), ImageShape::Circle);
+    Transform& t = rim.transform();
+    Panel(t, "Face", {0.5f, 0.5f}, {0, 0}, {d * 0.78f, d * 0.78f}, Rgb(0xFFC93C), ImageShape::Circle);
+    Panel(t, "Mark", {0.5f, 0.5f}, {0, 0}, {d * 0.16f, d * 0.44f}, Rgb(0xE0A21A), ImageShape::Rounded).cornerRadius = d * 0.08f;
+    Panel(t, "Shine", {0.5f, 0.5f}, {-d * 0.2f, d * 0.2f}, {d * 0.18f, d * 0.18f}, Rgb(0xFFF3C4), ImageShape::Circle);
+    return rim.sceneObject();
+}
+
+Projector::Projector(const Canvas& canvas) {
+    const Runtime& rt = Runtime::Current();
+    scale_ = canvas.scaleFactor();
+    size_ = {static_cast<float>(rt.screenWidth) / scale_, static_cast<float>(rt.screenHeight) / scale_};
+    const Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main();
+    if (!cam || rt.screenWidth <= 0 || rt.screenHeight <= 0) return;
+    CameraView v;
+    v.position = cam->transform().position();
+    v.rotation = cam->transform().rotation();
+    v.fieldOfView = cam->fieldOfView;
+    v.nearClip = cam->nearClipPlane;
+    v.farClip = cam->farClipPlane;
+    view_ = v.View();
+    const Matrix4x4 p = v.Projection(static_cast<float>(rt.screenWidth) / static_cast<float>(rt.screenHeight));
+    m00_ = p.m[0][0];
+    m11_ = p.m[1][1];
+    valid_ = true;
+}
+
+Projector::Point Projector::Project(Vector3 world) const {
+    if (!valid_) return {};
+    const Vector3 v = view_.MultiplyPoint(world);
+    // Points behind the camera are mirrored through it, so their side of the screen stays right.
+    const float w = std::fabs(v.z) > 1e-4f ? std::fabs(v.z) : 1e-4f;
+    const Vector2 ndc{m00_ * v.x / w, m11_ * v.y / w};
+    return {{(ndc.x * 0.5f + 0.5f) * size_.x, (ndc.y * 0.5f + 0.5f) * size_.y}, v.z > 0};
+}
+
+}  // namespace Vorland::Game::HudWidgets
