@@ -21,7 +21,7 @@ constexpr float kEatSeconds = 3.5f, kPickUpSeconds = 5.0f, kUpgradeSeconds = 9.0
 }  // namespace
 
 void FirstTimeHint::Build(HudContext& ctx) {
-    if (ctx.levelIndex != 0 || Shown().Value()) return;
+    if (Shown().Value()) return;
     Transform& root = ctx.canvas->transform();
     Image& banner = Panel(root, "HintBanner", {0.5f, 0.84f}, {0, 0}, {820, 120}, Rgb(0x1D3557, 0.88f));
     banner.cornerRadius = 60;
@@ -42,7 +42,10 @@ void FirstTimeHint::Build(HudContext& ctx) {
     Panel(mover.transform(), "Nail", {0.5f, 0.5f}, {0, 50}, {30, 30}, Rgb(0xFFF5EC), ImageShape::Circle);
     Label(hand.transform(), "Caption", "Drag to move", {0.5f, 0.5f}, {0, 200}, {700, 100}, 72, Color::white());
     hand.SetActive(false);
-    step_ = Step::Drag;
+}
+
+void FirstTimeHint::OnLevelStart(int32_t levelIndex) {
+    if (step_ == Step::Off && hand_ && levelIndex == 0) step_ = Step::Drag;
 }
 
 void FirstTimeHint::SetVisible(bool visible) {

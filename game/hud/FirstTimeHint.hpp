@@ -15,8 +15,10 @@ public:
     // The store key that remembers the hint was shown.
     static constexpr const char* StoreKey = "HintShown";
 
-    // Starts the walk-through when this is the first level and the store has not seen it.
+    // Builds the hint's elements unless the store has seen it.
     void Build(HudContext& ctx);
+    // Play began: the walk-through starts when this is the first level.
+    void OnLevelStart(int32_t levelIndex);
     void Update(HudContext& ctx, float dt);
     void OnSaleStarted() { saleStarted_ = true; }
     void OnDollarCollected() { ++pickups_; }

@@ -132,7 +132,9 @@ void Hud::OnChangedCapacity(Object*, const ChangedCapacityEvent&) { OnPurchase(U
 void Hud::OnChangedSpeed(Object*, const ChangedSpeedEvent&) { OnPurchase(UpgradeKind::Speed); }
 void Hud::OnChangedSize(Object*, const ChangedSizeEvent&) { OnPurchase(UpgradeKind::Size); }
 
-void Hud::OnLevelStart(Object*, const LevelStartEvent&) {
+void Hud::OnLevelStart(Object*, const LevelStartEvent& e) {
+    ctx_.levelIndex = e.LevelIndex;
+    hint_.OnLevelStart(e.LevelIndex);
     ctx_.playing = true;
     ctx_.playStart = Time::time();
     ctx_.playEnd = -1;

@@ -1,0 +1,198 @@
+// The heads-up display in play: food left, the arrow and markers, the capacity meter, flying
+// bills, the shop's answers, the win summary, and the first-time hint across two runs.
+#include <filesystem>
+#include <fstream>
+#include "engine/prefs/PlayerPrefsStore.hpp"
+#include "framework/event_bus/EventBus.hpp"
+#include "game/flow/LevelStates.hpp"
+#include "game/food/Food.hpp"
+#include "game/hud/Hud.hpp"
+#include "game/shop/GameCanvas.hpp"
+#include "game/zones/SellArea.hpp"
+#include "tests/game/GameFixture.hpp"
+
+using namespace Vorland::Engine;
+using namespace Vorland::Game;
+using Vorland::Game::Testing::GameFixture;
+namespace EB = Vorland::Tessel::Common::EventBus;
+namespace fs = std::filesystem;
+
+namespace {
+// Collects the display's own events for the length of a test.
+struct HudEventLog {
+    std::vector<int32_t> refusedMissing, sales;
+    HudEventLog() {
+        EB::EventBus<PurchaseRefusedEvent>::AddListener({this, &HudEventLog::OnRefused});
+        EB::EventBus<SaleStartedEvent>::AddListener({this, &HudEventLog::OnSale});
+    }
+    ~HudEventLog() {
+        EB::EventBus<PurchaseRefusedEvent>::RemoveListener({this, &HudEventLog::OnRefused});
+        EB::EventBus<SaleStartedEvent>::RemoveListener({this, &HudEventLog::OnSale});
+    }
+    void OnRefused(Object*, const PurchaseRefusedEvent& e) { refusedMissing.push_back(e.Missing); }
+    void OnSale(Object*, const SaleStartedEvent& e) { sales.push_back(e.TotalFoodPrice); }
+};
+
+std::vector<Food*> WaitingFood(Transform& parent) {
+    std::vector<Food*> out;
+    for (Transform* c : parent.children()) {
+        if (auto* f = c->sceneObject().GetComponent<Food>()) out.push_back(f);
+        for (Transform* piece : c->children())
+            if (auto* f = piece->sceneObject().GetComponent<Food>()) out.push_back(f);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(GameFixture, HudFoodLeftFallsToZeroAtTheWinAndTheWinShowsTheSummary) {
+    GameOptions o;
+    o.autoplay = true;
+    o.levels = 1;
+    StartGame(o);
+    ASSERT_TRUE(Step([&] { return Find<Hud>() && Find<Hud>()->context().playing; }, 20.0));
+    Hud* hud = Find<Hud>();
+    host->StepFrame();
+    const int start = hud->guide().foodLeft();
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(start, hud->guide().foodTotal());
+    int last = start;
+    bool rising = false;
+    ASSERT_TRUE(Step([&] {
+        rising |= hud->guide().foodLeft() > last;
+        last = hud->guide().foodLeft();
+        return session->levelsWon() >= 1;
+    }, 120.0));
+    EXPECT_FALSE(rising) << "the count only falls";
+    host->StepFrames(2);
+    EXPECT_EQ(hud->guide().foodLeft(), 0);
+    ASSERT_TRUE(hud->celebration().showing());
+    EXPECT_GT(hud->celebration().confettiFalling(), 0);
+    const std::string want = "+" + std::to_string(session->levels().back().coinsEarned) + " coins, ";
+    EXPECT_EQ(hud->celebration().summary().rfind(want, 0), 0u) << hud->celebration().summary();
+}
+
+TEST_F(GameFixture, HudArrowMeterAndBillsFollowEatingFullAndSelling) {
+    StartGame();
+    HudEventLog events;
+    TapToPlay();
+    host->StepFrames(2);
+    Hud* hud = Find<Hud>();
+    ASSERT_NE(hud, nullptr);
+    auto* gameplay = Find<GameplayState>();
+    std::vector<Food*> food = WaitingFood(gameplay->foodParent->transform());
+    ASSERT_GE(food.size(), 2u);
+    const int capacity = static_cast<int>(player()->playerCapacityMaxAmount);
+    EXPECT_EQ(hud->feedback().meterText(), "0/" + std::to_string(capacity));
+
+    // Not full: the arrow shows the nearest waiting food, lying flat and pointing at it.
+    const Vector3 me = player()->transform().position();
+    Food* nearest = nullptr;
+    for (Food* f : food)
+        if (!nearest || (f->transform().position() - me).sqrMagnitude() < (nearest->transform().position() - me).sqrMagnitude()) nearest = f;
+    ASSERT_TRUE(hud->guide().arrowShowing());
+    EXPECT_EQ(hud->guide().arrowTarget(), &nearest->transform());
+    const Transform* head = hud->transform().Find("ArrowPivot");
+    ASSERT_NE(head, nullptr);
+    Vector3 tip = head->GetChild(0).Find("ArrowHead")->position() - me;
+    Vector3 toFood = nearest->transform().position() - me;
+    tip.y = toFood.y = 0;
+    EXPECT_GT(Vector3::Dot(tip.normalized(), toFood.normalized()), 0.99f);
+
+    // Eat until full: each bite shows "+N"; the meter counts and turns to its full state.
+    int eaten = 0;
+    for (Food* f : food) {
+        if (eaten >= capacity) break;
+        if (f->capacity != 1) continue;
+        Teleport(f->transform().position());
+        ++eaten;
+    }
+    ASSERT_EQ(eaten, capacity);
+    host->StepFrame();
+    EXPECT_GT(hud->feedback().popupsShowing(), 0);
+    EXPECT_EQ(hud->feedback().meterText(), std::to_string(capacity) + "/" + std::to_string(capacity));
+    EXPECT_TRUE(hud->feedback().fullShowing());
+    Teleport({0, 0, 0});
+    auto* sell = Find<SellArea>();
+    EXPECT_EQ(hud->guide().arrowTarget(), &sell->transform());
+
+    // Selling: one sale event with the carried total; picked-up bills fly to the counter.
+    const int32_t carried = player()->totalFoodPrice;
+    Teleport(sell->transform().position());
+    ASSERT_EQ(events.sales.size(), 1u);
+    EXPECT_EQ(events.sales[0], carried);
+    StepSeconds(0.5);
+    Teleport(sell->dolarSpawnTransform->position() - Vector3{0, sell->dolarSpawnTransform->position().y, 0});
+    ASSERT_TRUE(Step([&] { return hud->feedback().billsFlying() > 0; }, 3.0)) << "no bill took off";
+    EXPECT_GT(hud->context().coinsEarned, 0);
+    EXPECT_FALSE(hud->feedback().fullShowing());
+}
+
+TEST_F(GameFixture, HudRefusedPurchaseSaysWhatIsMissingAndABoughtOneIsNotRefused) {
+    StartGame();
+    HudEventLog events;
+    TapToPlay();
+    Teleport(Find<UpgradeArea>()->transform().position());
+    Hud* hud = Find<Hud>();
+    auto* shop = Find<GameCanvas>();
+    const int32_t price = shop->capacityButtonPrice;
+    PlayerPrefsEntries::Coin().SetValue(price - 3);
+    Click("CapacityButton");
+    host->StepFrame();
+    EXPECT_EQ(hud->feedback().lastRefusal(), "Need 3 more");
+    ASSERT_EQ(events.refusedMissing, std::vector<int32_t>{3});
+    PlayerPrefsEntries::Coin().SetValue(price);
+    Click("CapacityButton");
+    host->StepFrame();
+    EXPECT_EQ(events.refusedMissing.size(), 1u) << "a purchase is not a refusal";
+    EXPECT_EQ(shop->capacityClickCount, 1);
+}
+
+TEST_F(GameFixture, HudMarksFoodOutOfViewAtTheScreenEdge) {
+    StartGame();
+    TapToPlay();
+    Hud* hud = Find<Hud>();
+    host->StepFrames(2);
+    const int before = hud->guide().markersShowing();
+    // A waiting item far off to the side of the view.
+    SceneObject* far = SceneObject::Create("Food");
+    far->transform().SetParent(&Find<GameplayState>()->foodParent->transform(), false);
+    far->transform().setPosition({60, 0.3f, 0});
+    far->AddComponent<Food>()->size = 0.5f;
+    host->StepFrames(2);
+    EXPECT_EQ(hud->guide().markersShowing(), std::min(3, before + 1));
+    EXPECT_EQ(hud->guide().foodLeft(), hud->guide().foodTotal());
+}
+
+TEST_F(GameFixture, HudFirstTimeHintIsShownOnceAcrossTwoRunsWithTheSameData) {
+    fs::path data = fs::temp_directory_path() / ("vorland-test-hint-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const fs::path script = data / "steer.json";
+    std::ofstream(script) << R"([{"at": 3, "tap": [540, 1500]}, {"at": 4, "joystick": [0.6, 0.6]}, {"at": 4.5, "joystick": [0, 0]}])";
+    GameOptions o;
+    o.dataDir = data.string();
+    o.inputScript = script.string();
+    for (int run = 0; run < 2; ++run) {
+        StartGame(o);
+        ASSERT_TRUE(Step([&] { return host->runtime().time().realtime >= 3.6; }, 10.0));
+        Hud* hud = Find<Hud>();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(hud->context().playing) << "run " << run;
+        if (run == 0) {
+            EXPECT_EQ(hud->hint().step(), FirstTimeHint::Step::Drag);
+            EXPECT_EQ(hud->hint().prompt(), "Drag to move");
+            const Transform* hand = hud->transform().Find("HudCanvas")->Find("HintHand");
+            ASSERT_NE(hand, nullptr);
+            EXPECT_TRUE(hand->sceneObject().activeInHierarchy());
+        }
+        StepSeconds(1.5);
+        if (run == 0) {
+            EXPECT_EQ(hud->hint().step(), FirstTimeHint::Step::Eat) << "the first move ends the hand";
+        } else {
+            EXPECT_EQ(hud->hint().step(), FirstTimeHint::Step::Off) << "the store remembers the hint";
+            EXPECT_FALSE(hud->hint().dragShown());
+        }
+        EndGame();
+    }
+    fs::remove_all(data);
+}
