@@ -168,8 +168,11 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
             pop_->Play();
         }
         if (visible_ && projector.valid()) {
-            const float side = (nextPopup_ % 2 == 0) ? -40.0f : 40.0f;
-            ShowText("+" + std::to_string(e.price), projector.Project(head).at + Vector2{side, 40}, kGold, 80, 0.9f);
+            // Beside the head, clear of the prompts that hover over it.
+            const float side = (nextPopup_ % 2 == 0) ? 1.0f : 0.8f;
+            const Vector2 centre = projector.Project(head).at, chest = projector.Project(head - Vector3{0, 1.2f * body, 0}).at;
+            const float reach = std::max(90.0f, std::fabs(centre.y - chest.y) * 0.9f);
+            ShowText("+" + std::to_string(e.price), chest + Vector2{reach * side + 40.0f, 0}, kGold, 80, 0.9f);
         }
     }
     eaten_.clear();
