@@ -126,8 +126,6 @@ void FoodGuide::UpdateBar() {
 void FoodGuide::Update(HudContext& ctx, const Projector& projector, float dt) {
     time_ += dt;
     if (dirty_ || (ctx.foodParent && ctx.foodParent->transform().childCount() != parentChildren_)) Rebuild(ctx);
-    // Food can also go without a bite (destroyed by other code): drop what is gone.
-    std::erase_if(spots_, [](const Spot& s) { return !s.food || !s.food->isTrigger(); });
     UpdateBar();
     if (!visible_ || !ctx.playing || !ctx.player) {
         if (arrowPivot_) arrowPivot_->SetActive(false);
@@ -136,8 +134,27 @@ void FoodGuide::Update(HudContext& ctx, const Projector& projector, float dt) {
         markersShowing_ = 0;
         return;
     }
+    FindNearest(ctx.player->transform().position());
     UpdateArrow(ctx, dt);
     UpdateMarkers(ctx, projector);
+}
+
+void FoodGuide::FindNearest(Vector3 at) {
+    // The few nearest waiting items, in one pass over the positions read at the last rebuild.
+    std::array<float, kNearest> dist{};
+    nearCount_ = 0;
+    for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
+        const float dx = spots_[i].position.x - at.x, dz = spots_[i].position.z - at.z, d = dx * dx + dz * dz;
+        if (nearCount_ == kNearest && d >= dist[kNearest - 1]) continue;
+        int j = nearCount_ < kNearest ? nearCount_++ : kNearest - 1;
+        while (j > 0 && dist[j - 1] > d) {
+            dist[j] = dist[j - 1];
+            near_[j] = near_[j - 1];
+            --j;
+        }
+        dist[j] = d;
+        near_[j] = i;
+    }
 }
 
 void FoodGuide::UpdateArrow(HudContext& ctx, float) {
@@ -148,14 +165,8 @@ void FoodGuide::UpdateArrow(HudContext& ctx, float) {
     if (full && ctx.sellSpot) {
         target = ctx.sellSpot.get();
     } else {
-        float best = 0;
-        for (const Spot& s : spots_) {
-            const float dx = s.position.x - at.x, dz = s.position.z - at.z, d = dx * dx + dz * dz;
-            if (!target || d < best) {
-                best = d;
-                target = &s.food->transform();
-            }
-        }
+        for (int k = 0; k < nearCount_ && !target; ++k)
+            if (const Spot& s = spots_[near_[k]]; s.food) target = &s.food->transform();
     }
     float body = 1.0f;
     if (ctx.player->playerTransform) body = ctx.player->playerTransform->localScale().x;
@@ -178,30 +189,16 @@ void FoodGuide::UpdateArrow(HudContext& ctx, float) {
 
 void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector) {
     markersShowing_ = 0;
-    constexpr int kNearest = 6;
-    // The few nearest waiting items, found in one pass; only those are projected.
-    std::array<int, kNearest> near{};
-    std::array<float, kNearest> dist{};
-    int count = 0;
     const Vector3 at = ctx.player->transform().position();
-    for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
-        const float dx = spots_[i].position.x - at.x, dz = spots_[i].position.z - at.z, d = dx * dx + dz * dz;
-        if (count == kNearest && d >= dist[kNearest - 1]) continue;
-        int j = count < kNearest ? count++ : kNearest - 1;
-        while (j > 0 && dist[j - 1] > d) {
-            dist[j] = dist[j - 1];
-            near[j] = near[j - 1];
-            --j;
-        }
-        dist[j] = d;
-        near[j] = i;
-    }
+    const int count = nearCount_;
+    const auto& near = near_;
     if (projector.valid() && !ctx.Full()) {
         const Vector2 size = projector.size();
         const float left = 70, right = size.x - 70, bottom = 110, top = size.y - 330;
         const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
         for (int k = 0; k < count && markersShowing_ < static_cast<int>(markers_.size()); ++k) {
             const Spot& s = spots_[near[k]];
+            if (!s.food) continue;
             const auto p = projector.Project(s.position);
             if (p.inFront && p.at.x >= 0 && p.at.x <= size.x && p.at.y >= 0 && p.at.y <= size.y) continue;
             Vector2 d = p.at - centre;

@@ -39,10 +39,15 @@ private:
     void Rebuild(const HudContext& ctx);
     void AddSpot(Vorland::Engine::Transform& t);
     void UpdateBar();
+    void FindNearest(Vorland::Engine::Vector3 at);
     void UpdateArrow(HudContext& ctx, float dt);
     void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector);
 
     std::vector<Spot> spots_;
+    // Indices into spots_ of the nearest few, nearest first (the arrow and the markers use them).
+    static constexpr int kNearest = 6;
+    std::array<int, kNearest> near_{};
+    int nearCount_ = 0;
     bool dirty_ = true;
     int parentChildren_ = -1;
     int total_ = 0;
