@@ -103,12 +103,12 @@ void FirstTimeHint::Update(HudContext& ctx, float dt) {
     if (hand_) hand_->SetActive(drag);
     if (drag && handRect_) handRect_->anchoredPosition = {170.0f * std::sin(time_ * 2.6f), 0};
     if (banner_) {
-        const bool show = !drag && !prompt_.empty() && step_ != Step::Done;
+        // While the shop panel is open only the shop's own prompt shows, below the panel.
+        const bool shopOpen = ctx.shop && ctx.shop->upgradePanel && ctx.shop->upgradePanel->activeInHierarchy();
+        const bool show = !drag && !prompt_.empty() && step_ != Step::Done && (!shopOpen || step_ == Step::Upgrade);
         banner_->SetActive(show);
         if (show) {
             bannerText_->text = prompt_;
-            // A gentle bob, and out of the way of the shop panel while it is open.
-            const bool shopOpen = ctx.shop && ctx.shop->upgradePanel && ctx.shop->upgradePanel->activeInHierarchy();
             bannerRect_->SetAnchors({0.5f, shopOpen ? 0.6f : 0.84f});
             const float pop = std::min(1.0f, stepTime_ * 6.0f);
             banner_->transform().setLocalScale({0.8f + 0.2f * pop, 0.8f + 0.2f * pop, 1});

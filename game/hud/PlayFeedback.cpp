@@ -130,7 +130,7 @@ PlayFeedback::Popup& PlayFeedback::NextPopup() {
     return p;
 }
 
-void PlayFeedback::ShowText(const std::string& text, Vector2 at, Color color, float size, float life) {
+void PlayFeedback::ShowText(const std::string& text, Vector2 at, Color color, float size, float life, float rise) {
     Popup& p = NextPopup();
     if (!p.text) return;
     p.text->text = text;
@@ -139,6 +139,7 @@ void PlayFeedback::ShowText(const std::string& text, Vector2 at, Color color, fl
     p.from = at;
     p.age = 0;
     p.life = life;
+    p.rise = rise;
     p.text->sceneObject().SetActive(true);
 }
 
@@ -199,7 +200,7 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
         }
         const float t = p.age / p.life;
         const float rise = 1.0f - (1.0f - t) * (1.0f - t);
-        p.rect->anchoredPosition = p.from + Vector2{0, 150.0f * rise};
+        p.rect->anchoredPosition = p.from + Vector2{0, p.rise * rise};
         const float grow = 1.0f + 0.45f * std::max(0.0f, 1.0f - t * 6.0f);
         p.text->transform().setLocalScale({grow, grow, 1});
         p.text->color = WithAlpha(p.color, t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f);
@@ -283,8 +284,9 @@ void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
                 lastRefusal_ = missing > 0 ? "Need " + std::to_string(missing) + " more" : "MAX";
                 if (t.shake < 0 && t.rect) t.home = t.rect->anchoredPosition;
                 t.shake = 0;
-                const Vector2 top = ScreenCentre(*ctx.canvas, *t.object) + Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 40.0f : 160.0f};
-                ShowText(lastRefusal_, top, kRefused, 56, 1.2f);
+                // Under the tile, sinking away from it, so the panel above stays readable.
+                const Vector2 below = ScreenCentre(*ctx.canvas, *t.object) - Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 90.0f : 240.0f};
+                ShowText(lastRefusal_, below, kRefused, 60, 1.3f, -70.0f);
                 Publish(sender_, PurchaseRefusedEvent(static_cast<UpgradeKind>(k), missing));
             }
         }

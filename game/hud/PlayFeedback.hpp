@@ -43,8 +43,7 @@ private:
         Vorland::Engine::Ref<Vorland::Engine::Text> text;
         Vorland::Engine::Ref<Vorland::Engine::RectTransform> rect;
         Vorland::Engine::Vector2 from;
-        float age = 0, life = 0;
-        bool worldAnchored = false;
+        float age = -1, life = 0, rise = 150.0f;
         Vorland::Engine::Color color;
     };
     struct Bill {
@@ -62,7 +61,9 @@ private:
         Vorland::Engine::Ref<Vorland::Engine::Button> button;
     };
     Popup& NextPopup();
-    void ShowText(const std::string& text, Vorland::Engine::Vector2 at, Vorland::Engine::Color color, float size, float life);
+    // A text that rises by `rise` canvas units (negative: sinks) and fades over `life` seconds.
+    void ShowText(const std::string& text, Vorland::Engine::Vector2 at, Vorland::Engine::Color color, float size, float life,
+                  float rise = 150.0f);
     void UpdateMeter(const HudContext& ctx, float dt);
     void UpdateBills(const HudContext& ctx, const HudWidgets::Projector& projector, float dt);
     void UpdateTiles(HudContext& ctx, float dt);

@@ -9,6 +9,8 @@
 #include "game/hud/Hud.hpp"
 #include "game/shop/GameCanvas.hpp"
 #include "game/zones/SellArea.hpp"
+#include "game/economy/CoinText.hpp"
+#include "game/hud/BillStack.hpp"
 #include "tests/game/GameFixture.hpp"
 
 using namespace Vorland::Engine;
@@ -195,4 +197,32 @@ TEST_F(GameFixture, HudFirstTimeHintIsShownOnceAcrossTwoRunsWithTheSameData) {
         EndGame();
     }
     fs::remove_all(data);
+}
+TEST_F(GameFixture, SoldPickupsStackInColumnsAtTheSpawnPointAndAreStillCollected) {
+    StartGame();
+    TapToPlay();
+    auto* sell = Find<SellArea>();
+    player()->totalFoodPrice = 12;
+    Teleport(sell->transform().position());
+    Teleport({4, 0, 6});
+    StepSeconds(1.5);
+    auto& scenes = host->runtime().Service<SceneManager>();
+    std::vector<Dollar*> bills = scenes.FindObjectsOfType<Dollar>();
+    ASSERT_EQ(bills.size(), 12u);
+    const Vector3 spawn = sell->dolarSpawnTransform->position();
+    std::vector<Vector3> before;
+    for (Dollar* d : bills) {
+        const Vector3 p = d->transform().position();
+        before.push_back(p);
+        const int slot = d->GetComponent<BillStack>()->slot();
+        EXPECT_NEAR(p.y, 0.13f * (0.5f + static_cast<float>(slot / 3)), 1e-3f) << "slot " << slot;
+        EXPECT_NEAR(p.x, spawn.x + 0.62f * static_cast<float>(slot % 3 - 1), 1e-3f) << "slot " << slot;
+        EXPECT_NEAR(p.z, spawn.z, 1e-3f);
+    }
+    StepSeconds(1.0);
+    for (size_t i = 0; i < bills.size(); ++i) EXPECT_EQ(bills[i]->transform().position(), before[i]) << "the stack holds still";
+    const int32_t coins = Coins();
+    Teleport({spawn.x, 0, spawn.z - 0.6f});
+    StepSeconds(0.5);
+    EXPECT_GT(Coins(), coins) << "touching the stack collects it";
 }

@@ -1,0 +1,54 @@
+// BillStack: places each new pickup in the lowest free slot of the stack at its spawn point.
+#include "game/hud/BillStack.hpp"
+#include <algorithm>
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/physics/RigidBody.hpp"
+
+namespace Vorland::Game {
+
+using namespace Vorland::Engine;
+
+VORLAND_REGISTER_TYPE(RegisterType<BillStack>("Vorland.Game.BillStack")
+                          .Field("columns", &BillStack::columns)
+                          .Field("columnSpacing", &BillStack::columnSpacing)
+                          .Field("layerHeight", &BillStack::layerHeight)
+                          .Field("groundHeight", &BillStack::groundHeight));
+
+std::vector<BillStack*>& BillStack::Live() {
+    static std::vector<BillStack*> live;
+    return live;
+}
+
+void BillStack::OnCreate() {
+    origin_ = transform().position();
+    // Stacks are told apart by their spawn point.
+    std::vector<int> taken;
+    for (const BillStack* other : Live())
+        if (Vector3::SqrDistance(other->origin_, origin_) < 0.25f) taken.push_back(other->slot_);
+    std::sort(taken.begin(), taken.end());
+    int slot = 0;
+    for (int s : taken) {
+        if (s != slot) break;
+        ++slot;
+    }
+    slot_ = slot;
+    Live().push_back(this);
+    const int cols = std::max(1, columns);
+    const int layer = slot / cols, column = slot % cols;
+    const float across = (static_cast<float>(column) - static_cast<float>(cols - 1) * 0.5f) * columnSpacing;
+    // Each layer turns a little, as a hand-made pile would.
+    const float turn = (layer % 2 == 0 ? 1.0f : -1.0f) * 4.0f + static_cast<float>((slot * 7) % 5) - 2.0f;
+    transform().SetPositionAndRotation({origin_.x + across, groundHeight + layerHeight * (0.5f + static_cast<float>(layer)), origin_.z},
+                                       Quaternion::Euler(0, turn, 0));
+    if (auto* body = sceneObject().GetComponent<RigidBody>()) {
+        body->isKinematic = true;
+        body->useGravity = false;
+        body->velocity = {0, 0, 0};
+    }
+}
+
+void BillStack::OnDestroyed() { std::erase(Live(), this); }
+
+}  // namespace Vorland::Game
