@@ -217,7 +217,7 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
 }
 
 void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector, float dt) {
-    if (!projector.valid()) return;
+    if (!projector.valid() || billsFlying() == 0) return;
     const Vector2 counter = CounterPoint(ctx);
     float body = 1.0f;
     if (ctx.player && ctx.player->playerTransform) body = ctx.player->playerTransform->localScale().x;
@@ -254,11 +254,15 @@ void PlayFeedback::UpdateMeter(const HudContext& ctx, float dt) {
     if (!meter_ || !ctx.player) return;
     meter_->SetActive(visible_ && ctx.playing);
     const int32_t carried = ctx.Carried(), capacity = ctx.Capacity();
-    meterText_ = std::to_string(carried) + "/" + std::to_string(capacity);
     const bool full = ctx.Full();
     if (full && !fullShown_) fullTime_ = 0;
-    fullShown_ = full;
     fullTime_ += dt;
+    // The texts and the fill change only with the load; the full state's pulse runs every frame.
+    if (carried == shownCarried_ && capacity == shownCapacity_ && full == fullShown_ && !full) return;
+    shownCarried_ = carried;
+    shownCapacity_ = capacity;
+    fullShown_ = full;
+    meterText_ = std::to_string(carried) + "/" + std::to_string(capacity);
     meterLabel_->text = meterText_;
     meterCaption_->text = full ? "FULL" : "BAG";
     const float f = capacity > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(capacity)) : 1.0f;

@@ -91,6 +91,7 @@ private:
     Vorland::Engine::Ref<Vorland::Engine::Text> meterLabel_, meterCaption_;
     std::string meterText_;
     bool fullShown_ = false;
+    int32_t shownCarried_ = -1, shownCapacity_ = -1;
     float fullTime_ = 0;
 
     Vorland::Engine::Ref<Vorland::Engine::SceneObject> coinIcon_;
