@@ -114,6 +114,16 @@ void PlayFeedback::Teardown() {
 void PlayFeedback::SetVisible(bool visible) {
     visible_ = visible;
     if (meter_) meter_->SetActive(visible);
+    if (visible) return;
+    // Texts and bills still under way would show through the menu that covers the field.
+    for (Popup& p : popups_) {
+        p.age = -1;
+        if (p.text) p.text->sceneObject().SetActive(false);
+    }
+    for (Bill& b : bills_) {
+        b.age = -1;
+        if (b.root) b.root->SetActive(false);
+    }
 }
 
 void PlayFeedback::OnEaten(Vector3 at, Color color, int32_t price) { eaten_.push_back({at, color, price}); }
