@@ -16,16 +16,18 @@ VORLAND_REGISTER_TYPE(RegisterType<BillStack>("Vorland.Game.BillStack")
                           .Field("layerHeight", &BillStack::layerHeight)
                           .Field("groundHeight", &BillStack::groundHeight));
 
-std::vector<BillStack*>& BillStack::Live() {
-    static std::vector<BillStack*> live;
+std::vector<Ref<BillStack>>& BillStack::Live() {
+    static std::vector<Ref<BillStack>> live;
     return live;
 }
 
 void BillStack::OnCreate() {
     origin_ = transform().position();
     // Stacks are told apart by their spawn point.
+    // Handles, not pointers: a pickup gone with its scene (or its host) counts as absent.
+    std::erase_if(Live(), [](const Ref<BillStack>& b) { return !b; });
     std::vector<int> taken;
-    for (const BillStack* other : Live())
+    for (const Ref<BillStack>& other : Live())
         if (Vector3::SqrDistance(other->origin_, origin_) < 0.25f) taken.push_back(other->slot_);
     std::sort(taken.begin(), taken.end());
     int slot = 0;
@@ -34,7 +36,7 @@ void BillStack::OnCreate() {
         ++slot;
     }
     slot_ = slot;
-    Live().push_back(this);
+    Live().emplace_back(this);
     const int cols = std::max(1, columns);
     const int layer = slot / cols, column = slot % cols;
     const float across = (static_cast<float>(column) - static_cast<float>(cols - 1) * 0.5f) * columnSpacing;
@@ -49,6 +51,8 @@ void BillStack::OnCreate() {
     }
 }
 
-void BillStack::OnDestroyed() { std::erase(Live(), this); }
+void BillStack::OnDestroyed() {
+    std::erase_if(Live(), [this](const Ref<BillStack>& b) { return !b || b.get() == this; });
+}
 
 }  // namespace Vorland::Game

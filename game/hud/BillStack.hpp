@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 #include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace Vorland::Game {
@@ -27,7 +28,7 @@ protected:
 private:
     int slot_ = -1;
     Vorland::Engine::Vector3 origin_;
-    static std::vector<BillStack*>& Live();
+    static std::vector<Vorland::Engine::Ref<BillStack>>& Live();
 };
 
 }  // namespace Vorland::Game
