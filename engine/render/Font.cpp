@@ -9,11 +9,12 @@
 namespace Vorland::Engine {
 
 namespace {
-constexpr float kBakeSize = 48.0f;
 constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
 }  // namespace
 
 Font::Font(const std::filesystem::path& path) {
+    // Room around each glyph for the outline's samples (oversampled texels in x), and one more.
+    constexpr int kPadding = static_cast<int>(kOutlineBakePixels * kOversampleX) + 2;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RenderException("The font file '" + path.string() + "' cannot be read (install the package fonts-dejavu-core).");
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,9 +33,9 @@ Font::Font(const std::filesystem::path& path) {
     atlas_.assign(static_cast<size_t>(atlasWidth_) * static_cast<size_t>(atlasHeight_), 0);
     std::vector<stbtt_packedchar> packed(kCount);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, 1, nullptr))
+    if (!stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, kPadding, nullptr))
         throw RenderException("The glyph atlas for '" + path.string() + "' cannot be allocated.");
-    stbtt_PackSetOversampling(&pc, 2, 1);
+    stbtt_PackSetOversampling(&pc, static_cast<unsigned>(kOversampleX), 1);
     const int ok = stbtt_PackFontRange(&pc, data.data(), 0, kBakeSize, static_cast<int>(kFirst), static_cast<int>(kCount), packed.data());
     stbtt_PackEnd(&pc);
     if (!ok) throw RenderException("The glyphs of '" + path.string() + "' do not fit the atlas.");

@@ -137,7 +137,23 @@ uniform sampler2D uFont;
 out vec4 fragColor;
 void main() {
     float alpha;
-    if (vUvMode.z > 0.5) {
+    if (vUvMode.z > 1.5) {
+        // Outlined glyph: the coverage over a disc of the outline's radius is the rim, drawn
+        // under the glyph itself.
+        float a = texture(uFont, vUvMode.xy).r;
+        float rim = a;
+        for (int i = 0; i < 12; ++i) {
+            float t = float(i) * 0.5235988;
+            vec2 d = vec2(cos(t), sin(t)) * vLocal;
+            rim = max(rim, texture(uFont, vUvMode.xy + d).r);
+            rim = max(rim, texture(uFont, vUvMode.xy + d * 0.5).r);
+        }
+        float rimAlpha = rim * 0.9;
+        float outA = a + rimAlpha * (1.0 - a);
+        vec3 rgb = outA > 0.0 ? (vColor.rgb * a + vHalfSizeRadius * rimAlpha * (1.0 - a)) / outA : vColor.rgb;
+        fragColor = vec4(rgb, vColor.a * outA);
+        return;
+    } else if (vUvMode.z > 0.5) {
         alpha = texture(uFont, vUvMode.xy).r;
     } else {
         // Signed distance to a rounded rectangle, antialiased over one pixel.

@@ -18,7 +18,8 @@ struct UiVertex {
     float lx, ly;        // offset from the shape's centre
     float hx, hy, r;     // half size and corner radius
     float cr, cg, cb, ca;
-    float u, v, mode;    // mode 1: glyph coverage from the font atlas
+    float u, v, mode;    // mode 1: glyph coverage from the font atlas; 2: the same with an outline,
+                         // whose width in atlas units is (lx, ly) and colour (hx, hy, r)
 };
 
 class UiBatch {
@@ -28,9 +29,13 @@ public:
     const std::vector<UiVertex>& vertices() const { return vertices_; }
 
     void AddRect(Vector2 min, Vector2 max, float cornerRadius, Color color);
-    // A text laid out inside the rectangle with the given alignment, one or more lines.
+    // A text laid out inside the rectangle with the given alignment, one or more lines; an
+    // outlined text gets a contrasting rim around every glyph (dark around light text, light
+    // around dark), so it reads on any background.
     void AddText(const Font& font, std::string_view text, Vector2 min, Vector2 max, float pixelSize, Color color,
-                 TextHAlign h = TextHAlign::Center, TextVAlign v = TextVAlign::Middle);
+                 TextHAlign h = TextHAlign::Center, TextVAlign v = TextVAlign::Middle, bool outline = false);
+    // The outline colour chosen for a text colour.
+    static Color OutlineFor(Color text);
 
 private:
     std::vector<UiVertex> vertices_;

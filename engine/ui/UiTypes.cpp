@@ -42,6 +42,7 @@ VORLAND_REGISTER_TYPE(RegisterType<Image>("Image")
 VORLAND_REGISTER_TYPE(RegisterType<Text>("Text")
                           .Field("text", &Text::text)
                           .Field("fontSize", &Text::fontSize)
+                          .Field("outline", &Text::outline)
                           .Field("color", &Text::color)
                           .Field("alignment", &Text::alignment)
                           .Field("raycastTarget", &Text::raycastTarget));
