@@ -40,6 +40,7 @@ LEVELS = [
          cakes=[(0, 8, 5, 0.6, 1, 6), (4, 12, 3, 1.0, 1, 8)]),
 ]
 
+SURROUND_COLOUR = "#6E9A52"
 FOOD_COLOURS = ["#F4A259", "#E76F51", "#F6BD60", "#84A59D", "#F28482", "#BC4749", "#E9C46A"]
 
 
@@ -92,19 +93,25 @@ def level_scene(spec):
     w, d = spec["field"]
     objects = []
     # Camera with the follow rig and the back-off on size upgrades.
-    objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 8, -10), (38, 0, 0)), "components": [
-        {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": "#8ECAE6"},
-        {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "followOffset": [0, 8, -10], "damping": 4.0},
+    # A fixed viewing angle: the rig aims once at the character's middle, at 45% of the screen
+    # height, and only its position follows; the clear colour is the surround's, so no sky shows.
+    objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 12, -9), (50, 0, 0)), "components": [
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": SURROUND_COLOUR},
+        {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "lookAtOffset": [0, 0.9, 0],
+         "screenHeight": 0.45, "followOffset": [0, 12, -9], "damping": 0.25},
         {"type": "Vorland.Game.Camera", "vcam": ref("camera", "FollowCameraRig")},
         {"type": "Vorland.Game.EnableDepthBuffer"}]})
     # Ground and walls closing the field.
     objects.append({"id": "ground", "name": "Ground", "transform": xf((0, -0.5, d / 2 - 3), scale=(w, 1, d)), "components": [
         mesh("box", "#90BE6D", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+    # The land around the field, out to the horizon of every camera height.
+    objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(30, 1, 30)), "components": [
+        mesh("plane", SURROUND_COLOUR, False)]})
     wall_h = 1.2
     for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
                                           (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):
         objects.append({"id": f"wall{i}", "name": "Wall", "transform": xf((px, wall_h / 2, pz), scale=(sx, wall_h, sz)),
-                        "components": [mesh("box", "#6D597A"), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+                        "components": [mesh("box", "#6D597A", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
     # The character.
     objects.append({"id": "player", "name": "Player", "tag": "Player", "transform": xf((0, 0, 0)), "components": [
         {"type": "RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
@@ -178,9 +185,9 @@ def level_scene(spec):
         {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortingOrder": 0}],
         "children": [
             {"id": "coinPanel", "name": "CoinPanel", "components": [rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)),
-                                                                   {"type": "Image", "color": "#264653CC", "shape": "Rounded"}],
+                                                                   {"type": "Image", "color": "#264653CC", "shape": "Rounded", "raycastTarget": False}],
              "children": [label("coinLabel", "CoinLabel", "0", (0.5, 0.5), (0, 0), (300, 100), 64, "#FFD166")]},
-            {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 0.55), (0, 0), (0, 0))],
+            {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 1), (0, 0), (0, 0))],
              "children": [{"id": "joystick", "name": "Joystick", "components": [
                  rect((0, 0), (1, 1), (0, 0), (0, 0)),
                  {"type": "Joystick", "handleRange": 140}]}]},
@@ -203,7 +210,7 @@ def level_scene(spec):
                       "sizeImage": ref("sizeButton", "Image"), "sizeButton": ref("sizeButton", "Button")}],
                   "children": [{"id": "shopPanel", "name": "ShopPanel", "active": False, "components": [
                       rect((0.5, 0.78), (0.5, 0.78), (0, 0), (1040, 380)),
-                      {"type": "Image", "color": "#264653DD", "shape": "Rounded"}], "children": buttons}]},
+                      {"type": "Image", "color": "#264653DD", "shape": "Rounded", "raycastTarget": False}], "children": buttons}]},
                  {"id": "winCanvas", "name": "WinCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Image", "color": "#00000088"},
