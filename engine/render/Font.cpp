@@ -13,8 +13,9 @@ constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
 }  // namespace
 
 Font::Font(const std::filesystem::path& path) {
-    // Room around each glyph for the outline's samples (oversampled texels in x), and one more.
-    constexpr int kPadding = static_cast<int>(kOutlineBakePixels * kOversampleX) + 2;
+    // Room around each glyph for its grown quad and the outline samples beyond it (oversampled
+    // texels in x), so no neighbour shows in the rim.
+    constexpr int kPadding = 2 * static_cast<int>(kOutlineBakePixels * kOversampleX) + 2;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RenderException("The font file '" + path.string() + "' cannot be read (install the package fonts-dejavu-core).");
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -203,6 +203,10 @@ void AddItem(UiBatch& batch, const UiDrawItem& item, const Rect& r, float scale,
     const Color color = item.color();
     if (color.a <= 0.0f) return;
     if (auto* image = dynamic_cast<Image*>(item.graphic)) {
+        if (image->shape >= ImageShape::Coin) {
+            batch.AddIcon(r.min(), r.max(), static_cast<UiIcon>(static_cast<int>(image->shape) - static_cast<int>(ImageShape::Coin) + 1), color);
+            return;
+        }
         float radius = 0;
         if (image->shape == ImageShape::Rounded) radius = image->cornerRadius * scale;
         else if (image->shape == ImageShape::Circle) radius = std::min(r.width, r.height) * 0.5f;

@@ -22,6 +22,18 @@ Color UiBatch::OutlineFor(Color text) {
     return {text.r * 0.22f, text.g * 0.22f, text.b * 0.25f, 1.0f};
 }
 
+void UiBatch::AddIcon(Vector2 min, Vector2 max, UiIcon icon, Color color) {
+    if (!(max.x > min.x && max.y > min.y) || color.a <= 0.0f) return;
+    const Vector2 c = (min + max) * 0.5f;
+    const float half = std::min(max.x - min.x, max.y - min.y) * 0.5f, m = 1.0f;
+    const float xs[2] = {c.x - half - m, c.x + half + m}, ys[2] = {c.y - half - m, c.y + half + m};
+    const auto id = static_cast<float>(static_cast<int>(icon));
+    auto vert = [&](int i, int j) {
+        return UiVertex{xs[i], ys[j], xs[i] - c.x, ys[j] - c.y, half, half, 0, color.r, color.g, color.b, color.a, id, 0, 3};
+    };
+    vertices_.insert(vertices_.end(), {vert(0, 0), vert(1, 0), vert(1, 1), vert(0, 0), vert(1, 1), vert(0, 1)});
+}
+
 void UiBatch::AddText(const Font& font, std::string_view text, Vector2 min, Vector2 max, float pixelSize, Color color, TextHAlign h,
                       TextVAlign v, bool outline) {
     if (text.empty() || pixelSize <= 0.0f || color.a <= 0.0f) return;

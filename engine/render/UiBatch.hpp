@@ -19,8 +19,12 @@ struct UiVertex {
     float hx, hy, r;     // half size and corner radius
     float cr, cg, cb, ca;
     float u, v, mode;    // mode 1: glyph coverage from the font atlas; 2: the same with an outline,
-                         // whose width in atlas units is (lx, ly) and colour (hx, hy, r)
+                         // whose width in atlas units is (lx, ly) and colour (hx, hy, r); 3: the
+                         // icon numbered u (see UiIcon)
 };
+
+// Icons drawn from their outlines in the interface shader.
+enum class UiIcon { Coin = 1, ArrowUp = 2, Chevrons = 3, Bag = 4, Expand = 5 };
 
 class UiBatch {
 public:
@@ -29,6 +33,8 @@ public:
     const std::vector<UiVertex>& vertices() const { return vertices_; }
 
     void AddRect(Vector2 min, Vector2 max, float cornerRadius, Color color);
+    // An icon filling the largest square centred in the rectangle.
+    void AddIcon(Vector2 min, Vector2 max, UiIcon icon, Color color);
     // A text laid out inside the rectangle with the given alignment, one or more lines; an
     // outlined text gets a contrasting rim around every glyph (dark around light text, light
     // around dark), so it reads on any background.
