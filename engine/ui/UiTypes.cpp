@@ -22,6 +22,7 @@ VORLAND_REGISTER_TYPE(RegisterType<RectTransform>("RectTransform")
 VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Canvas")
                           .Field("renderMode", &Canvas::renderMode)
                           .Field("referenceResolution", &Canvas::referenceResolution)
+                          .Field("screenMatchMode", &Canvas::screenMatchMode)
                           .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
                           .Field("sortingOrder", &Canvas::sortingOrder)
                           .Field("pixelsPerUnit", &Canvas::pixelsPerUnit));
