@@ -169,20 +169,37 @@ def level_scene(spec):
     # Screen UI: coins, movement controls, the four menus under one manager.
     prices = spec["prices"]
     buttons = []
-    for i, (key, title, price, method) in enumerate([("capacity", "CAPACITY", prices[0], "PlayerChangeCapacityButton"),
-                                                       ("speed", "SPEED", prices[1], "PlayerChangeSpeedButton"),
-                                                       ("size", "SIZE", prices[2], "PlayerChangeSizeButton")]):
+    # Each shop tile: title, icon, level, effect, and the price with a coin (or MAX once bought out).
+    for i, (key, title, price, method, icon, effect) in enumerate([
+            ("capacity", "CAPACITY", prices[0], "PlayerChangeCapacityButton", "Bag", "x2 capacity"),
+            ("speed", "SPEED", prices[1], "PlayerChangeSpeedButton", "Chevrons", "+40% speed"),
+            ("size", "SIZE", prices[2], "PlayerChangeSizeButton", "Expand", "+20% size")]):
         bid = key + "Button"
         buttons.append({"id": bid, "name": key[0].upper() + key[1:] + "Button", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 330, 0), (300, 300)),
+            rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 330, 0), (310, 420)),
             {"type": "Image", "color": "#FFFFFF", "shape": "Rounded"},
             {"type": "Button", "targetGraphic": ref(bid, "Image"),
-             "onClick": [{"target": ref("gameCanvas", "Vorland.Game.GameCanvas"), "method": method}]}],
+             "onClick": [{"target": ref("gameCanvas", "Vorland.Game.GameCanvas"), "method": method}]},
+            {"type": "Vorland.Game.ShopTile", "shop": ref("gameCanvas", "Vorland.Game.GameCanvas"), "upgrade": key.capitalize(),
+             "player": ref("player", "Vorland.Game.Player"), "levelText": ref(key + "Level", "Text"),
+             "effectText": ref(key + "Effect", "Text"), "priceText": ref(key + "Price", "Text"),
+             "priceRow": ref(key + "PriceRow"), "maxBadge": ref(key + "Max")}],
             "children": [
-                label(bid + "Title", "Title", title, (0.5, 0.5), (0, 70), (280, 80), 48, "#264653"),
-                label(key + "Price", "Price", str(price), (0.5, 0.5), (0, -60), (280, 90), 64, "#264653")]})
+                label(bid + "Title", "Title", title, (0.5, 0.5), (0, 165), (290, 60), 44, "#264653"),
+                {"id": key + "Icon", "name": "Icon", "components": [
+                    rect((0.5, 0.5), (0.5, 0.5), (0, 75), (110, 110)),
+                    {"type": "Image", "color": "#2A9D8F", "shape": icon, "raycastTarget": False}]},
+                label(key + "Level", "Level", "Lv 1", (0.5, 0.5), (0, -5), (290, 50), 40, "#E76F51"),
+                label(key + "Effect", "Effect", effect, (0.5, 0.5), (0, -55), (290, 50), 34, "#6D597A"),
+                {"id": key + "PriceRow", "name": "PriceRow", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -140), (290, 90))],
+                 "children": [
+                     {"id": key + "Coin", "name": "CoinIcon", "components": [
+                         rect((0.5, 0.5), (0.5, 0.5), (-85, 0), (64, 64)),
+                         {"type": "Image", "color": "#F4B400", "shape": "Coin", "raycastTarget": False}]},
+                     label(key + "Price", "Price", str(price), (0.5, 0.5), (30, 0), (180, 90), 64, "#264653")]},
+                dict(label(key + "Max", "Max", "MAX", (0.5, 0.5), (0, -140), (290, 90), 64, "#2A9D8F"), active=False)]})
     ui = {"id": "ui", "name": "UI", "components": [
-        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortingOrder": 0}],
+        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "screenMatchMode": "Shrink", "sortingOrder": 0}],
         "children": [
             {"id": "coinPanel", "name": "CoinPanel", "components": [rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)),
                                                                    {"type": "Image", "color": "#264653CC", "shape": "Rounded", "raycastTarget": False}],
@@ -209,7 +226,7 @@ def level_scene(spec):
                       "capacityImage": ref("capacityButton", "Image"), "speedImage": ref("speedButton", "Image"),
                       "sizeImage": ref("sizeButton", "Image"), "sizeButton": ref("sizeButton", "Button")}],
                   "children": [{"id": "shopPanel", "name": "ShopPanel", "active": False, "components": [
-                      rect((0.5, 0.78), (0.5, 0.78), (0, 0), (1040, 380)),
+                      rect((0.5, 0.76), (0.5, 0.76), (0, 0), (1040, 470)),
                       {"type": "Image", "color": "#264653DD", "shape": "Rounded", "raycastTarget": False}], "children": buttons}]},
                  {"id": "winCanvas", "name": "WinCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),

@@ -15,6 +15,7 @@
 #include "game/flow/WinCanvas.hpp"
 #include "game/food/Food.hpp"
 #include "game/shop/GameCanvas.hpp"
+#include "game/shop/ShopTile.hpp"
 #include "game/zones/SellArea.hpp"
 #include "tests/game/GameFixture.hpp"
 
@@ -201,6 +202,33 @@ TEST_F(GameFixture, ShopPricesCountsCooldownAndDimming) {
     // Leaving the zone hides the shop panel.
     Teleport(kFarAway);
     EXPECT_FALSE(shop->upgradePanel->activeSelf());
+}
+
+TEST_F(GameFixture, ShopTilesShowLevelEffectAffordabilityAndMaxAfterTheLastPurchase) {
+    StartGame();
+    TapToPlay();
+    auto* shop = Find<GameCanvas>();
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));
+    auto* capacity = shop->capacityImage->sceneObject().GetComponent<ShopTile>();
+    auto* speed = shop->speedImage->sceneObject().GetComponent<ShopTile>();
+    ASSERT_TRUE(capacity && speed) << "every shop button carries its tile";
+    PlayerPrefsEntries::Coin().SetValue(shop->speedButtonPrice - 1);
+    host->StepFrame();
+    EXPECT_EQ(speed->priceText->color, speed->tooExpensiveColor) << "a price the balance does not cover is marked";
+    EXPECT_EQ(speed->levelText->text, "Lv 1");
+    EXPECT_EQ(speed->effectText->text, "+40% speed");
+    EXPECT_EQ(capacity->effectText->text, "x2 capacity");
+
+    PlayerPrefsEntries::Coin().SetValue(100000);
+    for (int bought = 1; bought <= 4; ++bought) {
+        Click("CapacityButton");
+        EXPECT_EQ(capacity->levelText->text, "Lv " + std::to_string(bought + 1));
+        EXPECT_EQ(capacity->maxBadge->activeSelf(), bought == 4) << "after purchase " << bought;
+        EXPECT_EQ(capacity->priceRow->activeSelf(), bought < 4) << "after purchase " << bought;
+    }
+    EXPECT_EQ(speed->priceText->color, speed->priceColor);
+    EXPECT_FALSE(speed->maxBadge->activeSelf()) << "the other upgrades are not bought out";
+    EXPECT_EQ(shop->capacityText->text, std::to_string(shop->capacityButtonPrice)) << "the price label still holds the next price";
 }
 
 TEST_F(GameFixture, SizeClickWithTooFewCoinsStillStartsTheCooldown) {
