@@ -231,6 +231,31 @@ TEST_F(GameFixture, ShopTilesShowLevelEffectAffordabilityAndMaxAfterTheLastPurch
     EXPECT_EQ(shop->capacityText->text, std::to_string(shop->capacityButtonPrice)) << "the price label still holds the next price";
 }
 
+TEST_F(GameFixture, WorldPromptsStayJustAboveTheHeadAtEverySize) {
+    StartGame();
+    TapToPlay();
+    PlayerPrefsEntries::Coin().SetValue(100000);
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));
+    SceneObject* panels[] = {Find<SellCanvas>()->sellPanel.get(), Find<UpgradeCanvas>()->upgradePanel.get()};
+    for (int size = 0; size <= 4; ++size) {
+        if (size > 0) Click("SizeButton");
+        StepSeconds(0.5);  // the size button's cooldown and the growth tween
+        // The character mesh is 1.8 tall on its origin.
+        const Transform& body = *player()->playerTransform;
+        const float headTop = body.position().y + 1.8f * body.lossyScale().y;
+        for (SceneObject* panel : panels) {
+            panel->SetActive(true);
+            host->StepFrame();
+            Vector3 corners[4];
+            panel->GetComponent<RectTransform>()->GetWorldCorners(corners);
+            const float bottom = std::min(corners[0].y, corners[3].y);
+            EXPECT_GT(bottom, headTop + 0.1f) << panel->name() << " at size " << size;
+            EXPECT_LT(bottom, headTop + 1.0f) << panel->name() << " floats off at size " << size;
+        }
+    }
+    EXPECT_EQ(Find<GameCanvas>()->sizeClickCount, 4);
+}
+
 TEST_F(GameFixture, SizeClickWithTooFewCoinsStillStartsTheCooldown) {
     StartGame();
     TapToPlay();
