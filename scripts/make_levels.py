@@ -88,6 +88,23 @@ def food_object(ids, x, y, z, size, capacity, price, colour):
                 {"type": "Vorland.Game.Food", "price": price, "size": size, "capacity": capacity}]}
 
 
+def spot_marking(key, title, icon, icon_colour, ring_colour, pad_colour):
+    """A zone's floor marking: pad, ring, and a canvas lying flat on them with an icon and the name."""
+    return [
+        {"id": key + "Pad", "name": "Pad", "transform": xf((0, -0.04, 0), scale=(3.0, 0.02, 3.0)),
+         "components": [mesh("cylinder", pad_colour, False)]},
+        {"id": key + "Ring", "name": "Ring", "transform": xf((0, -0.02, 0), scale=(3.3, 0.06, 3.3)),
+         "components": [mesh("ring", ring_colour, False)]},
+        {"id": key + "Marking", "name": "Marking", "transform": xf((0, 0.04, 0), (90, 0, 0)), "components": [
+            {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 560))],
+         "children": [
+             {"id": key + "MarkingIcon", "name": "Icon", "components": [
+                 rect((0.5, 0.5), (0.5, 0.5), (0, 55), (190, 190)),
+                 {"type": "Image", "color": icon_colour, "shape": icon, "raycastTarget": False}]},
+             label(key + "MarkingLabel", "Label", title, (0.5, 0.5), (0, -110), (560, 110), 96 if len(title) < 6 else 80, ring_colour)]}]
+
+
 def level_scene(spec):
     ids = Ids()
     w, d = spec["field"]
@@ -144,27 +161,30 @@ def level_scene(spec):
         food_children.append({"id": cake_id, "name": "Cake", "components": [{"type": "Vorland.Game.Cake"}],
                               "children": pieces_objs})
     objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
-    # Sell zone with its spawn point, and the upgrade zone.
+    # Sell zone with its spawn point, and the upgrade zone: each a flat, bright ring on the floor
+    # around a pale pad, with its icon and name lying on the pad.
     objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-w / 2 + 2.5, 0.05, -1)), "components": [
-        mesh("cylinder", "#2A9D8F", False),
         {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.SellArea", "player": ref("player", "Vorland.Game.Player"),
          "dolarTemplate": {"asset": "Templates/Dollar"}, "dolarSpawnTransform": ref("dollarSpawn")}],
-        "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]})
+        "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]
+        + spot_marking("sell", "SELL", "Coin", "#F4B400", "#12B5A6", "#C8F1EC")})
     objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((w / 2 - 2.5, 0.05, -1)), "components": [
-        mesh("cylinder", "#E9C46A", False),
         {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
-        {"type": "Vorland.Game.UpgradeArea"}]})
+        {"type": "Vorland.Game.UpgradeArea"}],
+        "children": spot_marking("upgrade", "UPGRADE", "ArrowUp", "#F3722C", "#F8961E", "#FDE7C8")})
     # World prompts over the character.
     for cid, panel, comp, text, colour, active in [("sellCanvas", "sellPanel", "Vorland.Game.SellCanvas", "SELL!", "#2A9D8F", False),
                                                    ("upgradeCanvas", "upgradePrompt", "Vorland.Game.UpgradeCanvas", "UPGRADE", "#E9C46A", False)]:
-        objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 3.2, 0)), "components": [
+        # The prompt leans back to face the camera; its panel keeps clear of the head at every size.
+        objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 2.0, 0), (45, 0, 0)), "components": [
             {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
             {"type": comp, "target": ref("player"), ("sellPanel" if comp.endswith("SellCanvas") else "upgradePanel"): ref(panel),
              "growthRate": 0.1}],
             "children": [{"id": panel, "name": panel[0].upper() + panel[1:], "active": active, "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110)),
-                {"type": "Image", "color": colour, "shape": "Rounded"}],
+                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110), (0.5, 0)),
+                {"type": "Image", "color": colour, "shape": "Rounded"},
+                {"type": "Vorland.Game.PromptHeadroom", "head": ref("body")}],
                 "children": [label(panel + "Text", "Label", text, (0.5, 0.5), (0, 0), (360, 110), 64)]}]})
     # Screen UI: coins, movement controls, the four menus under one manager.
     prices = spec["prices"]
