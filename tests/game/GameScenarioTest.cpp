@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include "engine/input/Input.hpp"
+#include "engine/ui/Joystick.hpp"
+#include "engine/ui/UiElementLocator.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/levels/ILevelLoader.hpp"
@@ -254,6 +256,30 @@ TEST_F(GameFixture, WorldPromptsStayJustAboveTheHeadAtEverySize) {
         }
     }
     EXPECT_EQ(Find<GameCanvas>()->sizeClickCount, 4);
+}
+
+TEST_F(GameFixture, DragsAnywhereButOnButtonsSteerTheJoystick) {
+    StartGame();
+    TapToPlay();
+    PlayerPrefsEntries::Coin().SetValue(0);
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));  // the shop's buttons are up
+    const auto onButton = UiElementLocator::ScreenCenter("SpeedButton");
+    ASSERT_TRUE(onButton.has_value());
+    struct Case { const char* where; Vector2 at; bool steers; } cases[] = {
+        {"near the top", {300, 1850}, true}, {"in the middle", {540, 1000}, true}, {"near the bottom", {540, 200}, true},
+        {"on the shop panel between two buttons", {375, onButton->y}, true}, {"on a shop button", *onButton, false}};
+    auto* stick = player()->joystick.get();
+    for (const Case& c : cases) {
+        host->PointerDown(1, c.at);
+        host->StepFrame();
+        for (int i = 1; i <= 5; ++i) {
+            host->PointerMove(1, c.at + Vector2{-60.0f * static_cast<float>(i), 0});
+            host->StepFrame();
+        }
+        EXPECT_EQ(stick->Horizontal() < -0.5f, c.steers) << c.where;
+        host->PointerUp(1, c.at);
+        host->StepFrame();
+    }
 }
 
 TEST_F(GameFixture, SizeClickWithTooFewCoinsStillStartsTheCooldown) {
