@@ -46,6 +46,9 @@ public:
     int atlasHeight() const { return atlasHeight_; }
     // One byte of coverage per texel, rows from the top.
     const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // The coverage widened by the outline's width (the most of it within that distance), for the
+    // outline drawn around glyphs; the same layout as atlas().
+    const std::vector<uint8_t>& rimAtlas() const { return rim_; }
 
     // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
     static std::vector<uint32_t> DecodeUtf8(std::string_view text);
@@ -60,8 +63,9 @@ private:
         float advance;
     };
     const Glyph& Find(uint32_t codepoint) const;
+    void BuildRim(int rows);
 
-    std::vector<uint8_t> atlas_;
+    std::vector<uint8_t> atlas_, rim_;
     int atlasWidth_ = 1024, atlasHeight_ = 1024;
     std::vector<Glyph> glyphs_;  // Latin-1: 32..255
     // Per pixel of size, from the font's vertical metrics.

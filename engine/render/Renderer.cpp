@@ -440,7 +440,15 @@ void Renderer::DrawScene(int width, int height) {
         try {
             g.font = std::make_unique<Font>();
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, g.font->atlasWidth(), g.font->atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, g.font->atlas().data());
+            // Coverage in red, the outline's widened coverage in green.
+            const std::vector<uint8_t>& cover = g.font->atlas();
+            const std::vector<uint8_t>& rim = g.font->rimAtlas();
+            std::vector<uint8_t> both(cover.size() * 2);
+            for (size_t i = 0; i < cover.size(); ++i) {
+                both[2 * i] = cover[i];
+                both[2 * i + 1] = rim[i];
+            }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, g.font->atlasWidth(), g.font->atlasHeight(), 0, GL_RG, GL_UNSIGNED_BYTE, both.data());
         } catch (const RenderException& e) {
             g.fontFailed = true;
             Log::Error(std::string("Renderer: text is not drawn: ") + e.what());

@@ -180,16 +180,11 @@ void main() {
         float w = max(fwidth(d), 1e-4);
         alpha = clamp(0.5 - d / w, 0.0, 1.0);
     } else if (vUvMode.z > 1.5) {
-        // Outlined glyph: the coverage over a disc of the outline's radius is the rim, drawn
-        // under the glyph itself.
-        float a = texture(uFont, vUvMode.xy).r;
-        float rim = a;
-        for (int i = 0; i < 12; ++i) {
-            float t = float(i) * 0.5235988;
-            vec2 d = vec2(cos(t), sin(t)) * vLocal;
-            rim = max(rim, texture(uFont, vUvMode.xy + d).r);
-            rim = max(rim, texture(uFont, vUvMode.xy + d * 0.5).r);
-        }
+        // Outlined glyph: the atlas's green channel is the coverage widened by the outline's
+        // width; the rim is drawn under the glyph itself.
+        vec2 cover = texture(uFont, vUvMode.xy).rg;
+        float a = cover.r;
+        float rim = max(cover.g, a);
         float rimAlpha = rim * 0.9;
         float outA = a + rimAlpha * (1.0 - a);
         vec3 rgb = outA > 0.0 ? (vColor.rgb * a + vHalfSizeRadius * rimAlpha * (1.0 - a)) / outA : vColor.rgb;

@@ -67,7 +67,7 @@ void UiBatch::AddText(const Font& font, std::string_view text, Vector2 min, Vect
             // Atlas rows run downwards: the glyph's bottom has the larger v.
             const float u0 = g.uvMin.x - growUv.x, u1 = g.uvMax.x + growUv.x, v0 = g.uvMin.y + growUv.y, v1 = g.uvMax.y - growUv.y;
             auto vert = [&](float px, float py, float u, float vv) {
-                return UiVertex{px, py, growUv.x, growUv.y, rim.r, rim.g, rim.b, color.r, color.g, color.b, color.a, u, vv, mode};
+                return UiVertex{px, py, 0, 0, rim.r, rim.g, rim.b, color.r, color.g, color.b, color.a, u, vv, mode};
             };
             vertices_.insert(vertices_.end(), {vert(x0, y0, u0, v0), vert(x1, y0, u1, v0), vert(x1, y1, u1, v1), vert(x0, y0, u0, v0),
                                                vert(x1, y1, u1, v1), vert(x0, y1, u0, v1)});

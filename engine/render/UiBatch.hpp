@@ -19,7 +19,7 @@ struct UiVertex {
     float hx, hy, r;     // half size and corner radius
     float cr, cg, cb, ca;
     float u, v, mode;    // mode 1: glyph coverage from the font atlas; 2: the same with an outline,
-                         // whose width in atlas units is (lx, ly) and colour (hx, hy, r); 3: the
+                         // whose colour is (hx, hy, r) (the atlas's widened coverage); 3: the
                          // icon numbered u (see UiIcon)
 };
 
