@@ -40,6 +40,7 @@ LEVELS = [
          cakes=[(0, 8, 5, 0.6, 1, 6), (4, 12, 3, 1.0, 1, 8)]),
 ]
 
+SURROUND_COLOUR = "#6E9A52"
 FOOD_COLOURS = ["#F4A259", "#E76F51", "#F6BD60", "#84A59D", "#F28482", "#BC4749", "#E9C46A"]
 
 
@@ -87,24 +88,47 @@ def food_object(ids, x, y, z, size, capacity, price, colour):
                 {"type": "Vorland.Game.Food", "price": price, "size": size, "capacity": capacity}]}
 
 
+def spot_marking(key, title, icon, icon_colour, ring_colour, pad_colour):
+    """A zone's floor marking: pad, ring, and a canvas lying flat on them with an icon and the name."""
+    return [
+        {"id": key + "Pad", "name": "Pad", "transform": xf((0, -0.04, 0), scale=(3.0, 0.02, 3.0)),
+         "components": [mesh("cylinder", pad_colour, False)]},
+        {"id": key + "Ring", "name": "Ring", "transform": xf((0, -0.02, 0), scale=(3.3, 0.06, 3.3)),
+         "components": [mesh("ring", ring_colour, False)]},
+        {"id": key + "Marking", "name": "Marking", "transform": xf((0, 0.04, 0), (90, 0, 0)), "components": [
+            {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 560))],
+         "children": [
+             {"id": key + "MarkingIcon", "name": "Icon", "components": [
+                 rect((0.5, 0.5), (0.5, 0.5), (0, 55), (190, 190)),
+                 {"type": "Image", "color": icon_colour, "shape": icon, "raycastTarget": False}]},
+             label(key + "MarkingLabel", "Label", title, (0.5, 0.5), (0, -110), (560, 110), 96 if len(title) < 6 else 80, ring_colour)]}]
+
+
 def level_scene(spec):
     ids = Ids()
     w, d = spec["field"]
     objects = []
     # Camera with the follow rig and the back-off on size upgrades.
-    objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 8, -10), (38, 0, 0)), "components": [
-        {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": "#8ECAE6"},
-        {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "followOffset": [0, 8, -10], "damping": 4.0},
+    # A fixed viewing angle: the rig aims once at the character's middle, at 45% of the screen
+    # height, and only its position follows; the clear colour is the surround's, so no sky shows.
+    objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 12, -9), (50, 0, 0)), "components": [
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": SURROUND_COLOUR},
+        {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "lookAtOffset": [0, 0.9, 0],
+         "screenHeight": 0.45, "followOffset": [0, 12, -9], "damping": 0.25},
         {"type": "Vorland.Game.Camera", "vcam": ref("camera", "FollowCameraRig")},
         {"type": "Vorland.Game.EnableDepthBuffer"}]})
     # Ground and walls closing the field.
     objects.append({"id": "ground", "name": "Ground", "transform": xf((0, -0.5, d / 2 - 3), scale=(w, 1, d)), "components": [
         mesh("box", "#90BE6D", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+    # The land around the field, out to the horizon of every camera height.
+    objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(30, 1, 30)), "components": [
+        mesh("plane", SURROUND_COLOUR, False)]})
     wall_h = 1.2
     for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
                                           (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):
         objects.append({"id": f"wall{i}", "name": "Wall", "transform": xf((px, wall_h / 2, pz), scale=(sx, wall_h, sz)),
-                        "components": [mesh("box", "#6D597A"), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+                        "components": [mesh("box", "#6D597A", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
     # The character.
     objects.append({"id": "player", "name": "Player", "tag": "Player", "transform": xf((0, 0, 0)), "components": [
         {"type": "RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
@@ -137,50 +161,70 @@ def level_scene(spec):
         food_children.append({"id": cake_id, "name": "Cake", "components": [{"type": "Vorland.Game.Cake"}],
                               "children": pieces_objs})
     objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
-    # Sell zone with its spawn point, and the upgrade zone.
+    # Sell zone with its spawn point, and the upgrade zone: each a flat, bright ring on the floor
+    # around a pale pad, with its icon and name lying on the pad.
     objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-w / 2 + 2.5, 0.05, -1)), "components": [
-        mesh("cylinder", "#2A9D8F", False),
         {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.SellArea", "player": ref("player", "Vorland.Game.Player"),
          "dolarTemplate": {"asset": "Templates/Dollar"}, "dolarSpawnTransform": ref("dollarSpawn")}],
-        "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]})
+        "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]
+        + spot_marking("sell", "SELL", "Coin", "#F4B400", "#12B5A6", "#C8F1EC")})
     objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((w / 2 - 2.5, 0.05, -1)), "components": [
-        mesh("cylinder", "#E9C46A", False),
         {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
-        {"type": "Vorland.Game.UpgradeArea"}]})
+        {"type": "Vorland.Game.UpgradeArea"}],
+        "children": spot_marking("upgrade", "UPGRADE", "ArrowUp", "#F3722C", "#F8961E", "#FDE7C8")})
     # World prompts over the character.
     for cid, panel, comp, text, colour, active in [("sellCanvas", "sellPanel", "Vorland.Game.SellCanvas", "SELL!", "#2A9D8F", False),
                                                    ("upgradeCanvas", "upgradePrompt", "Vorland.Game.UpgradeCanvas", "UPGRADE", "#E9C46A", False)]:
-        objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 3.2, 0)), "components": [
+        # The prompt leans back to face the camera; its panel keeps clear of the head at every size.
+        objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 2.0, 0), (45, 0, 0)), "components": [
             {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
             {"type": comp, "target": ref("player"), ("sellPanel" if comp.endswith("SellCanvas") else "upgradePanel"): ref(panel),
              "growthRate": 0.1}],
             "children": [{"id": panel, "name": panel[0].upper() + panel[1:], "active": active, "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110)),
-                {"type": "Image", "color": colour, "shape": "Rounded"}],
+                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110), (0.5, 0)),
+                {"type": "Image", "color": colour, "shape": "Rounded"},
+                {"type": "Vorland.Game.PromptHeadroom", "head": ref("body")}],
                 "children": [label(panel + "Text", "Label", text, (0.5, 0.5), (0, 0), (360, 110), 64)]}]})
     # Screen UI: coins, movement controls, the four menus under one manager.
     prices = spec["prices"]
     buttons = []
-    for i, (key, title, price, method) in enumerate([("capacity", "CAPACITY", prices[0], "PlayerChangeCapacityButton"),
-                                                       ("speed", "SPEED", prices[1], "PlayerChangeSpeedButton"),
-                                                       ("size", "SIZE", prices[2], "PlayerChangeSizeButton")]):
+    # Each shop tile: title, icon, level, effect, and the price with a coin (or MAX once bought out).
+    for i, (key, title, price, method, icon, effect) in enumerate([
+            ("capacity", "CAPACITY", prices[0], "PlayerChangeCapacityButton", "Bag", "x2 capacity"),
+            ("speed", "SPEED", prices[1], "PlayerChangeSpeedButton", "Chevrons", "+40% speed"),
+            ("size", "SIZE", prices[2], "PlayerChangeSizeButton", "Expand", "+20% size")]):
         bid = key + "Button"
         buttons.append({"id": bid, "name": key[0].upper() + key[1:] + "Button", "components": [
-            rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 330, 0), (300, 300)),
+            rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 330, 0), (310, 420)),
             {"type": "Image", "color": "#FFFFFF", "shape": "Rounded"},
             {"type": "Button", "targetGraphic": ref(bid, "Image"),
-             "onClick": [{"target": ref("gameCanvas", "Vorland.Game.GameCanvas"), "method": method}]}],
+             "onClick": [{"target": ref("gameCanvas", "Vorland.Game.GameCanvas"), "method": method}]},
+            {"type": "Vorland.Game.ShopTile", "shop": ref("gameCanvas", "Vorland.Game.GameCanvas"), "upgrade": key.capitalize(),
+             "player": ref("player", "Vorland.Game.Player"), "levelText": ref(key + "Level", "Text"),
+             "effectText": ref(key + "Effect", "Text"), "priceText": ref(key + "Price", "Text"),
+             "priceRow": ref(key + "PriceRow"), "maxBadge": ref(key + "Max")}],
             "children": [
-                label(bid + "Title", "Title", title, (0.5, 0.5), (0, 70), (280, 80), 48, "#264653"),
-                label(key + "Price", "Price", str(price), (0.5, 0.5), (0, -60), (280, 90), 64, "#264653")]})
+                label(bid + "Title", "Title", title, (0.5, 0.5), (0, 165), (290, 60), 44, "#264653"),
+                {"id": key + "Icon", "name": "Icon", "components": [
+                    rect((0.5, 0.5), (0.5, 0.5), (0, 75), (110, 110)),
+                    {"type": "Image", "color": "#2A9D8F", "shape": icon, "raycastTarget": False}]},
+                label(key + "Level", "Level", "Lv 1", (0.5, 0.5), (0, -5), (290, 50), 40, "#E76F51"),
+                label(key + "Effect", "Effect", effect, (0.5, 0.5), (0, -55), (290, 50), 34, "#6D597A"),
+                {"id": key + "PriceRow", "name": "PriceRow", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -140), (290, 90))],
+                 "children": [
+                     {"id": key + "Coin", "name": "CoinIcon", "components": [
+                         rect((0.5, 0.5), (0.5, 0.5), (-85, 0), (64, 64)),
+                         {"type": "Image", "color": "#F4B400", "shape": "Coin", "raycastTarget": False}]},
+                     label(key + "Price", "Price", str(price), (0.5, 0.5), (30, 0), (180, 90), 64, "#264653")]},
+                dict(label(key + "Max", "Max", "MAX", (0.5, 0.5), (0, -140), (290, 90), 64, "#2A9D8F"), active=False)]})
     ui = {"id": "ui", "name": "UI", "components": [
-        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "sortingOrder": 0}],
+        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "screenMatchMode": "Shrink", "sortingOrder": 0}],
         "children": [
             {"id": "coinPanel", "name": "CoinPanel", "components": [rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)),
-                                                                   {"type": "Image", "color": "#264653CC", "shape": "Rounded"}],
+                                                                   {"type": "Image", "color": "#264653CC", "shape": "Rounded", "raycastTarget": False}],
              "children": [label("coinLabel", "CoinLabel", "0", (0.5, 0.5), (0, 0), (300, 100), 64, "#FFD166")]},
-            {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 0.55), (0, 0), (0, 0))],
+            {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 1), (0, 0), (0, 0))],
              "children": [{"id": "joystick", "name": "Joystick", "components": [
                  rect((0, 0), (1, 1), (0, 0), (0, 0)),
                  {"type": "Joystick", "handleRange": 140}]}]},
@@ -202,8 +246,8 @@ def level_scene(spec):
                       "capacityImage": ref("capacityButton", "Image"), "speedImage": ref("speedButton", "Image"),
                       "sizeImage": ref("sizeButton", "Image"), "sizeButton": ref("sizeButton", "Button")}],
                   "children": [{"id": "shopPanel", "name": "ShopPanel", "active": False, "components": [
-                      rect((0.5, 0.78), (0.5, 0.78), (0, 0), (1040, 380)),
-                      {"type": "Image", "color": "#264653DD", "shape": "Rounded"}], "children": buttons}]},
+                      rect((0.5, 0.76), (0.5, 0.76), (0, 0), (1040, 470)),
+                      {"type": "Image", "color": "#264653DD", "shape": "Rounded", "raycastTarget": False}], "children": buttons}]},
                  {"id": "winCanvas", "name": "WinCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Image", "color": "#00000088"},

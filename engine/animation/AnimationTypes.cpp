@@ -28,6 +28,8 @@ VORLAND_REGISTER_TYPE(RegisterType<Camera>("Camera")
 VORLAND_REGISTER_TYPE(RegisterType<FollowCameraRig>("FollowCameraRig")
                           .Field("follow", &FollowCameraRig::follow)
                           .Field("lookAt", &FollowCameraRig::lookAt)
+                          .Field("lookAtOffset", &FollowCameraRig::lookAtOffset)
+                          .Field("screenHeight", &FollowCameraRig::screenHeight)
                           .Field("followOffset", &FollowCameraRig::followOffset)
                           .Field("damping", &FollowCameraRig::damping));
 

@@ -1,6 +1,7 @@
 // Font: baking the atlas with stb_truetype's packer, UTF-8 decoding and glyph layout.
 #include "engine/render/Font.hpp"
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include "engine/render/RenderException.hpp"
@@ -9,11 +10,13 @@
 namespace Vorland::Engine {
 
 namespace {
-constexpr float kBakeSize = 48.0f;
 constexpr uint32_t kFirst = 32, kCount = 224;  // U+0020 .. U+00FF
 }  // namespace
 
 Font::Font(const std::filesystem::path& path) {
+    // Room around each glyph for its grown quad and the outline samples beyond it (oversampled
+    // texels in x), so no neighbour shows in the rim.
+    constexpr int kPadding = 2 * static_cast<int>(kOutlineBakePixels * kOversampleX) + 2;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RenderException("The font file '" + path.string() + "' cannot be read (install the package fonts-dejavu-core).");
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,12 +35,17 @@ Font::Font(const std::filesystem::path& path) {
     atlas_.assign(static_cast<size_t>(atlasWidth_) * static_cast<size_t>(atlasHeight_), 0);
     std::vector<stbtt_packedchar> packed(kCount);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, 1, nullptr))
+    if (!stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, kPadding, nullptr))
         throw RenderException("The glyph atlas for '" + path.string() + "' cannot be allocated.");
-    stbtt_PackSetOversampling(&pc, 2, 1);
+    stbtt_PackSetOversampling(&pc, static_cast<unsigned>(kOversampleX), 1);
     const int ok = stbtt_PackFontRange(&pc, data.data(), 0, kBakeSize, static_cast<int>(kFirst), static_cast<int>(kCount), packed.data());
     stbtt_PackEnd(&pc);
     if (!ok) throw RenderException("The glyphs of '" + path.string() + "' do not fit the atlas.");
+
+    // Only the rows the packer filled need the widened copy.
+    int usedRows = 0;
+    for (const stbtt_packedchar& c : packed) usedRows = std::max(usedRows, static_cast<int>(c.y1));
+    BuildRim(std::min(atlasHeight_, usedRows + kPadding));
 
     glyphs_.resize(kCount);
     for (uint32_t i = 0; i < kCount; ++i) {
@@ -46,6 +54,47 @@ Font::Font(const std::filesystem::path& path) {
         stbtt_GetPackedQuad(packed.data(), atlasWidth_, atlasHeight_, static_cast<int>(i), &x, &y, &q, 0);
         glyphs_[i] = {q.x0 / kBakeSize, q.y0 / kBakeSize, q.x1 / kBakeSize, q.y1 / kBakeSize, q.s0, q.t0, q.s1, q.t1, x / kBakeSize};
     }
+}
+
+void Font::BuildRim(int rows) {
+    // The most coverage within an ellipse of the outline's radius (wider in x, where the atlas is
+    // oversampled): a horizontal running maximum for each half-width the ellipse's rows need, then
+    // the maximum over the rows.
+    const int rx = static_cast<int>(kOutlineBakePixels * kOversampleX), ry = static_cast<int>(kOutlineBakePixels);
+    const auto w = static_cast<size_t>(atlasWidth_);
+    rim_.assign(atlas_.size(), 0);
+    std::vector<int> halfWidth(static_cast<size_t>(ry) + 1);
+    for (int dy = 0; dy <= ry; ++dy) {
+        const float t = static_cast<float>(dy) / (static_cast<float>(ry) + 0.5f);
+        halfWidth[static_cast<size_t>(dy)] = static_cast<int>(std::lround(static_cast<float>(rx) * std::sqrt(1.0f - t * t)));
+    }
+    std::vector<std::vector<uint8_t>> wide;  // one horizontal maximum per distinct half-width
+    std::vector<int> widths;
+    for (int hw : halfWidth) {
+        if (std::find(widths.begin(), widths.end(), hw) != widths.end()) continue;
+        widths.push_back(hw);
+        std::vector<uint8_t> out(static_cast<size_t>(rows) * w, 0);
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* in = &atlas_[static_cast<size_t>(y) * w];
+            uint8_t* o = &out[static_cast<size_t>(y) * w];
+            for (int x = 0; x < atlasWidth_; ++x) {
+                uint8_t m = 0;
+                for (int k = std::max(0, x - hw); k <= std::min(atlasWidth_ - 1, x + hw); ++k) m = std::max(m, in[k]);
+                o[x] = m;
+            }
+        }
+        wide.push_back(std::move(out));
+    }
+    for (int y = 0; y < rows; ++y)
+        for (int dy = -ry; dy <= ry; ++dy) {
+            const int sy = y + dy;
+            if (sy < 0 || sy >= rows) continue;
+            const int hw = halfWidth[static_cast<size_t>(std::abs(dy))];
+            const auto which = static_cast<size_t>(std::find(widths.begin(), widths.end(), hw) - widths.begin());
+            const uint8_t* in = &wide[which][static_cast<size_t>(sy) * w];
+            uint8_t* o = &rim_[static_cast<size_t>(y) * w];
+            for (size_t x = 0; x < w; ++x) o[x] = std::max(o[x], in[x]);
+        }
 }
 
 std::vector<uint32_t> Font::DecodeUtf8(std::string_view text) {

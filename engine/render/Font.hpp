@@ -35,23 +35,37 @@ public:
     float Descent(float pixelSize) const { return descent_ * pixelSize; }  // negative: below the baseline
     float LineHeight(float pixelSize) const { return lineHeight_ * pixelSize; }
 
+    // Outlined text: the outline's width, in pixels at a pixel size and in atlas coordinates. The
+    // atlas keeps that much empty room around every glyph.
+    float OutlineWidth(float pixelSize) const { return kOutlineBakePixels / kBakeSize * pixelSize; }
+    Vector2 OutlineUv() const {
+        return {kOutlineBakePixels * kOversampleX / static_cast<float>(atlasWidth_), kOutlineBakePixels / static_cast<float>(atlasHeight_)};
+    }
+
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }
     // One byte of coverage per texel, rows from the top.
     const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // The coverage widened by the outline's width (the most of it within that distance), for the
+    // outline drawn around glyphs; the same layout as atlas().
+    const std::vector<uint8_t>& rimAtlas() const { return rim_; }
 
     // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
     static std::vector<uint32_t> DecodeUtf8(std::string_view text);
 
 private:
+    static constexpr float kBakeSize = 48.0f;
+    static constexpr float kOversampleX = 2.0f;
+    static constexpr float kOutlineBakePixels = 3.0f;
     struct Glyph {
         float x0, y0, x1, y1;      // quad at the bake size, y down from the baseline
         float u0, v0, u1, v1;
         float advance;
     };
     const Glyph& Find(uint32_t codepoint) const;
+    void BuildRim(int rows);
 
-    std::vector<uint8_t> atlas_;
+    std::vector<uint8_t> atlas_, rim_;
     int atlasWidth_ = 1024, atlasHeight_ = 1024;
     std::vector<Glyph> glyphs_;  // Latin-1: 32..255
     // Per pixel of size, from the font's vertical metrics.

@@ -60,6 +60,7 @@ MeshData MeshFactory::Create(const std::string& kind, bool coarse) {
     if (kind == MeshKinds::Cylinder) return coarse ? Cylinder(10) : Cylinder();
     if (kind == MeshKinds::Plane) return Plane();
     if (kind == MeshKinds::Cone) return coarse ? Cone(10) : Cone();
+    if (kind == MeshKinds::Ring) return coarse ? Ring(16) : Ring();
     if (kind == MeshKinds::Character) return Character();
     throw ArgumentException("Unknown mesh kind '" + kind + "' (known: " + MeshKinds::KnownList() + ").");
 }
@@ -104,6 +105,17 @@ MeshData MeshFactory::Capsule(int segments, int capRings) {
 MeshData MeshFactory::Cylinder(int segments) {
     MeshData m;
     Revolve(m, {{0, -1, 0, -1}, {0.5f, -1, 0, -1}, {0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}, {0.5f, 1, 0, 1}, {0, 1, 0, 1}}, segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Ring(int segments) {
+    MeshData m;
+    // Around the band's cross-section as the cylinder goes: out along the bottom, up the outside,
+    // in along the top, down the inside.
+    constexpr float in = 0.42f, out = 0.5f;
+    Revolve(m, {{in, -0.5f, 0, -1}, {out, -0.5f, 0, -1}, {out, -0.5f, 1, 0}, {out, 0.5f, 1, 0}, {out, 0.5f, 0, 1}, {in, 0.5f, 0, 1},
+                {in, 0.5f, -1, 0}, {in, -0.5f, -1, 0}},
+            segments);
     return Finish(std::move(m));
 }
 

@@ -48,6 +48,10 @@ struct StreamBuffer {
 
 void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.data()); }
 
+// Blending of translucent things over the frame: the colour mixes by the source's alpha, and the
+// frame's own alpha only ever grows, so an opaque frame stays opaque (screenshots included).
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+
 }  // namespace
 
 struct Renderer::Gpu {
@@ -370,7 +374,7 @@ void Renderer::DrawScene(int width, int height) {
         one[0] = MeshInstance(item.model, item.color);
         if (item.color.a < 1.0f) {
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            BlendOver();
         }
         d.mesh->Draw(one);
         glDisable(GL_BLEND);
@@ -380,7 +384,7 @@ void Renderer::DrawScene(int width, int height) {
     std::erase_if(g.deformed, [&](const auto& kv) { return kv.second.lastFrame != g.frame; });
 
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     glDepthMask(GL_FALSE);
 
     // Blob shadows on the ground, under everything drawn above it.
@@ -436,7 +440,15 @@ void Renderer::DrawScene(int width, int height) {
         try {
             g.font = std::make_unique<Font>();
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, g.font->atlasWidth(), g.font->atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, g.font->atlas().data());
+            // Coverage in red, the outline's widened coverage in green.
+            const std::vector<uint8_t>& cover = g.font->atlas();
+            const std::vector<uint8_t>& rim = g.font->rimAtlas();
+            std::vector<uint8_t> both(cover.size() * 2);
+            for (size_t i = 0; i < cover.size(); ++i) {
+                both[2 * i] = cover[i];
+                both[2 * i + 1] = rim[i];
+            }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, g.font->atlasWidth(), g.font->atlasHeight(), 0, GL_RG, GL_UNSIGNED_BYTE, both.data());
         } catch (const RenderException& e) {
             g.fontFailed = true;
             Log::Error(std::string("Renderer: text is not drawn: ") + e.what());
@@ -462,7 +474,7 @@ void Renderer::DrawScene(int width, int height) {
     UiBatch screenBatch = SceneCollector::ScreenUi(scene, font);
     for (const auto& p : overlay.panels) screenBatch.AddRect(p.min, p.max, p.cornerRadius, p.color);
     if (font)
-        for (const auto& l : overlay.labels) screenBatch.AddText(*font, l.text, l.min, l.max, l.fontSize, l.color);
+        for (const auto& l : overlay.labels) screenBatch.AddText(*font, l.text, l.min, l.max, l.fontSize, l.color, TextHAlign::Center, TextVAlign::Middle, true);
     drawUi(screenBatch, screen);
 
     glDepthMask(GL_TRUE);

@@ -83,6 +83,12 @@ struct ViewVolume {
     }
 };
 
+// A footprint (half extents on the ground) that a round blob shadow stands for.
+bool BlobFits(Vector3 half) {
+    const float a = std::fabs(half.x), b = std::fabs(half.z);
+    return std::max(a, b) <= 2.0f * std::min(a, b) + 1e-4f;
+}
+
 // Below this on-screen radius a curved mesh's coarse version looks the same.
 constexpr float kCoarseBelowPixels = 28.0f;
 
@@ -120,8 +126,9 @@ SceneContents SceneCollector::Collect(float groundHeight, const CameraView& came
                 const Bounds b = MeshBounds(mr->mesh);
                 const Vector3 half = Vector3::Scale(b.half, t.lossyScale());
                 const Vector3 pos = t.TransformPoint(b.centre);
-                // Shadows of objects just outside the view may still fall inside it.
-                if (mr->castShadow)
+                // Shadows of objects just outside the view may still fall inside it. A blob is a
+                // disc: only round-ish footprints get one (a wall's would smear over the floor).
+                if (mr->castShadow && BlobFits(half))
                     casters.push_back({pos, pos.y - std::fabs(half.y), std::max(std::fabs(half.x), std::fabs(half.z))});
                 if (mr->mesh == MeshKinds::Plane)
                     planes.push_back({pos.y, pos.x - std::fabs(half.x), pos.x + std::fabs(half.x), pos.z - std::fabs(half.z), pos.z + std::fabs(half.z)});
@@ -196,6 +203,10 @@ void AddItem(UiBatch& batch, const UiDrawItem& item, const Rect& r, float scale,
     const Color color = item.color();
     if (color.a <= 0.0f) return;
     if (auto* image = dynamic_cast<Image*>(item.graphic)) {
+        if (image->shape >= ImageShape::Coin) {
+            batch.AddIcon(r.min(), r.max(), static_cast<UiIcon>(static_cast<int>(image->shape) - static_cast<int>(ImageShape::Coin) + 1), color);
+            return;
+        }
         float radius = 0;
         if (image->shape == ImageShape::Rounded) radius = image->cornerRadius * scale;
         else if (image->shape == ImageShape::Circle) radius = std::min(r.width, r.height) * 0.5f;
@@ -205,7 +216,7 @@ void AddItem(UiBatch& batch, const UiDrawItem& item, const Rect& r, float scale,
         const int a = static_cast<int>(text->alignment);
         const TextHAlign h = a % 3 == 0 ? TextHAlign::Left : a % 3 == 1 ? TextHAlign::Center : TextHAlign::Right;
         const TextVAlign v = a / 3 == 0 ? TextVAlign::Top : a / 3 == 1 ? TextVAlign::Middle : TextVAlign::Bottom;
-        batch.AddText(*font, text->text, r.min(), r.max(), text->fontSize * scale, color, h, v);
+        batch.AddText(*font, text->text, r.min(), r.max(), text->fontSize * scale, color, h, v, text->outline);
     }
 }
 

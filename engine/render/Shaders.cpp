@@ -135,9 +135,62 @@ in vec4 vColor;
 in vec3 vUvMode;
 uniform sampler2D uFont;
 out vec4 fragColor;
+// Distance from q to the segment a-b.
+float segment(vec2 q, vec2 a, vec2 b) {
+    vec2 pa = q - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
+float box(vec2 q, vec2 centre, vec2 halfSize, float r) {
+    vec2 d = abs(q - centre) - halfSize + vec2(r);
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
+}
+// Signed distance (negative inside) of icon `id` at q, in units of the icon's half size.
+float icon(int id, vec2 q) {
+    if (id == 1) {  // coin: a disc with a groove inside its rim
+        float l = length(q);
+        return max(l - 0.98, -(abs(l - 0.74) - 0.06));
+    }
+    if (id == 2) {  // up arrow: a triangular head on a shaft
+        float head = max(0.05 - q.y, max(dot(q - vec2(0.0, 0.95), normalize(vec2(1.0, 0.95))), dot(q - vec2(0.0, 0.95), normalize(vec2(-1.0, 0.95)))));
+        return min(head, box(q, vec2(0.0, -0.42), vec2(0.3, 0.52), 0.06));
+    }
+    if (id == 3) {  // double chevron pointing right
+        float w = 0.15;
+        float a = min(segment(q, vec2(-0.75, 0.65), vec2(-0.1, 0.0)), segment(q, vec2(-0.1, 0.0), vec2(-0.75, -0.65)));
+        float b = min(segment(q, vec2(0.05, 0.65), vec2(0.7, 0.0)), segment(q, vec2(0.7, 0.0), vec2(0.05, -0.65)));
+        return min(a, b) - w;
+    }
+    if (id == 4) {  // bag: a rounded body with a handle
+        float body = box(q, vec2(0.0, -0.25), vec2(0.82, 0.62), 0.22);
+        float handle = max(abs(length(q - vec2(0.0, 0.37)) - 0.42) - 0.1, 0.37 - q.y);
+        return min(body, handle);
+    }
+    if (id == 5) {  // size: a round body between four corner brackets
+        vec2 a = abs(q);
+        float brackets = min(segment(a, vec2(0.92, 0.92), vec2(0.45, 0.92)), segment(a, vec2(0.92, 0.92), vec2(0.92, 0.45))) - 0.1;
+        return min(brackets, length(q) - 0.42);
+    }
+    return length(q) - 1.0;
+}
 void main() {
     float alpha;
-    if (vUvMode.z > 0.5) {
+    if (vUvMode.z > 2.5) {
+        float half_ = max(vHalfSizeRadius.x, 1e-4);
+        float d = icon(int(vUvMode.x + 0.5), vLocal / half_) * half_;
+        float w = max(fwidth(d), 1e-4);
+        alpha = clamp(0.5 - d / w, 0.0, 1.0);
+    } else if (vUvMode.z > 1.5) {
+        // Outlined glyph: the atlas's green channel is the coverage widened by the outline's
+        // width; the rim is drawn under the glyph itself.
+        vec2 cover = texture(uFont, vUvMode.xy).rg;
+        float a = cover.r;
+        float rim = max(cover.g, a);
+        float rimAlpha = rim * 0.9;
+        float outA = a + rimAlpha * (1.0 - a);
+        vec3 rgb = outA > 0.0 ? (vColor.rgb * a + vHalfSizeRadius * rimAlpha * (1.0 - a)) / outA : vColor.rgb;
+        fragColor = vec4(rgb, vColor.a * outA);
+        return;
+    } else if (vUvMode.z > 0.5) {
         alpha = texture(uFont, vUvMode.xy).r;
     } else {
         // Signed distance to a rounded rectangle, antialiased over one pixel.

@@ -1,5 +1,6 @@
 // Canvas: scaling to the screen and registration with the event system.
 #include "engine/ui/Canvas.hpp"
+#include <algorithm>
 #include <cmath>
 #include "engine/app/Runtime.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -13,6 +14,8 @@ float Canvas::scaleFactor() const {
     const Runtime& rt = Runtime::Current();
     const float w = static_cast<float>(rt.screenWidth), h = static_cast<float>(rt.screenHeight);
     if (!(w > 0 && h > 0 && referenceResolution.x > 0 && referenceResolution.y > 0)) return 1.0f;
+    if (screenMatchMode == CanvasScreenMatch::Shrink) return std::min(w / referenceResolution.x, h / referenceResolution.y);
+    if (screenMatchMode == CanvasScreenMatch::Expand) return std::max(w / referenceResolution.x, h / referenceResolution.y);
     const float m = std::isfinite(matchWidthOrHeight) ? Mathf::Clamp01(matchWidthOrHeight) : 0.5f;
     const float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * m);

@@ -19,10 +19,18 @@ namespace Vorland::Engine {
 enum class CanvasRenderMode { ScreenSpace = 0, WorldSpace = 1 };
 VORLAND_ENUM_NAMES(CanvasRenderMode, {"ScreenSpace", CanvasRenderMode::ScreenSpace}, {"WorldSpace", CanvasRenderMode::WorldSpace})
 
+// How a screen-space canvas's factor follows the screen: a blend of the width and height ratios
+// (matchWidthOrHeight), the smaller ratio (the whole reference rectangle stays on every screen)
+// or the larger one (the reference rectangle covers the screen).
+enum class CanvasScreenMatch { MatchWidthOrHeight = 0, Shrink = 1, Expand = 2 };
+VORLAND_ENUM_NAMES(CanvasScreenMatch, {"MatchWidthOrHeight", CanvasScreenMatch::MatchWidthOrHeight},
+                   {"Shrink", CanvasScreenMatch::Shrink}, {"Expand", CanvasScreenMatch::Expand})
+
 class Canvas final : public Behaviour {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     Vector2 referenceResolution{1080, 1920};
+    CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;
     // 0 matches the width, 1 the height (values outside [0, 1] are clamped).
     float matchWidthOrHeight = 0.5f;
     // Canvases with a higher order are drawn above and hit first; equal orders keep activation order.

@@ -6,8 +6,13 @@
 
 namespace Vorland::Engine {
 
-enum class ImageShape { Rect = 0, Rounded = 1, Circle = 2 };
-VORLAND_ENUM_NAMES(ImageShape, {"Rect", ImageShape::Rect}, {"Rounded", ImageShape::Rounded}, {"Circle", ImageShape::Circle})
+// The plain shapes, and icons drawn by the renderer from their outlines (each fills the largest
+// square centred in the rectangle): a coin with its rim, an up arrow, a double chevron (speed), a
+// bag with a handle (capacity), a body between corner brackets (size).
+enum class ImageShape { Rect = 0, Rounded = 1, Circle = 2, Coin = 3, ArrowUp = 4, Chevrons = 5, Bag = 6, Expand = 7 };
+VORLAND_ENUM_NAMES(ImageShape, {"Rect", ImageShape::Rect}, {"Rounded", ImageShape::Rounded}, {"Circle", ImageShape::Circle},
+                   {"Coin", ImageShape::Coin}, {"ArrowUp", ImageShape::ArrowUp}, {"Chevrons", ImageShape::Chevrons},
+                   {"Bag", ImageShape::Bag}, {"Expand", ImageShape::Expand})
 
 class Image final : public Graphic {
 public:

@@ -31,6 +31,8 @@ public:
     // Line height in canvas units.
     float fontSize = 48.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
+    // A contrasting rim around the glyphs, so the text reads over the scene and over panels alike.
+    bool outline = true;
 };
 
 }  // namespace Vorland::Engine

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "engine/animation/Camera.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "framework/levels/ILevelLoader.hpp"
@@ -48,6 +49,30 @@ TEST_F(GameFixture, AutoplayWinsEveryShippedLevelInBoundedTime) {
     for (const LevelRecord& r : session->levels()) upgrades += r.capacity + r.size;
     EXPECT_GE(upgrades, 6);
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+TEST_F(GameFixture, TheCameraKeepsItsViewingDirectionThroughAPlayedLevel) {
+    GameOptions o;
+    o.autoplay = true;
+    o.levels = 1;
+    StartGame(o);
+    StepSeconds(0.1);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Quaternion start = cam->transform().rotation();
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    int frames = 0;
+    Step([&] {
+        if (session->Finished() || Camera::main() != cam) return true;
+        const Vector3 p = player()->transform().position();
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        EXPECT_GT(std::fabs(Quaternion::Dot(cam->transform().rotation(), start)), 0.999999f) << "turned at frame " << frames;
+        ++frames;
+        return false;
+    }, 120.0);
+    EXPECT_GT(maxX - minX, 4.0f) << "the run went left and right";
+    EXPECT_GT(maxZ - minZ, 4.0f) << "and back and forth";
+    EXPECT_EQ(session->levelsWon(), 1);
 }
 
 TEST_F(GameFixture, ARestartResumesAfterTheLastWonLevelWithTheStoredBalance) {

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include "engine/input/Input.hpp"
+#include "engine/ui/Joystick.hpp"
+#include "engine/ui/UiElementLocator.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/levels/ILevelLoader.hpp"
@@ -15,6 +17,7 @@
 #include "game/flow/WinCanvas.hpp"
 #include "game/food/Food.hpp"
 #include "game/shop/GameCanvas.hpp"
+#include "game/shop/ShopTile.hpp"
 #include "game/zones/SellArea.hpp"
 #include "tests/game/GameFixture.hpp"
 
@@ -201,6 +204,82 @@ TEST_F(GameFixture, ShopPricesCountsCooldownAndDimming) {
     // Leaving the zone hides the shop panel.
     Teleport(kFarAway);
     EXPECT_FALSE(shop->upgradePanel->activeSelf());
+}
+
+TEST_F(GameFixture, ShopTilesShowLevelEffectAffordabilityAndMaxAfterTheLastPurchase) {
+    StartGame();
+    TapToPlay();
+    auto* shop = Find<GameCanvas>();
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));
+    auto* capacity = shop->capacityImage->sceneObject().GetComponent<ShopTile>();
+    auto* speed = shop->speedImage->sceneObject().GetComponent<ShopTile>();
+    ASSERT_TRUE(capacity && speed) << "every shop button carries its tile";
+    PlayerPrefsEntries::Coin().SetValue(shop->speedButtonPrice - 1);
+    host->StepFrame();
+    EXPECT_EQ(speed->priceText->color, speed->tooExpensiveColor) << "a price the balance does not cover is marked";
+    EXPECT_EQ(speed->levelText->text, "Lv 1");
+    EXPECT_EQ(speed->effectText->text, "+40% speed");
+    EXPECT_EQ(capacity->effectText->text, "x2 capacity");
+
+    PlayerPrefsEntries::Coin().SetValue(100000);
+    for (int bought = 1; bought <= 4; ++bought) {
+        Click("CapacityButton");
+        EXPECT_EQ(capacity->levelText->text, "Lv " + std::to_string(bought + 1));
+        EXPECT_EQ(capacity->maxBadge->activeSelf(), bought == 4) << "after purchase " << bought;
+        EXPECT_EQ(capacity->priceRow->activeSelf(), bought < 4) << "after purchase " << bought;
+    }
+    EXPECT_EQ(speed->priceText->color, speed->priceColor);
+    EXPECT_FALSE(speed->maxBadge->activeSelf()) << "the other upgrades are not bought out";
+    EXPECT_EQ(shop->capacityText->text, std::to_string(shop->capacityButtonPrice)) << "the price label still holds the next price";
+}
+
+TEST_F(GameFixture, WorldPromptsStayJustAboveTheHeadAtEverySize) {
+    StartGame();
+    TapToPlay();
+    PlayerPrefsEntries::Coin().SetValue(100000);
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));
+    SceneObject* panels[] = {Find<SellCanvas>()->sellPanel.get(), Find<UpgradeCanvas>()->upgradePanel.get()};
+    for (int size = 0; size <= 4; ++size) {
+        if (size > 0) Click("SizeButton");
+        StepSeconds(0.5);  // the size button's cooldown and the growth tween
+        // The character mesh is 1.8 tall on its origin.
+        const Transform& body = *player()->playerTransform;
+        const float headTop = body.position().y + 1.8f * body.lossyScale().y;
+        for (SceneObject* panel : panels) {
+            panel->SetActive(true);
+            host->StepFrame();
+            Vector3 corners[4];
+            panel->GetComponent<RectTransform>()->GetWorldCorners(corners);
+            const float bottom = std::min(corners[0].y, corners[3].y);
+            EXPECT_GT(bottom, headTop + 0.1f) << panel->name() << " at size " << size;
+            EXPECT_LT(bottom, headTop + 1.0f) << panel->name() << " floats off at size " << size;
+        }
+    }
+    EXPECT_EQ(Find<GameCanvas>()->sizeClickCount, 4);
+}
+
+TEST_F(GameFixture, DragsAnywhereButOnButtonsSteerTheJoystick) {
+    StartGame();
+    TapToPlay();
+    PlayerPrefsEntries::Coin().SetValue(0);
+    Teleport(Ground(Find<UpgradeArea>()->transform().position()));  // the shop's buttons are up
+    const auto onButton = UiElementLocator::ScreenCenter("SpeedButton");
+    ASSERT_TRUE(onButton.has_value());
+    struct Case { const char* where; Vector2 at; bool steers; } cases[] = {
+        {"near the top", {300, 1850}, true}, {"in the middle", {540, 1000}, true}, {"near the bottom", {540, 200}, true},
+        {"on the shop panel between two buttons", {375, onButton->y}, true}, {"on a shop button", *onButton, false}};
+    auto* stick = player()->joystick.get();
+    for (const Case& c : cases) {
+        host->PointerDown(1, c.at);
+        host->StepFrame();
+        for (int i = 1; i <= 5; ++i) {
+            host->PointerMove(1, c.at + Vector2{-60.0f * static_cast<float>(i), 0});
+            host->StepFrame();
+        }
+        EXPECT_EQ(stick->Horizontal() < -0.5f, c.steers) << c.where;
+        host->PointerUp(1, c.at);
+        host->StepFrame();
+    }
 }
 
 TEST_F(GameFixture, SizeClickWithTooFewCoinsStillStartsTheCooldown) {

@@ -15,6 +15,7 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
         {"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},       {"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
         {"plane", {-5, 0, -5}, {5, 0, 5}},                      {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
         {"character", {-0.55f, 0, -0.55f}, {0.55f, 1.8f, 0.55f}},  // standing on the origin
+        {"ring", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
         MeshData m = MeshFactory::Create(c.kind);
@@ -30,8 +31,12 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
             if (m.vertices[m.indices[i]].paint > 0) continue;
             ++triangles;
             const Vector3 centroid = (a + b + cc) / 3.0f;
-            // Every kind is convex or nearly so about its centre; the plane faces up.
-            const Vector3 outward = std::string(c.kind) == "plane" ? Vector3::up() : centroid - (c.min + c.max) * 0.5f;
+            // Every kind but the ring is convex or nearly so about its centre; the plane faces up;
+            // the ring's inner wall faces its hole, as its vertex normals say.
+            const std::string kind = c.kind;
+            const Vector3 outward = kind == "plane" ? Vector3::up()
+                                    : kind == "ring" ? m.vertices[m.indices[i]].normal + m.vertices[m.indices[i + 1]].normal + m.vertices[m.indices[i + 2]].normal
+                                                     : centroid - (c.min + c.max) * 0.5f;
             if (Vector3::Dot(n, outward) < 0) ++inward;
         }
         EXPECT_GT(triangles, 0) << c.kind;

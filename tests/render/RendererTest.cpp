@@ -139,6 +139,25 @@ TEST_F(RendererTest, BlobShadowDarkensTheGroundUnderAnObject) {
     EXPECT_LT(shaded.r, lit.r - 0.05f);
 }
 
+TEST_F(RendererTest, OnlyRoundFootprintsCastABlobSoWallsLeaveTheFloorItsColour) {
+    CameraView cam;
+    cam.position = {0, 10, 0};
+    cam.rotation = Quaternion::Euler(90, 0, 0);  // straight down
+    renderer->cameraOverride = cam;
+    Spawn("plane", {0, 0, 0}, Color::white());
+    const Color bare = renderer->RenderToImage(64, 64).At(32, 32);
+    struct Case { const char* what; Vector3 scale; bool darkens; } cases[] = {
+        {"a long wall", {1, 1.2f, 14}, false}, {"a crate of the same width", {1.6f, 1.2f, 1.6f}, true}};
+    for (const Case& c : cases) {
+        // All but invisible, so the ground under it shows.
+        MeshRenderer* r = Spawn("box", {0, 0.6f, 0}, Color(1, 0, 0, 0.02f), c.scale);
+        r->castShadow = true;
+        const Color seen = renderer->RenderToImage(64, 64).At(32, 32);
+        EXPECT_EQ(seen.r < bare.r - 0.05f, c.darkens) << c.what;
+        Object::DestroyImmediate(&r->sceneObject());
+    }
+}
+
 TEST_F(RendererTest, ScreenshotIsAPngOfTheRequestedSize) {
     Spawn("box", {0, 0, 0}, Color::red());
     const auto path = std::filesystem::temp_directory_path() / ("vorland-shot-" + std::to_string(::getpid()) + ".png");

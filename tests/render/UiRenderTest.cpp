@@ -83,6 +83,40 @@ TEST_F(UiRenderTest, TextLabelsDrawGlyphsInsideTheirRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(UiRenderTest, OutlinedTextHasAContrastingRimThatReadsOnItsOwnColour) {
+    // White text on a white panel: only the outline can show it.
+    struct Case { bool outline; bool rimSeen; } cases[] = {{true, true}, {false, false}};
+    Panel("Back", {540, 960}, {1080, 1920}, Color::white());
+    SceneObject* label = Element("Label", {540, 1000}, {800, 200});
+    auto* text = label->AddComponent<Text>();
+    text->text = "SELL";
+    text->fontSize = 160;
+    text->color = Color::white();
+    for (const Case& c : cases) {
+        text->outline = c.outline;
+        FrameImage img = Frame();
+        int dark = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (img.At(x, y).r < 0.5f) ++dark;
+        EXPECT_EQ(dark > 100, c.rimSeen) << "outline " << c.outline << ": " << dark << " dark pixels";
+    }
+}
+
+TEST_F(UiRenderTest, FramesStayOpaqueUnderTranslucentPanelsTextAndMeshes) {
+    Spawn("sphere", {0, 0, 0}, Color(1, 0, 0, 0.5f), {3, 3, 3});
+    Panel("Veil", {540, 960}, {900, 900}, Color(0, 0, 0, 0.4f));
+    auto* text = Element("Label", {540, 960}, {800, 200})->AddComponent<Text>();
+    text->text = "0";
+    text->fontSize = 200;
+    text->color = Color(1, 1, 0, 0.7f);
+    FrameImage img = Frame();
+    int translucent = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        if (img.rgba[i] != 255) ++translucent;
+    EXPECT_EQ(translucent, 0);
+}
+
 TEST_F(UiRenderTest, ButtonsShowTheirTintAndCanvasGroupsTheirAlpha) {
     Image* enabledImage = Panel("Enabled", {300, 1000}, {300, 200}, Color::white());
     enabledImage->sceneObject().AddComponent<Button>();

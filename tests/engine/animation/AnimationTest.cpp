@@ -10,6 +10,7 @@
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/LoadContext.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/render/CameraView.hpp"
 #include "engine/tween/AnimationCurve.hpp"
 #include "engine/tween/Ease.hpp"
 
@@ -66,8 +67,10 @@ TEST_F(AnimationTest, FollowRigSnapsAtItsFirstFrameThenFollowsWithDamping) {
     host.StepFrame();
     EXPECT_EQ(rig->transform().position(), (Vector3{0, 8, -10}));
     EXPECT_GT(rig->transform().forward().z, 0.5f) << "turned towards the target";
+    const Quaternion aimed = rig->transform().rotation();
     rig->SetFollowOffset(rig->FollowOffset() + Vector3{0, 5, -6});
     host.StepFrame();
+    EXPECT_EQ(rig->transform().rotation(), aimed) << "a new offset moves the rig without turning it";
     Vector3 p = rig->transform().position();
     EXPECT_GT(p.y, 8.0f);
     EXPECT_LT(p.y, 13.0f) << "damped: part of the way";
@@ -76,6 +79,36 @@ TEST_F(AnimationTest, FollowRigSnapsAtItsFirstFrameThenFollowsWithDamping) {
     Object::DestroyImmediate(target);
     host.StepFrame();  // a destroyed target leaves the rig where it is
     EXPECT_TRUE(Vector3::Approx(rig->transform().position(), {0, 13, -16}));
+}
+
+TEST_F(AnimationTest, FollowRigAimsOnceWithTheTargetAtItsScreenHeightAndNeverTurns) {
+    auto* target = SceneObject::Create("target");
+    SceneObject* o = SceneObject::Create("rig");
+    auto* cam = o->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    auto* rig = o->AddComponent<FollowCameraRig>();
+    rig->follow = &target->transform();
+    rig->lookAt = &target->transform();
+    rig->lookAtOffset = {0, 1, 0};
+    rig->screenHeight = 0.45f;
+    rig->damping = 0.1f;
+    host.StepFrame();
+    CameraView view;
+    view.position = o->transform().position();
+    view.rotation = o->transform().rotation();
+    view.fieldOfView = 60;
+    const Vector3 onScreen = view.WorldToScreenPoint({0, 1, 0}, 1080, 1920);
+    EXPECT_NEAR(onScreen.x, 540, 1);
+    EXPECT_NEAR(onScreen.y / 1920, 0.45f, 0.005f);
+    const Quaternion aimed = o->transform().rotation();
+    // The target runs about the field; the rig follows it and keeps its direction.
+    for (int i = 0; i < 120; ++i) {
+        target->transform().setPosition({8 * std::sin(i * 0.1f), 0, 5 * std::cos(i * 0.07f)});
+        host.StepFrame();
+        ASSERT_EQ(o->transform().rotation(), aimed) << "frame " << i;
+    }
+    host.StepSeconds(2);
+    EXPECT_LT(Vector3::Distance(o->transform().position(), target->transform().position() + rig->followOffset), 0.01f);
 }
 
 TEST_F(AnimationTest, ParticlesEmitAtTheirRateLiveTheirLifetimeAndStop) {

@@ -59,9 +59,12 @@ TEST_F(UiFixture, ChildrenAreLaidOutInTheirParentAndScaledWithIt) {
 }
 
 TEST(CanvasScaling, MatchesWidthOrHeightOfTheReferenceResolution) {
-    struct Case { int w, h; float match, factor; };
+    struct Case { int w, h; float match, factor; CanvasScreenMatch mode = CanvasScreenMatch::MatchWidthOrHeight; };
     const Case cases[] = {
         {1080, 1920, 0.5f, 1.0f},
+        {1080, 2400, 0.5f, 1.0f, CanvasScreenMatch::Shrink},   // 9:20: the width limits
+        {1080, 1440, 0.5f, 0.75f, CanvasScreenMatch::Shrink},  // 3:4: the height limits
+        {1080, 1440, 0.5f, 1.0f, CanvasScreenMatch::Expand},
         {540, 960, 0.0f, 0.5f},
         {540, 960, 1.0f, 0.5f},
         {1080, 2400, 0.0f, 1.0f},                        // a taller phone, matching the width
@@ -77,6 +80,7 @@ TEST(CanvasScaling, MatchesWidthOrHeightOfTheReferenceResolution) {
         HeadlessHost host(o);
         auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
         canvas->matchWidthOrHeight = c.match;
+        canvas->screenMatchMode = c.mode;
         EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-5) << c.w << "x" << c.h << " match " << c.match;
     }
 }
