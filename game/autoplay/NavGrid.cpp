@@ -1,0 +1,137 @@
+// NavGrid: A* over 8-connected cells (no cutting of blocked corners), then the path pulled straight
+// wherever the segment between two of its points stays clear.
+#include "game/autoplay/NavGrid.hpp"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace Vorland::Game {
+
+using Vorland::Engine::Bounds;
+using Vorland::Engine::Vector3;
+
+void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, float clearance, float cell) {
+    cell_ = cell;
+    originX_ = extent.min().x;
+    originZ_ = extent.min().z;
+    width_ = std::max(1, static_cast<int>(std::ceil(extent.size().x / cell)));
+    depth_ = std::max(1, static_cast<int>(std::ceil(extent.size().z / cell)));
+    blocked_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
+    for (const Bounds& b : obstacles) {
+        const float x0 = b.min().x - clearance, x1 = b.max().x + clearance, z0 = b.min().z - clearance, z1 = b.max().z + clearance;
+        const int cx0 = std::max(0, static_cast<int>(std::floor((x0 - originX_) / cell))), cx1 = std::min(width_ - 1, static_cast<int>((x1 - originX_) / cell));
+        const int cz0 = std::max(0, static_cast<int>(std::floor((z0 - originZ_) / cell))), cz1 = std::min(depth_ - 1, static_cast<int>((z1 - originZ_) / cell));
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) {
+                const Vector3 c = Centre(x, z);
+                if (c.x >= x0 && c.x <= x1 && c.z >= z0 && c.z <= z1) blocked_[static_cast<size_t>(Index(x, z))] = 1;
+            }
+    }
+}
+
+Vector3 NavGrid::Centre(int x, int z) const {
+    return {originX_ + (static_cast<float>(x) + 0.5f) * cell_, 0, originZ_ + (static_cast<float>(z) + 0.5f) * cell_};
+}
+
+bool NavGrid::CellOf(Vector3 p, int& x, int& z) const {
+    x = static_cast<int>(std::floor((p.x - originX_) / cell_));
+    z = static_cast<int>(std::floor((p.z - originZ_) / cell_));
+    return x >= 0 && z >= 0 && x < width_ && z < depth_;
+}
+
+bool NavGrid::Blocked(Vector3 p) const {
+    int x, z;
+    return !CellOf(p, x, z) || blocked_[static_cast<size_t>(Index(x, z))] != 0;
+}
+
+bool NavGrid::LineClear(Vector3 a, Vector3 b) const {
+    if (empty()) return true;
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float len = std::sqrt(dx * dx + dz * dz);
+    const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.5f))));
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        if (Blocked({a.x + dx * t, 0, a.z + dz * t})) return false;
+    }
+    return true;
+}
+
+int NavGrid::NearestFree(int x0, int z0) const {
+    // Rings of growing radius around the cell; the first free cell found is near enough.
+    for (int r = 0; r < std::max(width_, depth_); ++r)
+        for (int z = z0 - r; z <= z0 + r; ++z)
+            for (int x = x0 - r; x <= x0 + r; ++x) {
+                if (std::max(std::abs(x - x0), std::abs(z - z0)) != r || x < 0 || z < 0 || x >= width_ || z >= depth_) continue;
+                if (!blocked_[static_cast<size_t>(Index(x, z))]) return Index(x, z);
+            }
+    return -1;
+}
+
+std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
+    std::vector<Vector3> path;
+    if (empty()) return {to};
+    int fx, fz, tx, tz;
+    CellOf(from, fx, fz);
+    CellOf(to, tx, tz);
+    fx = std::clamp(fx, 0, width_ - 1), fz = std::clamp(fz, 0, depth_ - 1);
+    tx = std::clamp(tx, 0, width_ - 1), tz = std::clamp(tz, 0, depth_ - 1);
+    const int start = blocked_[static_cast<size_t>(Index(fx, fz))] ? NearestFree(fx, fz) : Index(fx, fz);
+    const int goal = blocked_[static_cast<size_t>(Index(tx, tz))] ? NearestFree(tx, tz) : Index(tx, tz);
+    if (start < 0 || goal < 0) return path;
+
+    const size_t n = blocked_.size();
+    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
+    std::vector<int> came(n, -1);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    const int gx = goal % width_, gz = goal / width_;
+    auto heuristic = [&](int i) {
+        const int ax = std::abs(i % width_ - gx), az = std::abs(i / width_ - gz);
+        return static_cast<float>(std::max(ax, az)) + 0.41421356f * static_cast<float>(std::min(ax, az));
+    };
+    cost[static_cast<size_t>(start)] = 0;
+    open.push({heuristic(start), start});
+    while (!open.empty()) {
+        auto [f, i] = open.top();
+        open.pop();
+        if (i == goal) break;
+        const float g = cost[static_cast<size_t>(i)];
+        if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
+        const int x = i % width_, z = i / width_;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dz) continue;
+                const int nx = x + dx, nz = z + dz;
+                if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_ || blocked_[static_cast<size_t>(Index(nx, nz))]) continue;
+                if (dx && dz && (blocked_[static_cast<size_t>(Index(x + dx, z))] || blocked_[static_cast<size_t>(Index(x, z + dz))])) continue;
+                const int j = Index(nx, nz);
+                const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
+                if (ng < cost[static_cast<size_t>(j)]) {
+                    cost[static_cast<size_t>(j)] = ng;
+                    came[static_cast<size_t>(j)] = i;
+                    open.push({ng + heuristic(j), j});
+                }
+            }
+    }
+    if (goal != start && came[static_cast<size_t>(goal)] < 0) return path;
+
+    std::vector<Vector3> cells;
+    for (int i = goal; i != start; i = came[static_cast<size_t>(i)]) cells.push_back(Centre(i % width_, i / width_));
+    std::reverse(cells.begin(), cells.end());
+    cells.push_back(to);
+    // Pull straight: from where we stand, walk to the farthest point still in clear sight.
+    Vector3 at = from;
+    size_t k = 0;
+    while (k < cells.size()) {
+        size_t far = k;
+        for (size_t j = cells.size(); j-- > k + 1;)
+            if (LineClear(at, cells[j])) { far = j; break; }
+        path.push_back(cells[far]);
+        at = cells[far];
+        k = far + 1;
+    }
+    return path;
+}
+
+}  // namespace Vorland::Game
