@@ -51,6 +51,11 @@ def label(obj_id, name, text, anchor, pos, size, font=64, colour="#FFFFFF"):
         {"type": "Text", "text": text, "fontSize": font, "color": colour, "alignment": "Center"}]}
 
 
+def with_component(obj, component):
+    obj["components"].append(component)
+    return obj
+
+
 def food_object(ids, x, y, z, size, capacity, price, colour, kind="sphere", yaw=0):
     radius = 0.25 + 0.3 * size
     return {"id": ids.next("food"), "name": "Food", "transform": xf((x, y + radius, z), (0, yaw, 0), scale=(radius * 2,) * 3),
@@ -181,9 +186,8 @@ def level_scene(spec, index):
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Vorland.Game.MainCanvas", "moveCanvas": ref("moveCanvas")}],
                   "children": [label("tapLabel", "TapToPlay", "TAP TO PLAY", (0.5, 0.62), (0, 0), (900, 160), 96, "#FFFFFF"),
-                               dict(label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653"),
-                                    components=label("x", "", "", (0.5, 0.72), (0, 0), (900, 140), 80, "#264653")["components"] +
-                                    [{"type": "Vorland.Game.LevelNumberLabel", "levelText": ref("levelLabel", "Text")}])]},
+                               with_component(label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653"),
+                                              {"type": "Vorland.Game.LevelNumberLabel", "levelText": ref("levelLabel", "Text")})]},
                  {"id": "gameCanvas", "name": "GameCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Vorland.Game.GameCanvas", "upgradePanel": ref("shopPanel"),
@@ -198,9 +202,8 @@ def level_scene(spec, index):
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Image", "color": "#00000088"},
                      {"type": "Vorland.Game.WinCanvas", "nextLevelButton": ref("nextButton", "Button")}],
-                  "children": [dict(label("winLabel", "WinLabel", "LEVEL COMPLETE!", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166"),
-                                    components=label("x", "", "", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166")["components"] +
-                                    [{"type": "Vorland.Game.LevelCompleteTitle", "title": ref("winLabel", "Text")}]),
+                  "children": [with_component(label("winLabel", "WinLabel", "LEVEL COMPLETE!", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166"),
+                                              {"type": "Vorland.Game.LevelCompleteTitle", "title": ref("winLabel", "Text")}),
                                {"id": "nextButton", "name": "NextLevelButton", "components": [
                                    rect((0.5, 0.4), (0.5, 0.4), (0, 0), (560, 180)),
                                    {"type": "Image", "color": "#2A9D8F", "shape": "Rounded"},

@@ -1,7 +1,8 @@
 // Food meshes: each a handful of primitives placed, scaled and turned into one mesh, so a level's
 // food of one kind stays one instanced draw however many there are. The part that carries a level's
 // palette takes the renderer's colour (paint 0); the rest is painted in fixed colours (stems,
-// leaves, buns, wafers). Every kind fits the unit sphere about the origin, like the food's trigger.
+// leaves, buns, wafers). Every kind fits the unit box about the origin, like the food's trigger
+// sphere, and rests on its bottom.
 #include <cmath>
 #include <string>
 #include "engine/core/Exceptions.hpp"
@@ -155,7 +156,7 @@ MeshData MeshFactory::Food(const std::string& kind, bool coarse) {
     } else if (kind == K::Carrot) {
         Add(m, Lathe({{0, -0.46f}, {0.08f, -0.30f}, {0.16f, 0.0f}, {0.22f, 0.22f}, {0.18f, 0.30f}, {0, 0.30f}}, seg), Body({1, 1, 1}, {}));
         for (int i = 0; i < 3; ++i)
-            Add(m, ball, Paint(kLeaf, {0.07f, 0.34f, 0.07f}, {0.05f * static_cast<float>(i - 1), 0.40f, 0}, {0, 0, 20.0f * static_cast<float>(1 - i)}));
+            Add(m, ball, Paint(kLeaf, {0.07f, 0.26f, 0.07f}, {0.05f * static_cast<float>(i - 1), 0.36f, 0}, {0, 0, 20.0f * static_cast<float>(1 - i)}));
     } else if (kind == K::Cheese) {
         Add(m, Prism({{-0.42f, -0.30f}, {0.46f, 0.0f}, {-0.42f, 0.30f}}, -0.2f, 0.2f), Body({1, 1, 1}, {}));
         for (Vector3 h : {Vector3{-0.2f, 0.2f, 0.05f}, Vector3{0.05f, 0.2f, -0.05f}, Vector3{-0.3f, 0.2f, -0.15f}, Vector3{-0.42f, 0.0f, 0.1f}})
@@ -173,6 +174,9 @@ MeshData MeshFactory::Food(const std::string& kind, bool coarse) {
     } else {
         throw ArgumentException("Unknown food mesh kind '" + kind + "'.");
     }
+    // Food stands on the ground at the bottom of its trigger sphere, so every kind rests at y = -0.5.
+    m.ComputeBounds();
+    for (MeshVertex& v : m.vertices) v.position.y -= m.boundsMin.y + 0.5f;
     return Finish(std::move(m));
 }
 
