@@ -117,21 +117,23 @@ void Autoplayer::EnsureGrid(const Player& player) {
 }
 
 void Autoplayer::WalkTo(Vector3 from, Vector3 to) {
-    Vector3 flatTo{to.x, 0, to.z};
-    if (grid_.empty() || grid_.LineClear(from, flatTo)) {
-        path_.clear();
-        Steer(from, to);
-        return;
-    }
-    // Replan when the goal moved, the plan is old, or the walk stalled against something.
+    const Vector3 flatTo{to.x, 0, to.z};
+    // A plan in hand is kept while its goal stays put and the walk makes progress; switching
+    // between it and the straight line at every frame would make the character dither at corners.
+    bool keep = !path_.empty() && Vector3::SqrDistance(pathGoal_, flatTo) <= 0.25f && ++pathAge_ <= 90;
     if (Vector3::SqrDistance(from, progressMark_) > 0.04f) {
         progressMark_ = from;
         stuckFrames_ = 0;
     } else if (++stuckFrames_ > 40) {
         stuckFrames_ = 0;
-        path_.clear();
+        keep = false;
     }
-    if (path_.empty() || Vector3::SqrDistance(pathGoal_, flatTo) > 0.25f || ++pathAge_ > 90) {
+    if (!keep) {
+        path_.clear();
+        if (grid_.empty() || grid_.LineClear(from, flatTo)) {
+            Steer(from, to);
+            return;
+        }
         path_ = grid_.FindPath(from, flatTo);
         pathGoal_ = flatTo;
         pathAge_ = 0;
@@ -143,7 +145,7 @@ void Autoplayer::WalkTo(Vector3 from, Vector3 to) {
     // Skip waypoints already reached or already in clear sight of the next one.
     while (path_.size() > 1 && (Vector3::SqrDistance(Vector3{from.x, 0, from.z}, path_.front()) < 0.16f || grid_.LineClear(from, path_[1])))
         path_.erase(path_.begin());
-    Steer(from, path_.front());
+    Steer(from, path_.size() == 1 ? to : path_.front());
 }
 
 std::string Autoplayer::Describe() const {
@@ -157,8 +159,8 @@ std::string Autoplayer::Describe() const {
         out += buf;
         std::snprintf(buf, sizeof buf, " grid=%s path=%zu", grid_.empty() ? "none" : (grid_.Blocked(pos) ? "blocked-here" : "free-here"), path_.size());
         out += buf;
-        if (!path_.empty()) {
-            std::snprintf(buf, sizeof buf, " next=(%.1f,%.1f)", path_.front().x, path_.front().z);
+        for (const Vector3& w : path_) {
+            std::snprintf(buf, sizeof buf, " (%.1f,%.1f)", w.x, w.z);
             out += buf;
         }
     }

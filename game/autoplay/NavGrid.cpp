@@ -8,6 +8,11 @@
 
 namespace Vorland::Game {
 
+namespace {
+// How far from a goal inside an obstacle's margin a free cell may be to count as reaching it (m).
+constexpr float kGoalReach = 2.0f;
+}  // namespace
+
 using Vorland::Engine::Bounds;
 using Vorland::Engine::Vector3;
 
@@ -77,25 +82,37 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     fx = std::clamp(fx, 0, width_ - 1), fz = std::clamp(fz, 0, depth_ - 1);
     tx = std::clamp(tx, 0, width_ - 1), tz = std::clamp(tz, 0, depth_ - 1);
     const int start = blocked_[static_cast<size_t>(Index(fx, fz))] ? NearestFree(fx, fz) : Index(fx, fz);
-    const int goal = blocked_[static_cast<size_t>(Index(tx, tz))] ? NearestFree(tx, tz) : Index(tx, tz);
-    if (start < 0 || goal < 0) return path;
+    if (start < 0) return path;
+    // A goal inside an obstacle's margin is reached at any free cell near it, so the nearest free
+    // cell on the far side of a wall does not send the walk the wrong way.
+    const bool goalBlocked = blocked_[static_cast<size_t>(Index(tx, tz))] != 0;
+    const float reach = goalBlocked ? kGoalReach : 0.0f;
+    auto atGoal = [&](int i) {
+        if (!goalBlocked) return i == Index(tx, tz);
+        const Vector3 c = Centre(i % width_, i / width_);
+        return (c.x - to.x) * (c.x - to.x) + (c.z - to.z) * (c.z - to.z) <= reach * reach;
+    };
 
     const size_t n = blocked_.size();
     std::vector<float> cost(n, std::numeric_limits<float>::infinity());
     std::vector<int> came(n, -1);
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    const int gx = goal % width_, gz = goal / width_;
+    // Octile distance in cells to the goal, less the reach: never more than the true cost.
     auto heuristic = [&](int i) {
-        const int ax = std::abs(i % width_ - gx), az = std::abs(i / width_ - gz);
-        return static_cast<float>(std::max(ax, az)) + 0.41421356f * static_cast<float>(std::min(ax, az));
+        const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
+        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
     };
+    int goal = -1;
     cost[static_cast<size_t>(start)] = 0;
     open.push({heuristic(start), start});
     while (!open.empty()) {
         auto [f, i] = open.top();
         open.pop();
-        if (i == goal) break;
+        if (atGoal(i)) {
+            goal = i;
+            break;
+        }
         const float g = cost[static_cast<size_t>(i)];
         if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
         const int x = i % width_, z = i / width_;
@@ -114,7 +131,7 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
                 }
             }
     }
-    if (goal != start && came[static_cast<size_t>(goal)] < 0) return path;
+    if (goal < 0) return path;
 
     std::vector<Vector3> cells;
     for (int i = goal; i != start; i = came[static_cast<size_t>(i)]) cells.push_back(Centre(i % width_, i / width_));
