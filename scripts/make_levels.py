@@ -90,9 +90,14 @@ def level_scene(spec, index):
         h = 1.0 if shape == "box" else 1.6
         collider = ({"type": "BoxCollider", "size": [1, 1, 1]} if shape == "box" else
                     {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0})
-        objects.append({"id": f"obstacle{i}", "name": "Obstacle",
-                        "transform": xf((ox, h / 2, oz), scale=(sx, h if shape == "box" else h / 2, sz)),
-                        "components": [mesh(shape, pal["obstacle"]), collider]})
+        obstacle = {"id": f"obstacle{i}", "name": "Obstacle",
+                    "transform": xf((ox, h / 2, oz), scale=(sx, h if shape == "box" else h / 2, sz)),
+                    "components": [mesh(shape, pal["obstacle"]), collider]}
+        if shape == "cylinder" and spec.get("trees") and sx < 2:
+            # A crown over the trunk: drawn only, the trunk's collider is what the character meets.
+            obstacle["children"] = [{"id": f"crown{i}", "name": "Crown", "transform": xf((0, 1.9, 0), scale=(1.4, 2.2, 1.4)),
+                                     "components": [mesh("sphere", spec["trees"])]}]
+        objects.append(obstacle)
     # The character.
     objects.append({"id": "player", "name": "Player", "tag": "Player", "transform": xf((0, 0, 0)), "components": [
         {"type": "RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
