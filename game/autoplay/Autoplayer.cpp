@@ -120,7 +120,7 @@ void Autoplayer::WalkTo(Vector3 from, Vector3 to) {
     const Vector3 flatTo{to.x, 0, to.z};
     // A plan in hand is kept while its goal stays put and the walk makes progress; switching
     // between it and the straight line at every frame would make the character dither at corners.
-    bool keep = !path_.empty() && Vector3::SqrDistance(pathGoal_, flatTo) <= 0.25f && ++pathAge_ <= 90;
+    bool keep = !path_.empty() && Vector3::SqrDistance(pathGoal_, flatTo) <= 0.25f && ++pathAge_ <= 300;
     if (Vector3::SqrDistance(from, progressMark_) > 0.04f) {
         progressMark_ = from;
         stuckFrames_ = 0;

@@ -11,6 +11,7 @@ namespace Vorland::Game {
 namespace {
 // How far from a goal inside an obstacle's margin a free cell may be to count as reaching it (m).
 constexpr float kGoalReach = 2.0f;
+constexpr float kHeuristicWeight = 1.3f;
 }  // namespace
 
 using Vorland::Engine::Bounds;
@@ -52,12 +53,28 @@ bool NavGrid::Blocked(Vector3 p) const {
 
 bool NavGrid::LineClear(Vector3 a, Vector3 b) const {
     if (empty()) return true;
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float len = std::sqrt(dx * dx + dz * dz);
-    const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.5f))));
-    for (int i = 0; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(steps);
-        if (Blocked({a.x + dx * t, 0, a.z + dz * t})) return false;
+    // Walks the cells the segment crosses, one step per cell boundary (a grid traversal), so the
+    // cost is the number of cells passed, with no cell skipped at a corner.
+    const float inv = 1.0f / cell_;
+    const float ax = (a.x - originX_) * inv, az = (a.z - originZ_) * inv, bx = (b.x - originX_) * inv, bz = (b.z - originZ_) * inv;
+    int x = static_cast<int>(std::floor(ax)), z = static_cast<int>(std::floor(az));
+    const int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
+    const float dx = bx - ax, dz = bz - az;
+    const int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+    const float tdx = dx != 0 ? std::fabs(1.0f / dx) : std::numeric_limits<float>::infinity();
+    const float tdz = dz != 0 ? std::fabs(1.0f / dz) : std::numeric_limits<float>::infinity();
+    float tx = dx != 0 ? (sx > 0 ? (static_cast<float>(x) + 1 - ax) : (ax - static_cast<float>(x))) * tdx : std::numeric_limits<float>::infinity();
+    float tz = dz != 0 ? (sz > 0 ? (static_cast<float>(z) + 1 - az) : (az - static_cast<float>(z))) * tdz : std::numeric_limits<float>::infinity();
+    for (int guard = std::abs(ex - x) + std::abs(ez - z) + 2; guard > 0; --guard) {
+        if (x < 0 || z < 0 || x >= width_ || z >= depth_ || blocked_[static_cast<size_t>(Index(x, z))]) return false;
+        if (x == ex && z == ez) return true;
+        if (tx < tz) {
+            x += sx;
+            tx += tdx;
+        } else {
+            z += sz;
+            tz += tdz;
+        }
     }
     return true;
 }
@@ -98,10 +115,11 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     std::vector<int> came(n, -1);
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    // Octile distance in cells to the goal, less the reach: never more than the true cost.
+    // Octile distance in cells to the goal, less the reach, weighted a little above the true cost:
+    // a path at most that much longer than the shortest, found with far fewer cells opened.
     auto heuristic = [&](int i) {
         const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
-        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
+        return kHeuristicWeight * std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
     };
     int goal = -1;
     cost[static_cast<size_t>(start)] = 0;
@@ -137,17 +155,15 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     for (int i = goal; i != start; i = came[static_cast<size_t>(i)]) cells.push_back(Centre(i % width_, i / width_));
     std::reverse(cells.begin(), cells.end());
     cells.push_back(to);
-    // Pull straight: from where we stand, walk to the farthest point still in clear sight.
+    // Pull straight: walk the cells from where we stand and keep a corner only where the straight
+    // line from the last kept point stops being clear; one line check per cell.
     Vector3 at = from;
-    size_t k = 0;
-    while (k < cells.size()) {
-        size_t far = k;
-        for (size_t j = cells.size(); j-- > k + 1;)
-            if (LineClear(at, cells[j])) { far = j; break; }
-        path.push_back(cells[far]);
-        at = cells[far];
-        k = far + 1;
-    }
+    for (size_t j = 1; j < cells.size(); ++j)
+        if (!LineClear(at, cells[j])) {
+            at = cells[j - 1];
+            path.push_back(at);
+        }
+    path.push_back(cells.back());
     return path;
 }
 
