@@ -20,7 +20,7 @@ public:
     void Tick();
     // What it is doing now (for logs and reports).
     const std::string& goal() const { return goal_; }
-    // One line on the state of play (goal, character, load), for traces.
+    // One line on the state of play (goal, character, load, the path being walked), for traces.
     std::string Describe() const;
 
 private:
