@@ -75,7 +75,7 @@ LEVELS = [
          groups=[F(10, 0.8, 1, 11), C(5, 0.6, 1, 6), F(3, 1.2, 3, 24), F(1, 1.9, 3, 50)]),
     dict(name="Level9", theme="Donut factory", pal=palette("#E0D7F5", "#5A189A", "#7B2CBF", "#F3E8FF"), kinds=["donut"],
          style="maze", field=(24, 34), speed=6.0, prices=(15, 20, 15),
-         groups=[F(11, 0.8, 1, 11), F(2, 1.3, 2, 20), C(4, 0.7, 1, 8), F(2, 1.9, 3, 40)]),
+         groups=[F(10, 0.8, 1, 11), F(3, 1.3, 2, 20), C(4, 0.7, 1, 8), F(2, 1.9, 3, 40)]),
     dict(name="Level10", theme="Fruit market", pal=palette("#FFF3B0", "#E09F3E", "#9E2A2B", "#FFF8E1"), kinds=["apple", "sphere"],
          style="pillars", field=(26, 36), speed=4.5, prices=(15, 15, 15),
          groups=[F(10, 0.8, 1, 12), F(3, 1.3, 2, 18), F(3, 1.9, 3, 30), F(1, 2.6, 3, 60)]),
