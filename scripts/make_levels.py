@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the shipped level scenes under assets/Scenes/ from the table of levels below.
+"""Writes the shipped level scenes under assets/Scenes/ from the level table in level_content.py,
+around the scaffolding every level shares (camera, ground and walls, character, zones, prompts,
+menus), and lists them in assets/Modules/LevelDatabase.json and assets/BuildScenes.json.
 
-The scenes are ordinary designer data: they can be edited by hand afterwards, and a modder can add
-a level by writing one more scene file and listing it in assets/Resources/LevelDatabase.json.
-This script only saves typing for the shipped ones: python3 scripts/make_levels.py
+The scenes are ordinary designer data: a modder can add a level by writing one more scene file and
+listing it in assets/Modules/LevelDatabase.json. This script saves the typing for the shipped ones
+and checks that every food has room and can be reached: python3 scripts/make_levels.py
 """
 import json
 import math
 import os
-
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-
 import sys
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_content import LEVELS, layout  # noqa: E402  (what each shipped level holds: palette, food, obstacles)
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 
 class Ids:
