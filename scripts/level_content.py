@@ -127,7 +127,7 @@ def box_distance(x, z, ob):
     return math.hypot(dx, dz)
 
 
-def obstacles_for(style, w, d, rng):
+def obstacles_for(style, w, d):
     """Obstacles as (x, z, size x, size z, mesh) in the food area (z from 3 to d - 4); the start
     area with the sell and shop spots stays open."""
     z0, z1 = 4.0, d - 4.0
@@ -184,7 +184,7 @@ def layout(spec, index):
     a list of ("food", x, z, size, capacity, price, kind, colour) and ("cake", x, z, pieces)."""
     rng = random.Random(1000 + index)
     w, d = spec["field"]
-    obstacles = obstacles_for(spec["style"], w, d, rng)
+    obstacles = obstacles_for(spec["style"], w, d)
     slots = []
     z = 3.5
     while z <= d - 4.5:
