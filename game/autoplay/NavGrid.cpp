@@ -11,23 +11,36 @@ namespace Vorland::Game {
 namespace {
 // How far from a goal inside an obstacle's margin a free cell may be to count as reaching it (m).
 constexpr float kGoalReach = 2.0f;
-constexpr float kHeuristicWeight = 1.3f;
+// A level larger than this many cells gets coarser cells instead of an ever larger grid.
+constexpr double kMaxCells = 4.0e6;
+
+// The whole-number part of a cell coordinate, clamped to [lo, hi] before the conversion so that a
+// position far outside the grid (or not a number) never overflows it.
+int ClampedFloor(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;  // also NaN
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(std::floor(v));
+}
 }  // namespace
 
 using Vorland::Engine::Bounds;
 using Vorland::Engine::Vector3;
 
 void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, float clearance, float cell) {
+    *this = NavGrid{};
+    const Vector3 size = extent.size();
+    if (!std::isfinite(size.x) || !std::isfinite(size.z) || !std::isfinite(extent.min().x) || !std::isfinite(extent.min().z) || !(cell > 0)) return;
+    while (static_cast<double>(size.x / cell) * static_cast<double>(size.z / cell) > kMaxCells) cell *= 2;
     cell_ = cell;
     originX_ = extent.min().x;
     originZ_ = extent.min().z;
-    width_ = std::max(1, static_cast<int>(std::ceil(extent.size().x / cell)));
-    depth_ = std::max(1, static_cast<int>(std::ceil(extent.size().z / cell)));
+    width_ = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
+    depth_ = std::max(1, static_cast<int>(std::ceil(size.z / cell)));
     blocked_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
     for (const Bounds& b : obstacles) {
         const float x0 = b.min().x - clearance, x1 = b.max().x + clearance, z0 = b.min().z - clearance, z1 = b.max().z + clearance;
-        const int cx0 = std::max(0, static_cast<int>(std::floor((x0 - originX_) / cell))), cx1 = std::min(width_ - 1, static_cast<int>((x1 - originX_) / cell));
-        const int cz0 = std::max(0, static_cast<int>(std::floor((z0 - originZ_) / cell))), cz1 = std::min(depth_ - 1, static_cast<int>((z1 - originZ_) / cell));
+        const int cx0 = ClampedFloor((x0 - originX_) / cell, 0, width_ - 1), cx1 = ClampedFloor((x1 - originX_) / cell, -1, width_ - 1);
+        const int cz0 = ClampedFloor((z0 - originZ_) / cell, 0, depth_ - 1), cz1 = ClampedFloor((z1 - originZ_) / cell, -1, depth_ - 1);
         for (int z = cz0; z <= cz1; ++z)
             for (int x = cx0; x <= cx1; ++x) {
                 const Vector3 c = Centre(x, z);
@@ -41,8 +54,8 @@ Vector3 NavGrid::Centre(int x, int z) const {
 }
 
 bool NavGrid::CellOf(Vector3 p, int& x, int& z) const {
-    x = static_cast<int>(std::floor((p.x - originX_) / cell_));
-    z = static_cast<int>(std::floor((p.z - originZ_) / cell_));
+    x = ClampedFloor((p.x - originX_) / cell_, -1, width_);
+    z = ClampedFloor((p.z - originZ_) / cell_, -1, depth_);
     return x >= 0 && z >= 0 && x < width_ && z < depth_;
 }
 
@@ -57,8 +70,11 @@ bool NavGrid::LineClear(Vector3 a, Vector3 b) const {
     // cost is the number of cells passed, with no cell skipped at a corner.
     const float inv = 1.0f / cell_;
     const float ax = (a.x - originX_) * inv, az = (a.z - originZ_) * inv, bx = (b.x - originX_) * inv, bz = (b.z - originZ_) * inv;
-    int x = static_cast<int>(std::floor(ax)), z = static_cast<int>(std::floor(az));
-    const int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
+    if (!std::isfinite(ax) || !std::isfinite(az) || !std::isfinite(bx) || !std::isfinite(bz)) return false;
+    // Off the grid counts as blocked, so an end beyond it is never reached: clamping it just
+    // outside keeps the walk short.
+    int x = ClampedFloor(ax, -1, width_), z = ClampedFloor(az, -1, depth_);
+    const int ex = ClampedFloor(bx, -1, width_), ez = ClampedFloor(bz, -1, depth_);
     const float dx = bx - ax, dz = bz - az;
     const int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
     const float tdx = dx != 0 ? std::fabs(1.0f / dx) : std::numeric_limits<float>::infinity();
@@ -92,6 +108,7 @@ int NavGrid::NearestFree(int x0, int z0) const {
 
 std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     std::vector<Vector3> path;
+    if (!std::isfinite(from.x) || !std::isfinite(from.z) || !std::isfinite(to.x) || !std::isfinite(to.z)) return path;
     if (empty()) return {to};
     int fx, fz, tx, tz;
     CellOf(from, fx, fz);
@@ -115,11 +132,10 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     std::vector<int> came(n, -1);
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    // Octile distance in cells to the goal, less the reach, weighted a little above the true cost:
-    // a path at most that much longer than the shortest, found with far fewer cells opened.
+    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
     auto heuristic = [&](int i) {
         const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
-        return kHeuristicWeight * std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
+        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
     };
     int goal = -1;
     cost[static_cast<size_t>(start)] = 0;

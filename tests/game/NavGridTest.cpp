@@ -1,5 +1,6 @@
 // The autoplayer's walkability grid: paths around walls, through gaps, and out of tight spots.
 #include <gtest/gtest.h>
+#include <limits>
 #include "game/autoplay/NavGrid.hpp"
 
 using Vorland::Engine::Bounds;
@@ -59,6 +60,24 @@ TEST(NavGridTest, NoPathIntoAClosedRoomAndAWayOutOfATightSpot) {
     auto beside = g.FindPath({4, 0, -5}, {4, 0, 0.7f});
     ASSERT_FALSE(beside.empty());
     EXPECT_TRUE(Vector3::Approx(beside.back(), Vector3{4, 0, 0.7f}));
+}
+
+TEST(NavGridTest, PositionsOffTheGridOrNotNumbersFindNoWay) {
+    NavGrid g = FieldWithGap();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), huge = 3e38f;
+    EXPECT_FALSE(g.LineClear({0, 0, -5}, {huge, 0, -5}));
+    EXPECT_FALSE(g.LineClear({nan, 0, 0}, {0, 0, -5}));
+    EXPECT_TRUE(g.Blocked({-huge, 0, 0}));
+    EXPECT_TRUE(g.FindPath({nan, 0, 0}, {4, 0, 5}).empty());
+    EXPECT_TRUE(g.FindPath({4, 0, -5}, {0, 0, nan}).empty());
+    // From far off the grid the walk starts at its nearest free cell and still arrives.
+    auto path = g.FindPath({-huge, 0, -5}, {4, 0, -5});
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(Vector3::Approx(path.back(), Vector3{4, 0, -5}));
+    // A level whose colliders report no finite extent gets no grid, and walks straight.
+    NavGrid none;
+    none.Build(Bounds{{0, 0, 0}, {huge * 10, 1, 1}}, {}, 0.8f);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
