@@ -10,8 +10,9 @@ inline constexpr const char* Capsule = "capsule";
 inline constexpr const char* Cylinder = "cylinder";
 inline constexpr const char* Plane = "plane";
 inline constexpr const char* Cone = "cone";
-// Food, each fitting the unit sphere about the origin so a food's sphere trigger of radius 0.5
-// matches it. The body takes the renderer's colour; stems, leaves, buns and the like are painted.
+// Food, each inside the unit box about the origin and resting on its bottom, so a food's sphere
+// trigger of radius 0.5 matches it. The body takes the renderer's colour; stems, leaves, buns and
+// the like are painted.
 inline constexpr const char* Apple = "apple";
 inline constexpr const char* Burger = "burger";
 inline constexpr const char* Donut = "donut";
