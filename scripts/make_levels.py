@@ -1,47 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the shipped level scenes under assets/Scenes/ from the table of levels below.
+"""Writes the shipped level scenes under assets/Scenes/ from the level table in level_content.py,
+around the scaffolding every level shares (camera, ground and walls, character, zones, prompts,
+menus), and lists them in assets/Modules/LevelDatabase.json and assets/BuildScenes.json.
 
-The scenes are ordinary designer data: they can be edited by hand afterwards, and a modder can add
-a level by writing one more scene file and listing it in assets/Resources/LevelDatabase.json.
-This script only saves typing for the shipped ones: python3 scripts/make_levels.py
+The scenes are ordinary designer data: a modder can add a level by writing one more scene file and
+listing it in assets/Modules/LevelDatabase.json. This script saves the typing for the shipped ones
+and checks that every food has room and can be reached: python3 scripts/make_levels.py
 """
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from level_content import LEVELS, layout  # noqa: E402  (what each shipped level holds: palette, food, obstacles)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
-
-# Each level: field size, foods (x, z, size, capacity, price), cakes (x, z, pieces, size, capacity, price),
-# shop prices (capacity, speed, size), player speed.
-LEVELS = [
-    dict(name="Level1", field=(16, 22), speed=6.0, prices=(20, 20, 20),
-         foods=[(-3, 4, 0.5, 1, 5), (3, 4, 0.5, 1, 5), (-3, 8, 0.5, 1, 5), (3, 8, 0.5, 1, 5)], cakes=[]),
-    dict(name="Level2", field=(16, 24), speed=6.0, prices=(20, 20, 20),
-         foods=[(-4, 5, 0.6, 1, 6), (4, 5, 0.6, 1, 6), (0, 9, 0.6, 1, 6)],
-         cakes=[(0, 4, 3, 0.4, 0, 4)]),
-    dict(name="Level3", field=(18, 26), speed=6.0, prices=(30, 30, 15),
-         foods=[(-4, 4, 0.6, 1, 8), (4, 4, 0.6, 1, 8), (-4, 9, 0.8, 1, 8), (4, 9, 0.8, 1, 8), (0, 12, 1.3, 1, 20)], cakes=[]),
-    dict(name="Level4", field=(18, 26), speed=6.0, prices=(15, 30, 30),
-         foods=[(-5, 4, 0.5, 1, 8), (5, 4, 0.5, 1, 8), (-5, 8, 0.5, 1, 8), (5, 8, 0.5, 1, 8), (0, 11, 0.9, 2, 25)], cakes=[]),
-    dict(name="Level5", field=(20, 28), speed=6.0, prices=(15, 25, 15),
-         foods=[(-6, 4, 0.7, 1, 9), (6, 4, 0.7, 1, 9), (-6, 10, 0.7, 1, 9), (6, 10, 0.7, 1, 9), (0, 13, 1.3, 2, 30)],
-         cakes=[(0, 6, 4, 0.5, 0, 5)]),
-    dict(name="Level6", field=(20, 30), speed=6.0, prices=(15, 20, 15),
-         foods=[(-6, 4, 0.8, 1, 10), (6, 4, 0.8, 1, 10), (-6, 9, 0.9, 1, 10), (6, 9, 0.9, 1, 10),
-                (-3, 13, 1.3, 1, 12), (3, 13, 1.3, 1, 12), (0, 16, 1.8, 2, 40)],
-         cakes=[(0, 7, 3, 0.6, 1, 6)]),
-    dict(name="Level7", field=(22, 32), speed=6.5, prices=(15, 20, 15),
-         foods=[(-7, 4, 0.8, 1, 12), (7, 4, 0.8, 1, 12), (-7, 10, 1.0, 1, 12), (7, 10, 1.0, 1, 12),
-                (-4, 15, 1.3, 2, 18), (4, 15, 1.3, 2, 18), (0, 19, 1.9, 3, 50)],
-         cakes=[(0, 7, 4, 0.5, 1, 6), (-4, 11, 3, 0.8, 0, 5)]),
-    dict(name="Level8", field=(24, 34), speed=6.5, prices=(15, 20, 15),
-         foods=[(-8, 4, 0.9, 1, 14), (8, 4, 0.9, 1, 14), (-8, 11, 1.2, 1, 14), (8, 11, 1.2, 1, 14),
-                (-5, 16, 1.6, 2, 20), (5, 16, 1.6, 2, 20), (-2, 21, 1.9, 3, 30), (2, 21, 2.5, 3, 60)],
-         cakes=[(0, 8, 5, 0.6, 1, 6), (4, 12, 3, 1.0, 1, 8)]),
-]
-
-SURROUND_COLOUR = "#6E9A52"
-FOOD_COLOURS = ["#F4A259", "#E76F51", "#F6BD60", "#84A59D", "#F28482", "#BC4749", "#E9C46A"]
 
 
 class Ids:
@@ -79,11 +53,16 @@ def label(obj_id, name, text, anchor, pos, size, font=64, colour="#FFFFFF"):
         {"type": "Text", "text": text, "fontSize": font, "color": colour, "alignment": "Center"}]}
 
 
-def food_object(ids, x, y, z, size, capacity, price, colour):
+def with_component(obj, component):
+    obj["components"].append(component)
+    return obj
+
+
+def food_object(ids, x, y, z, size, capacity, price, colour, kind="sphere", yaw=0):
     radius = 0.25 + 0.3 * size
-    return {"id": ids.next("food"), "name": "Food", "transform": xf((x, y + radius, z), scale=(radius * 2,) * 3),
+    return {"id": ids.next("food"), "name": "Food", "transform": xf((x, y + radius, z), (0, yaw, 0), scale=(radius * 2,) * 3),
             "components": [
-                mesh("sphere", colour),
+                mesh(kind, colour),
                 {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
                 {"type": "Vorland.Game.Food", "price": price, "size": size, "capacity": capacity}]}
 
@@ -105,30 +84,45 @@ def spot_marking(key, title, icon, icon_colour, ring_colour, pad_colour):
              label(key + "MarkingLabel", "Label", title, (0.5, 0.5), (0, -110), (560, 110), 96 if len(title) < 6 else 80, ring_colour)]}]
 
 
-def level_scene(spec):
+def level_scene(spec, index):
     ids = Ids()
     w, d = spec["field"]
+    pal = spec["pal"]
+    obstacles, items = layout(spec, index)
     objects = []
     # Camera with the follow rig and the back-off on size upgrades.
     # A fixed viewing angle: the rig aims once at the character's middle, at 45% of the screen
     # height, and only its position follows; the clear colour is the surround's, so no sky shows.
     objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 12, -9), (50, 0, 0)), "components": [
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": SURROUND_COLOUR},
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": pal["sky"]},
         {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "lookAtOffset": [0, 0.9, 0],
          "screenHeight": 0.45, "followOffset": [0, 12, -9], "damping": 0.25},
         {"type": "Vorland.Game.Camera", "vcam": ref("camera", "FollowCameraRig")},
         {"type": "Vorland.Game.EnableDepthBuffer"}]})
     # Ground and walls closing the field.
     objects.append({"id": "ground", "name": "Ground", "transform": xf((0, -0.5, d / 2 - 3), scale=(w, 1, d)), "components": [
-        mesh("box", "#90BE6D", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+        mesh("box", pal["ground"], False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
     # The land around the field, out to the horizon of every camera height.
     objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(30, 1, 30)), "components": [
-        mesh("plane", SURROUND_COLOUR, False)]})
+        mesh("plane", pal["sky"], False)]})
     wall_h = 1.2
     for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
                                           (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):
         objects.append({"id": f"wall{i}", "name": "Wall", "transform": xf((px, wall_h / 2, pz), scale=(sx, wall_h, sz)),
-                        "components": [mesh("box", "#6D597A", False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+                        "components": [mesh("box", pal["wall"], False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+    # Obstacles: solid, so the character walks around them (cylinders stand on capsule colliders).
+    for i, (ox, oz, sx, sz, shape) in enumerate(obstacles):
+        h = 1.0 if shape == "box" else 1.6
+        collider = ({"type": "BoxCollider", "size": [1, 1, 1]} if shape == "box" else
+                    {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0})
+        obstacle = {"id": f"obstacle{i}", "name": "Obstacle",
+                    "transform": xf((ox, h / 2, oz), scale=(sx, h if shape == "box" else h / 2, sz)),
+                    "components": [mesh(shape, pal["obstacle"]), collider]}
+        if shape == "cylinder" and spec.get("trees") and sx < 2:
+            # A crown over the trunk: drawn only, the trunk's collider is what the character meets.
+            obstacle["children"] = [{"id": f"crown{i}", "name": "Crown", "transform": xf((0, 1.9, 0), scale=(1.4, 2.2, 1.4)),
+                                     "components": [mesh("sphere", spec["trees"])]}]
+        objects.append(obstacle)
     # The character.
     objects.append({"id": "player", "name": "Player", "tag": "Player", "transform": xf((0, 0, 0)), "components": [
         {"type": "RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
@@ -150,14 +144,19 @@ def level_scene(spec):
              "components": [{"type": "ParticleEffect", "startColor": "#8ECAE6", "endColor": "#8ECAE600", "emissionRate": 10, "loop": True, "playOnAwake": False, "lifetime": 0.7, "startSpeed": 1.2}]}]})
     # Food under one parent, loose and in cakes.
     food_children = []
-    for i, (x, z, size, cap, price) in enumerate(spec["foods"]):
-        food_children.append(food_object(ids, x, 0, z, size, cap, price, FOOD_COLOURS[i % len(FOOD_COLOURS)]))
-    for (x, z, pieces, size, cap, price) in spec["cakes"]:
+    for n, item in enumerate(items):
+        yaw = (n * 137) % 360
+        if item[0] == "food":
+            _, x, z, size, cap, price, kind, colour = item
+            food_children.append(food_object(ids, x, 0, z, size, cap, price, colour, kind, yaw))
+            continue
+        _, x, z, pieces, size, cap, price, kind, colour = item
         cake_id = ids.next("cake")
         pieces_objs = []
         for p in range(pieces):
             a = 2 * math.pi * p / pieces
-            pieces_objs.append(food_object(ids, x + 0.8 * math.cos(a), 0, z + 0.8 * math.sin(a), size, cap, price, "#CDB4DB"))
+            pieces_objs.append(food_object(ids, round(x + 0.8 * math.cos(a), 2), 0, round(z + 0.8 * math.sin(a), 2), size, cap, price, colour,
+                                           kind, (yaw + p * 360 // pieces) % 360))
         food_children.append({"id": cake_id, "name": "Cake", "components": [{"type": "Vorland.Game.Cake"}],
                               "children": pieces_objs})
     objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
@@ -237,7 +236,8 @@ def level_scene(spec):
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Vorland.Game.MainCanvas", "moveCanvas": ref("moveCanvas")}],
                   "children": [label("tapLabel", "TapToPlay", "TAP TO PLAY", (0.5, 0.62), (0, 0), (900, 160), 96, "#FFFFFF"),
-                               label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653")]},
+                               with_component(label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653"),
+                                              {"type": "Vorland.Game.LevelNumberLabel", "levelText": ref("levelLabel", "Text")})]},
                  {"id": "gameCanvas", "name": "GameCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Vorland.Game.GameCanvas", "upgradePanel": ref("shopPanel"),
@@ -252,7 +252,8 @@ def level_scene(spec):
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Image", "color": "#00000088"},
                      {"type": "Vorland.Game.WinCanvas", "nextLevelButton": ref("nextButton", "Button")}],
-                  "children": [label("winLabel", "WinLabel", "LEVEL COMPLETE!", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166"),
+                  "children": [with_component(label("winLabel", "WinLabel", "LEVEL COMPLETE!", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166"),
+                                              {"type": "Vorland.Game.LevelCompleteTitle", "title": ref("winLabel", "Text")}),
                                {"id": "nextButton", "name": "NextLevelButton", "components": [
                                    rect((0.5, 0.4), (0.5, 0.4), (0, 0), (560, 180)),
                                    {"type": "Image", "color": "#2A9D8F", "shape": "Rounded"},
@@ -295,8 +296,25 @@ def write(path, doc):
 
 
 def main():
-    for spec in LEVELS:
-        write(f"Scenes/{spec['name']}.json", level_scene(spec))
+    names = [spec["name"] for spec in LEVELS]
+    assert len(set(names)) == len(names), "level names must differ"
+    for index, spec in enumerate(LEVELS):
+        write(f"Scenes/{spec['name']}.json", level_scene(spec, index))
+    # Level scenes no longer in the table are removed, so the database lists exactly the shipped ones.
+    for f in os.listdir(os.path.join(ROOT, "Scenes")):
+        if f.startswith("Level") and f.endswith(".json") and f[:-5] not in names:
+            os.remove(os.path.join(ROOT, "Scenes", f))
+    scenes = [f"Scenes/{n}" for n in names]
+    with open(os.path.join(ROOT, "Modules", "LevelDatabase.json"), "w") as f:
+        f.write('{ "type": "Vorland.Tessel.Common.LevelManagement.Databases.SceneLevelDatabase",\n  "levels": [\n')
+        f.write(",\n".join(f'    {{ "scene": "{s}" }}' for s in scenes))
+        f.write(" ] }\n")
+    build = os.path.join(ROOT, "BuildScenes.json")
+    with open(build) as f:
+        listed = json.load(f)["scenes"]
+    others = [s for s in listed if not s.startswith("Scenes/Level")]
+    with open(build, "w") as f:
+        f.write('{ "scenes": [' + ", ".join(f'"{s}"' for s in others + scenes) + "] }\n")
 
 
 if __name__ == "__main__":

@@ -62,6 +62,7 @@ MeshData MeshFactory::Create(const std::string& kind, bool coarse) {
     if (kind == MeshKinds::Cone) return coarse ? Cone(10) : Cone();
     if (kind == MeshKinds::Ring) return coarse ? Ring(16) : Ring();
     if (kind == MeshKinds::Character) return Character();
+    if (IsFood(kind)) return Food(kind, coarse);
     throw ArgumentException("Unknown mesh kind '" + kind + "' (known: " + MeshKinds::KnownList() + ").");
 }
 
@@ -116,6 +117,37 @@ MeshData MeshFactory::Ring(int segments) {
     Revolve(m, {{in, -0.5f, 0, -1}, {out, -0.5f, 0, -1}, {out, -0.5f, 1, 0}, {out, 0.5f, 1, 0}, {out, 0.5f, 0, 1}, {in, 0.5f, 0, 1},
                 {in, 0.5f, -1, 0}, {in, -0.5f, -1, 0}},
             segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Torus(float major, float minor, int segments, int sides, float a0, float a1) {
+    MeshData m;
+    std::vector<ProfilePoint> p;
+    // Bottom to top on the outside, so the band winding faces outward.
+    for (int i = 0; i <= sides; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(sides);
+        p.push_back({major + minor * std::cos(a), minor * std::sin(a), std::cos(a), std::sin(a)});
+    }
+    Revolve(m, p, segments);
+    return Finish(std::move(m));
+}
+
+MeshData MeshFactory::Lathe(const std::vector<Vector2>& profile, int segments) {
+    MeshData m;
+    std::vector<ProfilePoint> p;
+    auto bandNormal = [&](size_t i) {  // outward normal of the band from point i to i + 1, in (radial, y)
+        Vector2 d = profile[i + 1] - profile[i];
+        Vector2 n{d.y, -d.x};
+        float len = n.magnitude();
+        return len > 1e-6f ? n / len : Vector2{0, 1};
+    };
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const bool hasPrev = i > 0 && !(profile[i - 1] == profile[i]);
+        const bool hasNext = i + 1 < profile.size() && !(profile[i + 1] == profile[i]);
+        Vector2 n = hasPrev && hasNext ? (bandNormal(i - 1) + bandNormal(i)).normalized() : hasPrev ? bandNormal(i - 1) : hasNext ? bandNormal(i) : Vector2{0, 1};
+        p.push_back({profile[i].x, profile[i].y, n.x, n.y});
+    }
+    Revolve(m, p, segments);
     return Finish(std::move(m));
 }
 

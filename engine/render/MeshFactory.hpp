@@ -9,6 +9,8 @@
 // fat.
 #pragma once
 #include <string>
+#include <vector>
+#include "engine/math/Vector2.hpp"
 #include "engine/render/MeshData.hpp"
 
 namespace Vorland::Engine {
@@ -27,6 +29,15 @@ public:
     static MeshData Cone(int segments = 24);
     static MeshData Ring(int segments = 48);
     static MeshData Character();
+    // A ring about Y: tube centre at `major` from the axis, tube radius `minor`, the tube's cross
+    // section swept from angle a0 to a1 (radians, 0 outward, +pi/2 up; 0 to 2 pi is the whole ring).
+    static MeshData Torus(float major, float minor, int segments = 24, int sides = 12, float a0 = 0.0f, float a1 = 6.2831853f);
+    // A surface of revolution about Y through the (radius, height) points, bottom to top; normals
+    // are smoothed between neighbouring bands, and a repeated point makes a hard edge.
+    static MeshData Lathe(const std::vector<Vector2>& profile, int segments = 24);
+    // The food kinds of MeshKinds, built from the primitives above with painted details.
+    static MeshData Food(const std::string& kind, bool coarse);
+    static bool IsFood(const std::string& kind);
 };
 
 }  // namespace Vorland::Engine

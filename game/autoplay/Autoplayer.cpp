@@ -4,6 +4,9 @@
 #include <limits>
 #include <vector>
 #include "engine/core/SceneObject.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/ui/Joystick.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -24,6 +27,9 @@ using namespace Vorland::Engine;
 namespace {
 constexpr int kStickPointer = 7;
 constexpr int kTapPointer = 0;
+// Walking speed (metres per second) below which the autoplayer buys speed when it can spare the coins
+// (levels that start slower than this are the ones that need it).
+constexpr float kComfortableSpeed = 5.9f;
 
 template <class T>
 T* FindActive() {
@@ -83,6 +89,65 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
     Move(kStickPointer, stickOrigin_ + dir * reach);
 }
 
+void Autoplayer::EnsureGrid(const Player& player) {
+    if (gridLevel_ == player.GetInstanceID() && !grid_.empty()) return;
+    gridLevel_ = player.GetInstanceID();
+    path_.clear();
+    // Solid colliders without a body stand still for the whole level: the ground, walls, obstacles.
+    // What rises into the character's height band (knee to head) blocks; the ground does not.
+    std::vector<Bounds> solid;
+    Bounds extent;
+    bool any = false;
+    auto take = [&](Collider* c) {
+        if (c->isTrigger || !c->isActiveAndEnabled() || c->attachedRigidBody()) return;
+        Bounds b = c->bounds();
+        if (!any) extent = b, any = true;
+        else extent.Encapsulate(b);
+        if (b.max().y > 0.15f && b.min().y < 1.8f) solid.push_back(b);
+    };
+    for (auto* c : FindAllActive<BoxCollider>()) take(c);
+    for (auto* c : FindAllActive<SphereCollider>()) take(c);
+    for (auto* c : FindAllActive<CapsuleCollider>()) take(c);
+    if (!any) {
+        grid_ = NavGrid{};
+        return;
+    }
+    // The character's capsule radius plus a margin, so paths keep it off the edges.
+    grid_.Build(extent, solid, 0.8f);
+}
+
+void Autoplayer::WalkTo(Vector3 from, Vector3 to) {
+    const Vector3 flatTo{to.x, 0, to.z};
+    // A plan in hand is kept while its goal stays put and the walk makes progress; switching
+    // between it and the straight line at every frame would make the character dither at corners.
+    bool keep = !path_.empty() && Vector3::SqrDistance(pathGoal_, flatTo) <= 0.25f && ++pathAge_ <= 300;
+    if (Vector3::SqrDistance(from, progressMark_) > 0.04f) {
+        progressMark_ = from;
+        stuckFrames_ = 0;
+    } else if (++stuckFrames_ > 40) {
+        stuckFrames_ = 0;
+        keep = false;
+    }
+    if (!keep) {
+        path_.clear();
+        if (grid_.empty() || grid_.LineClear(from, flatTo)) {
+            Steer(from, to);
+            return;
+        }
+        path_ = grid_.FindPath(from, flatTo);
+        pathGoal_ = flatTo;
+        pathAge_ = 0;
+        if (path_.empty()) {  // nothing leads there: try the straight line and let physics slide
+            Steer(from, to);
+            return;
+        }
+    }
+    // Skip waypoints already reached or already in clear sight of the next one.
+    while (path_.size() > 1 && (Vector3::SqrDistance(Vector3{from.x, 0, from.z}, path_.front()) < 0.16f || grid_.LineClear(from, path_[1])))
+        path_.erase(path_.begin());
+    Steer(from, path_.size() == 1 ? to : path_.front());
+}
+
 std::string Autoplayer::Describe() const {
     std::string out = "goal=" + goal_;
     if (Player* p = FindActive<Player>()) {
@@ -92,6 +157,12 @@ std::string Autoplayer::Describe() const {
                       p->playerCapacityMaxAmount, p->totalFoodPrice, p->joystick ? p->joystick->Horizontal() : 0.0f,
                       p->joystick ? p->joystick->Vertical() : 0.0f, PlayerPrefsEntries::Coin().Value());
         out += buf;
+        std::snprintf(buf, sizeof buf, " grid=%s path=%zu", grid_.empty() ? "none" : (grid_.Blocked(pos) ? "blocked-here" : "free-here"), path_.size());
+        out += buf;
+        for (const Vector3& w : path_) {
+            std::snprintf(buf, sizeof buf, " (%.1f,%.1f)", w.x, w.z);
+            out += buf;
+        }
     }
     return out;
 }
@@ -152,6 +223,7 @@ void Autoplayer::Tick() {
         return;
     }
     Vector3 me = player->transform().position();
+    EnsureGrid(*player);
     float cap = player->playerCapacityMaxAmount;
     float maxSize = player->playerFoodMaxAmount;
     int32_t coins = PlayerPrefsEntries::Coin().Value();
@@ -189,19 +261,37 @@ void Autoplayer::Tick() {
     std::vector<Dollar*> dollars = FindAllActive<Dollar>();
     if (!dollars.empty() && !full) {
         goal_ = "collect dollars";
-        Steer(me, nearest(dollars)->transform().position());
+        WalkTo(me, nearest(dollars)->transform().position());
         return;
     }
     if ((full || (edible.empty() && player->totalFoodPrice > 0)) && sell) {
         goal_ = "sell";
         Vector3 target = sell->transform().position();
         if (Vector3::Distance(Vector3{me.x, 0, me.z}, Vector3{target.x, 0, target.z}) < 0.6f) leaveZoneFrames_ = 20;
-        Steer(me, target);
+        WalkTo(me, target);
         return;
+    }
+    // A slow walker on a wide field spends its time walking: with nothing carried and coins for a
+    // speed step on top of the next unlock it needs, it buys one, up to a comfortable pace.
+    if (upgrade && player->collectedFood() <= 0 && shop->speedClickCount < 4 && player->movementSpeed < kComfortableSpeed) {
+        int64_t reserve = 0;
+        if (needSize || needCapacity)
+            if (Plan plan = CheapestUnlock(*player, *shop, foods); plan.found) reserve = plan.capacity > 0 ? shop->capacityButtonPrice : shop->sizeButtonPrice;
+        if (coins >= shop->speedButtonPrice + reserve) {
+            goal_ = "buy speed";
+            if (!(shop->upgradePanel && shop->upgradePanel->activeInHierarchy())) {
+                WalkTo(me, upgrade->transform().position());
+                return;
+            }
+            ReleaseStick();
+            ClickObject("SpeedButton");
+            cooldownFrames_ = 15;
+            return;
+        }
     }
     if (!edible.empty()) {
         goal_ = "eat";
-        Steer(me, nearest(edible)->transform().position());
+        WalkTo(me, nearest(edible)->transform().position());
         return;
     }
     if ((needSize || needCapacity) && upgrade) {
@@ -219,12 +309,12 @@ void Autoplayer::Tick() {
         if (coins < price) {
             // Not enough yet: sell what is carried, or wait for pickups still spawning.
             goal_ += " (saving up)";
-            if (player->totalFoodPrice > 0 && sell) Steer(me, sell->transform().position());
+            if (player->totalFoodPrice > 0 && sell) WalkTo(me, sell->transform().position());
             else ReleaseStick();
             return;
         }
         if (!inside) {
-            Steer(me, upgrade->transform().position());
+            WalkTo(me, upgrade->transform().position());
             return;
         }
         ReleaseStick();

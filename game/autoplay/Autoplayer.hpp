@@ -5,6 +5,7 @@
 #include "engine/app/Runtime.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Vector3.hpp"
+#include "game/autoplay/NavGrid.hpp"
 
 namespace Vorland::Game {
 
@@ -19,7 +20,7 @@ public:
     void Tick();
     // What it is doing now (for logs and reports).
     const std::string& goal() const { return goal_; }
-    // One line on the state of play (goal, character, load), for traces.
+    // One line on the state of play (goal, character, load, the path being walked), for traces.
     std::string Describe() const;
 
 private:
@@ -29,6 +30,11 @@ private:
     };
     static Plan CheapestUnlock(const Player& player, const GameCanvas& shop, const std::vector<Food*>& foods);
     void Steer(Vorland::Engine::Vector3 from, Vorland::Engine::Vector3 to);
+    // Walks towards `to` around the level's walls and obstacles: straight when the way is clear,
+    // otherwise along a grid path, kept while the goal stays put and the walk makes progress.
+    void WalkTo(Vorland::Engine::Vector3 from, Vorland::Engine::Vector3 to);
+    // The walkability grid of the level now playing, built once per level from its static colliders.
+    void EnsureGrid(const Player& player);
     void ReleaseStick();
     bool ClickObject(const std::string& objectName);
     void Tap(Vorland::Engine::Vector2 pos);
@@ -43,6 +49,13 @@ private:
     int cooldownFrames_ = 0;
     bool pointerHeld_ = false;
     int leaveZoneFrames_ = 0;
+    NavGrid grid_;
+    int gridLevel_ = 0;  // instance id of the character the grid was built for
+    std::vector<Vorland::Engine::Vector3> path_;
+    Vorland::Engine::Vector3 pathGoal_;
+    int pathAge_ = 0;
+    Vorland::Engine::Vector3 progressMark_;
+    int stuckFrames_ = 0;
 };
 
 }  // namespace Vorland::Game

@@ -32,7 +32,7 @@ void RunUntilFinished(GameFixture& f, double maxSeconds) {
 }
 }  // namespace
 
-TEST_F(GameFixture, AutoplayWinsEveryShippedLevelInBoundedTime) {
+TEST_F(GameFixture, AutoplayWinsEightLevelsInARowInOneRun) {
     GameOptions o;
     o.autoplay = true;
     o.levels = 8;

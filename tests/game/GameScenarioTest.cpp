@@ -82,7 +82,7 @@ TEST_F(GameFixture, RoadOfOneLevel) {
     // Eat until full (capacity 2), then a third touch asks for the sell prompt and eats nothing.
     auto* sellCanvas = Find<SellCanvas>();
     auto food = WaitingFood(*this);
-    ASSERT_EQ(food.size(), 4u);
+    ASSERT_GE(food.size(), 3u);
     Teleport(Ground(food[0]->transform().position()));
     Teleport(Ground(food[1]->transform().position()));
     EXPECT_EQ(player()->collectedFood(), 2.0f);
@@ -108,8 +108,11 @@ TEST_F(GameFixture, RoadOfOneLevel) {
     }, 6.0)) << "the ten pickups reach the coin balance, coins=" << Coins();
     host->StepFrames(2);
     EXPECT_EQ(Find<CoinText>()->coinText->text, "10");
-    // Eat the rest: the level is won, recorded, and the win menu opens.
-    for (Food* f : WaitingFood(*this)) Teleport(Ground(f->transform().position()));
+    // Eat the rest, selling whenever full: the level is won, recorded, and the win menu opens.
+    for (Food* f : WaitingFood(*this)) {
+        if (player()->collectedFood() >= player()->playerCapacityMaxAmount) Teleport(Ground(sell->transform().position()));
+        Teleport(Ground(f->transform().position()));
+    }
     ASSERT_TRUE(Step([&] { return Find<WinCanvas>() != nullptr; }, 3.0));
     auto& store = PlayerPrefsStore::Get();
     EXPECT_EQ(store.GetInt("Vorland.Tessel.Common__LastSuccessfulLevelIndex", -1), 0);

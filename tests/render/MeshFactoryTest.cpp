@@ -45,6 +45,37 @@ TEST(MeshFactoryTest, KindsHaveTheirSizesAndFaceOutwards) {
     }
 }
 
+TEST(MeshFactoryTest, FoodKindsFitTheirTriggerShowTheirColourAndFaceOutwards) {
+    for (const char* kind : {"apple", "burger", "donut", "cupcake", "candy", "lollipop", "icecream", "carrot", "cheese", "pizza", "sushi"}) {
+        SCOPED_TRACE(kind);
+        for (bool coarse : {false, true}) {
+            MeshData m = MeshFactory::Create(kind, coarse);
+            // Inside the unit box about the origin, like the food's trigger sphere of radius 0.5.
+            for (float v : {m.boundsMin.x, m.boundsMin.y, m.boundsMin.z}) EXPECT_GE(v, -0.52f);
+            for (float v : {m.boundsMax.x, m.boundsMax.y, m.boundsMax.z}) EXPECT_LE(v, 0.52f);
+            EXPECT_GT(m.boundsMax.y - m.boundsMin.y, 0.1f);
+            EXPECT_NEAR(m.boundsMin.y, -0.5f, 1e-4f) << "food rests on the ground, at the bottom of its trigger";
+            // Some of it takes the renderer's colour (the level's palette), some is painted.
+            int body = 0, painted = 0;
+            for (const MeshVertex& v : m.vertices) (v.paint > 0 ? painted : body)++;
+            EXPECT_GT(body, 0);
+            EXPECT_GT(painted, 0);
+            // The parts are not convex together, so each triangle is checked against its own
+            // vertex normals: a part turned inside out or lit from within shows here.
+            int against = 0;
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+                const Vector3 n = Vector3::Cross(b.position - a.position, c.position - a.position);
+                if (n.sqrMagnitude() < 1e-14f) continue;
+                if (Vector3::Dot(n, a.normal + b.normal + c.normal) <= 0) ++against;
+            }
+            EXPECT_EQ(against, 0);
+            for (const MeshVertex& v : m.vertices) ASSERT_NEAR(v.normal.magnitude(), 1.0f, 1e-3f);
+        }
+        EXPECT_LT(MeshFactory::Create(kind, true).vertices.size(), MeshFactory::Create(kind).vertices.size());
+    }
+}
+
 TEST(MeshFactoryTest, UnknownKindNamesTheKnownOnes) {
     try {
         MeshFactory::Create("teapot");

@@ -1,0 +1,186 @@
+// NavGrid: A* over 8-connected cells (no cutting of blocked corners), then the path pulled straight
+// wherever the segment between two of its points stays clear.
+#include "game/autoplay/NavGrid.hpp"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace Vorland::Game {
+
+namespace {
+// How far from a goal inside an obstacle's margin a free cell may be to count as reaching it (m).
+constexpr float kGoalReach = 2.0f;
+// A level larger than this many cells gets coarser cells instead of an ever larger grid.
+constexpr double kMaxCells = 4.0e6;
+
+// The whole-number part of a cell coordinate, clamped to [lo, hi] before the conversion so that a
+// position far outside the grid (or not a number) never overflows it.
+int ClampedFloor(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;  // also NaN
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(std::floor(v));
+}
+}  // namespace
+
+using Vorland::Engine::Bounds;
+using Vorland::Engine::Vector3;
+
+void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, float clearance, float cell) {
+    *this = NavGrid{};
+    const Vector3 size = extent.size();
+    if (!std::isfinite(size.x) || !std::isfinite(size.z) || !std::isfinite(extent.min().x) || !std::isfinite(extent.min().z) || !(cell > 0)) return;
+    while (static_cast<double>(size.x / cell) * static_cast<double>(size.z / cell) > kMaxCells) cell *= 2;
+    cell_ = cell;
+    originX_ = extent.min().x;
+    originZ_ = extent.min().z;
+    width_ = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
+    depth_ = std::max(1, static_cast<int>(std::ceil(size.z / cell)));
+    blocked_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
+    for (const Bounds& b : obstacles) {
+        const float x0 = b.min().x - clearance, x1 = b.max().x + clearance, z0 = b.min().z - clearance, z1 = b.max().z + clearance;
+        const int cx0 = ClampedFloor((x0 - originX_) / cell, 0, width_ - 1), cx1 = ClampedFloor((x1 - originX_) / cell, -1, width_ - 1);
+        const int cz0 = ClampedFloor((z0 - originZ_) / cell, 0, depth_ - 1), cz1 = ClampedFloor((z1 - originZ_) / cell, -1, depth_ - 1);
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) {
+                const Vector3 c = Centre(x, z);
+                if (c.x >= x0 && c.x <= x1 && c.z >= z0 && c.z <= z1) blocked_[static_cast<size_t>(Index(x, z))] = 1;
+            }
+    }
+}
+
+Vector3 NavGrid::Centre(int x, int z) const {
+    return {originX_ + (static_cast<float>(x) + 0.5f) * cell_, 0, originZ_ + (static_cast<float>(z) + 0.5f) * cell_};
+}
+
+bool NavGrid::CellOf(Vector3 p, int& x, int& z) const {
+    x = ClampedFloor((p.x - originX_) / cell_, -1, width_);
+    z = ClampedFloor((p.z - originZ_) / cell_, -1, depth_);
+    return x >= 0 && z >= 0 && x < width_ && z < depth_;
+}
+
+bool NavGrid::Blocked(Vector3 p) const {
+    int x, z;
+    return !CellOf(p, x, z) || blocked_[static_cast<size_t>(Index(x, z))] != 0;
+}
+
+bool NavGrid::LineClear(Vector3 a, Vector3 b) const {
+    if (empty()) return true;
+    // Walks the cells the segment crosses, one step per cell boundary (a grid traversal), so the
+    // cost is the number of cells passed, with no cell skipped at a corner.
+    const float inv = 1.0f / cell_;
+    const float ax = (a.x - originX_) * inv, az = (a.z - originZ_) * inv, bx = (b.x - originX_) * inv, bz = (b.z - originZ_) * inv;
+    if (!std::isfinite(ax) || !std::isfinite(az) || !std::isfinite(bx) || !std::isfinite(bz)) return false;
+    // Off the grid counts as blocked, so an end beyond it is never reached: clamping it just
+    // outside keeps the walk short.
+    int x = ClampedFloor(ax, -1, width_), z = ClampedFloor(az, -1, depth_);
+    const int ex = ClampedFloor(bx, -1, width_), ez = ClampedFloor(bz, -1, depth_);
+    const float dx = bx - ax, dz = bz - az;
+    const int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+    const float tdx = dx != 0 ? std::fabs(1.0f / dx) : std::numeric_limits<float>::infinity();
+    const float tdz = dz != 0 ? std::fabs(1.0f / dz) : std::numeric_limits<float>::infinity();
+    float tx = dx != 0 ? (sx > 0 ? (static_cast<float>(x) + 1 - ax) : (ax - static_cast<float>(x))) * tdx : std::numeric_limits<float>::infinity();
+    float tz = dz != 0 ? (sz > 0 ? (static_cast<float>(z) + 1 - az) : (az - static_cast<float>(z))) * tdz : std::numeric_limits<float>::infinity();
+    for (int guard = std::abs(ex - x) + std::abs(ez - z) + 2; guard > 0; --guard) {
+        if (x < 0 || z < 0 || x >= width_ || z >= depth_ || blocked_[static_cast<size_t>(Index(x, z))]) return false;
+        if (x == ex && z == ez) return true;
+        if (tx < tz) {
+            x += sx;
+            tx += tdx;
+        } else {
+            z += sz;
+            tz += tdz;
+        }
+    }
+    return true;
+}
+
+int NavGrid::NearestFree(int x0, int z0) const {
+    // Rings of growing radius around the cell; the first free cell found is near enough.
+    for (int r = 0; r < std::max(width_, depth_); ++r)
+        for (int z = z0 - r; z <= z0 + r; ++z)
+            for (int x = x0 - r; x <= x0 + r; ++x) {
+                if (std::max(std::abs(x - x0), std::abs(z - z0)) != r || x < 0 || z < 0 || x >= width_ || z >= depth_) continue;
+                if (!blocked_[static_cast<size_t>(Index(x, z))]) return Index(x, z);
+            }
+    return -1;
+}
+
+std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
+    std::vector<Vector3> path;
+    if (!std::isfinite(from.x) || !std::isfinite(from.z) || !std::isfinite(to.x) || !std::isfinite(to.z)) return path;
+    if (empty()) return {to};
+    int fx, fz, tx, tz;
+    CellOf(from, fx, fz);
+    CellOf(to, tx, tz);
+    fx = std::clamp(fx, 0, width_ - 1), fz = std::clamp(fz, 0, depth_ - 1);
+    tx = std::clamp(tx, 0, width_ - 1), tz = std::clamp(tz, 0, depth_ - 1);
+    const int start = blocked_[static_cast<size_t>(Index(fx, fz))] ? NearestFree(fx, fz) : Index(fx, fz);
+    if (start < 0) return path;
+    // A goal inside an obstacle's margin is reached at any free cell near it, so the nearest free
+    // cell on the far side of a wall does not send the walk the wrong way.
+    const bool goalBlocked = blocked_[static_cast<size_t>(Index(tx, tz))] != 0;
+    const float reach = goalBlocked ? kGoalReach : 0.0f;
+    auto atGoal = [&](int i) {
+        if (!goalBlocked) return i == Index(tx, tz);
+        const Vector3 c = Centre(i % width_, i / width_);
+        return (c.x - to.x) * (c.x - to.x) + (c.z - to.z) * (c.z - to.z) <= reach * reach;
+    };
+
+    const size_t n = blocked_.size();
+    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
+    std::vector<int> came(n, -1);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
+    auto heuristic = [&](int i) {
+        const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
+        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
+    };
+    int goal = -1;
+    cost[static_cast<size_t>(start)] = 0;
+    open.push({heuristic(start), start});
+    while (!open.empty()) {
+        auto [f, i] = open.top();
+        open.pop();
+        if (atGoal(i)) {
+            goal = i;
+            break;
+        }
+        const float g = cost[static_cast<size_t>(i)];
+        if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
+        const int x = i % width_, z = i / width_;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dz) continue;
+                const int nx = x + dx, nz = z + dz;
+                if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_ || blocked_[static_cast<size_t>(Index(nx, nz))]) continue;
+                if (dx && dz && (blocked_[static_cast<size_t>(Index(x + dx, z))] || blocked_[static_cast<size_t>(Index(x, z + dz))])) continue;
+                const int j = Index(nx, nz);
+                const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
+                if (ng < cost[static_cast<size_t>(j)]) {
+                    cost[static_cast<size_t>(j)] = ng;
+                    came[static_cast<size_t>(j)] = i;
+                    open.push({ng + heuristic(j), j});
+                }
+            }
+    }
+    if (goal < 0) return path;
+
+    std::vector<Vector3> cells;
+    for (int i = goal; i != start; i = came[static_cast<size_t>(i)]) cells.push_back(Centre(i % width_, i / width_));
+    std::reverse(cells.begin(), cells.end());
+    cells.push_back(to);
+    // Pull straight: walk the cells from where we stand and keep a corner only where the straight
+    // line from the last kept point stops being clear; one line check per cell.
+    Vector3 at = from;
+    for (size_t j = 1; j < cells.size(); ++j)
+        if (!LineClear(at, cells[j])) {
+            at = cells[j - 1];
+            path.push_back(at);
+        }
+    path.push_back(cells.back());
+    return path;
+}
+
+}  // namespace Vorland::Game
