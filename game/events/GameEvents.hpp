@@ -51,6 +51,13 @@ struct ChangedSizeEvent {
 
 struct NextLevelButtonClickedEvent {};
 
+// A shop button pressed without enough coins for its price (an upgrade not yet at its maximum).
+struct PurchaseRefusedEvent {
+    PurchaseRefusedEvent(int32_t price, int32_t coinAmount) : Price(price), CoinAmount(coinAmount) {}
+    const int32_t Price;
+    const int32_t CoinAmount;
+};
+
 VORLAND_TYPE_NAME(CoinAmountChangedEvent)
 VORLAND_TYPE_NAME(DollarCollectedEvent)
 VORLAND_TYPE_NAME(EatenFoodEvent)
@@ -66,11 +73,13 @@ VORLAND_TYPE_NAME(ChangedCapacityEvent)
 VORLAND_TYPE_NAME(ChangedSpeedEvent)
 VORLAND_TYPE_NAME(ChangedSizeEvent)
 VORLAND_TYPE_NAME(NextLevelButtonClickedEvent)
+VORLAND_TYPE_NAME(PurchaseRefusedEvent)
 VORLAND_MEMBERS(CoinAmountChangedEvent, CoinAmountAfterChange)
 VORLAND_MEMBERS(DollarCollectedEvent, DollarPrice)
 VORLAND_MEMBERS(EatenFoodEvent, Price, FoodSize, Capacity)
 VORLAND_MEMBERS(ChangedCapacityEvent, CapacityButtonPrice)
 VORLAND_MEMBERS(ChangedSpeedEvent, SpeedButtonPrice)
 VORLAND_MEMBERS(ChangedSizeEvent, SizeButtonPrice)
+VORLAND_MEMBERS(PurchaseRefusedEvent, Price, CoinAmount)
 
 }  // namespace Vorland::Game

@@ -80,7 +80,11 @@ int32_t Raise(int32_t price, int32_t factor) {
 
 template <class E>
 void GameCanvas::Purchase(int32_t& price, int32_t& count, Ref<Text>& label) {
-    if (PlayerPrefsEntries::Coin().Value() < price || count > 3) return;
+    if (count > 3) return;
+    if (const int32_t coins = PlayerPrefsEntries::Coin().Value(); coins < price) {
+        Publish(this, PurchaseRefusedEvent(price, coins));
+        return;
+    }
     Publish(this, E(price));
     price = Raise(price, priceButtonAmount);
     label->text = std::to_string(price);
