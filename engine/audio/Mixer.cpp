@@ -9,6 +9,8 @@ namespace {
 // Gain ramps and pauses take effect over blocks of at most this many samples.
 constexpr size_t kBlock = 256;
 constexpr float kKnee = 0.8f;
+// The limiter's ceiling, a little under full scale: the output never reaches the 16-bit maximum.
+constexpr float kCeiling = 0.97f;
 }  // namespace
 
 Mixer::Mixer() = default;
@@ -115,10 +117,10 @@ void Mixer::MixBlock(float* out, size_t frames) {
 float Mixer::Limit(float x) {
     const float a = std::fabs(x);
     if (a <= kKnee) return x;
-    if (!std::isfinite(a)) return std::isnan(x) ? 0.0f : std::copysign(1.0f, x);
-    // Above the knee the curve bends smoothly towards 1 and never reaches it.
-    const float over = (a - kKnee) / (1.0f - kKnee);
-    return std::copysign(kKnee + (1.0f - kKnee) * std::tanh(over), x);
+    if (!std::isfinite(a)) return std::isnan(x) ? 0.0f : std::copysign(kCeiling, x);
+    // Above the knee the curve bends smoothly (its slope stays 1 at the knee) towards the ceiling.
+    const float room = kCeiling - kKnee;
+    return std::copysign(kKnee + room * std::tanh((a - kKnee) / room), x);
 }
 
 void Mixer::ToPcm16(const float* in, int16_t* out, size_t frames) {

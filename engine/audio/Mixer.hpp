@@ -1,5 +1,5 @@
 // Mixer: the software mixer. Voices (a clip, a gain, a bus, looping or not) are summed into a
-// mono float stream, block by block, and a soft limiter keeps the sum inside [-1, 1] without
+// mono float stream, block by block, and a soft limiter keeps the sum under full scale without
 // hard clipping. Two buses, effects and music, each have a gain and a pause; gain changes and
 // pauses ramp over one block so that switching never clicks. A paused bus keeps its voices
 // where they are and resumes them from there.

@@ -62,7 +62,7 @@ ClipBuilder& ClipBuilder::Add(float at, const Tone& t, bool wrap) {
         if (t.vibratoHz > 0) hz *= 1.0f + t.vibratoDepth * std::sin(kTwoPi * t.vibratoHz * time);
         float env = t.attack > 0 && time < t.attack ? time / t.attack : 1.0f;
         env *= std::exp(-time / std::max(t.decay, 1e-4f));
-        const float left = t.seconds - time;
+        const float left = static_cast<float>(count - 1 - i) / rate;  // 0 at the last sample
         if (left < kEndFade) env *= std::max(left, 0.0f) / kEndFade;
         samples_[static_cast<size_t>(index)] += t.gain * env * Shape(t.wave, phase, noise_);
         phase += hz / rate;

@@ -11,11 +11,14 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "framework/levels/ILevelLoader.hpp"
+#include "framework/levels/LevelServiceLocator.hpp"
 #include "game/settings/GameAudio.hpp"
 
 namespace Vorland::Game {
 
 using namespace Vorland::Engine;
+namespace LM = Vorland::Tessel::Common::LevelManagement;
 
 namespace {
 
@@ -87,7 +90,7 @@ void PauseMenu::Build() {
     SceneObject& root = sceneObject();
 
     // The gear: a round white button with a cog of eight teeth drawn from circles.
-    SceneObject* gear = Element("SettingsButton", root, {0, 1}, {0, 1}, {40, -40}, {130, 130});
+    SceneObject* gear = gear_ = Element("SettingsButton", root, {0, 1}, {0, 1}, {40, -40}, {130, 130});
     Fill(*gear, Color(1, 1, 1, 0.92f), ImageShape::Circle);
     gear->AddComponent<Button>()->onClick.AddListener([this] { Pause(); });
     for (int i = 0; i < 8; ++i) {
@@ -131,6 +134,7 @@ void PauseMenu::Build() {
 
     ShowSwitches();
     panel_->SetActive(false);
+    gear_->SetActive(false);
 }
 
 void PauseMenu::ShowSwitches() {
@@ -168,6 +172,9 @@ void PauseMenu::Toggle(GameSettings::Switch s) {
 }
 
 void PauseMenu::OnFrame() {
+    const auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader();
+    const bool inLevel = loader && loader->CurrentLevelIndex() >= 0;
+    if (gear_->activeSelf() != inLevel) gear_->SetActive(inLevel);
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) {
         if (paused_) Resume();
         else Pause();

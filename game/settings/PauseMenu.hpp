@@ -4,6 +4,7 @@
 // carry on. A paused game's clock stands still (time scale 0: no physics, tweens or routine
 // waits advance) and its sounds hold where they are.
 //
+// The gear shows once a level is loaded (not over the splash screen).
 // The menu lives in the run's persistent scene, so it stays across level loads, and its canvas
 // sorts above every level canvas.
 #pragma once
@@ -47,6 +48,7 @@ private:
     void Build();
     void ShowSwitches();
     Vorland::Engine::SceneObject* panel_ = nullptr;
+    Vorland::Engine::SceneObject* gear_ = nullptr;
     Vorland::Engine::Ref<Vorland::Engine::Image> tracks_[3];
     Vorland::Engine::Ref<Vorland::Engine::RectTransform> knobs_[3];
     Vorland::Engine::Ref<GameAudio> audio_;
