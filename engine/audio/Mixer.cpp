@@ -51,8 +51,10 @@ size_t Mixer::activeVoices() const {
     return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.clip != nullptr; }));
 }
 
-void Mixer::SetBusGain(AudioBus bus, float gain) {
-    buses_[Index(bus)].gain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 4.0f) : 0.0f;
+void Mixer::SetBusGain(AudioBus bus, float gain, bool immediate) {
+    Bus& b = buses_[Index(bus)];
+    b.gain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 4.0f) : 0.0f;
+    if (immediate) b.current = b.paused ? 0.0f : b.gain;
 }
 
 void Mixer::SetBusPaused(AudioBus bus, bool paused) { buses_[Index(bus)].paused = paused; }

@@ -32,8 +32,9 @@ public:
     bool IsPlaying(uint32_t voice) const;
     size_t activeVoices() const;
 
-    // Gains are clamped to [0, 4]; a non-finite gain reads as 0.
-    void SetBusGain(AudioBus bus, float gain);
+    // Gains are clamped to [0, 4]; a non-finite gain reads as 0. The change ramps over the next
+    // block, or applies at once with `immediate` (before anything has played).
+    void SetBusGain(AudioBus bus, float gain, bool immediate = false);
     float BusGain(AudioBus bus) const { return buses_[Index(bus)].gain; }
     void SetBusPaused(AudioBus bus, bool paused);
     bool BusPaused(AudioBus bus) const { return buses_[Index(bus)].paused; }

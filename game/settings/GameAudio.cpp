@@ -18,8 +18,9 @@ void GameAudio::OnCreate() {
     // Sounds are made only when someone will hear them: a silent run (tests, benchmarks) skips the work.
     if (!audio_->listening()) return;
     sounds_ = GameSounds::Make(AudioSystem::kSampleRate);
+    // The stored switches hold from the first sample on: a run with the sound off is silent throughout.
+    ApplySettings(true);
     music_ = audio_->Play(sounds_.music, 1.0f, AudioBus::Music, true);
-    ApplySettings();
 }
 
 void GameAudio::OnActivate() {
@@ -52,13 +53,13 @@ void GameAudio::OnDestroyed() {
     if (audio_) audio_->mixer().StopAll();
 }
 
-void GameAudio::ApplySettings() {
+void GameAudio::ApplySettings(bool immediate) {
     vibration_ = GameSettings::Vibration();
     if (!audio_) return;
     const bool sound = GameSettings::Sound();
     // Sound is the master switch; music can be off on its own.
-    audio_->mixer().SetBusGain(AudioBus::Effects, sound ? kEffectsGain : 0.0f);
-    audio_->mixer().SetBusGain(AudioBus::Music, sound && GameSettings::Music() ? kMusicGain : 0.0f);
+    audio_->mixer().SetBusGain(AudioBus::Effects, sound ? kEffectsGain : 0.0f, immediate);
+    audio_->mixer().SetBusGain(AudioBus::Music, sound && GameSettings::Music() ? kMusicGain : 0.0f, immediate);
 }
 
 void GameAudio::SetPaused(bool paused) {

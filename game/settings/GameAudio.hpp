@@ -27,8 +27,8 @@ public:
     static constexpr int kEatVibrationMs = 15;
     static constexpr int kBuyVibrationMs = 40;
 
-    // Reads the switches again and applies them (bus gains; vibration).
-    void ApplySettings();
+    // Reads the switches again and applies them (bus gains, ramped unless `immediate`; vibration).
+    void ApplySettings(bool immediate = false);
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     // Effects started so far (counted even while nobody listens).

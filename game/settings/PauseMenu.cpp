@@ -81,7 +81,12 @@ PauseMenu* PauseMenu::Current() { return Instance().get(); }
 
 bool PauseMenu::TakesPointer() {
     PauseMenu* m = Current();
-    return m && (m->paused_ || m->changedFrame_ == Time::frameCount());
+    if (!m) return false;
+    if (m->paused_ || m->changedFrame_ == Time::frameCount()) return true;
+    // A press on the gear is the gear's, though its click comes only with the release.
+    if (!m->gear_ || !m->gear_->activeInHierarchy()) return false;
+    auto* rt = m->gear_->GetComponent<RectTransform>();
+    return rt && rt->GetScreenRect().Contains(Input::primaryPointerPosition());
 }
 
 void PauseMenu::Build() {

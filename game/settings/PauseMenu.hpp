@@ -31,8 +31,8 @@ public:
     static PauseMenu* Create();
     // The run's menu, or nullptr.
     static PauseMenu* Current();
-    // True while the game is paused, and in the frame the menu took a tap (opening or resuming):
-    // the start screen's "tap to play" ignores those taps.
+    // True while the game is paused, in the frame the menu opened or closed, and for a press on
+    // the gear: the start screen's "tap to play" ignores those taps.
     static bool TakesPointer();
 
     void Pause();
