@@ -99,7 +99,9 @@ void Mixer::MixBlock(float* out, size_t frames) {
                 else ended = true;
             }
         } else {
-            for (size_t i = 0; i < frames; ++i) {
+            // Runs up to the clip's end (or the block's), so the inner loop has no branch.
+            size_t i = 0;
+            while (i < frames) {
                 if (pos >= len) {
                     if (!v.loop) {
                         ended = true;
@@ -107,7 +109,13 @@ void Mixer::MixBlock(float* out, size_t frames) {
                     }
                     pos = 0;
                 }
-                out[i] += src[pos++] * (g0 + dg * static_cast<float>(i));
+                const size_t run = std::min(frames - i, len - pos);
+                const float* s = src + pos;
+                float* o = out + i;
+                const float g = g0 + dg * static_cast<float>(i);
+                for (size_t k = 0; k < run; ++k) o[k] += s[k] * (g + dg * static_cast<float>(k));
+                i += run;
+                pos += run;
             }
             if (!ended && pos >= len && !v.loop) ended = true;
         }
@@ -126,7 +134,10 @@ float Mixer::Limit(float x) {
 }
 
 void Mixer::ToPcm16(const float* in, int16_t* out, size_t frames) {
-    for (size_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(std::lround(Limit(in[i]) * 32767.0f));
+    for (size_t i = 0; i < frames; ++i) {
+        const float y = Limit(in[i]) * 32767.0f;  // |y| < 32767 * kCeiling: rounding cannot overflow
+        out[i] = static_cast<int16_t>(y + (y >= 0.0f ? 0.5f : -0.5f));
+    }
 }
 
 }  // namespace Vorland::Engine

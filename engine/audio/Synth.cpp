@@ -1,6 +1,7 @@
 // Synth: oscillators, envelopes and filters for sounds made at start-up.
 #include "engine/audio/Synth.hpp"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include "engine/core/Exceptions.hpp"
@@ -13,10 +14,30 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kMaxSeconds = 600.0f;
 constexpr float kEndFade = 0.004f;  // every note fades out over its last 4 ms
 
+// One period of a sine in a table, read with linear interpolation (error below 1e-6, far
+// under what 16-bit output can show) at a fraction of the cost of std::sin.
+constexpr int kSineSize = 4096;
+const std::array<float, kSineSize + 1>& SineTable() {
+    static const auto table = [] {
+        std::array<float, kSineSize + 1> t{};
+        for (int i = 0; i <= kSineSize; ++i) t[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSineSize));
+        return t;
+    }();
+    return table;
+}
+
+float Sine(float phase) {
+    const float x = phase * kSineSize;
+    const int i = std::clamp(static_cast<int>(x), 0, kSineSize - 1);
+    const float f = x - static_cast<float>(i);
+    const auto& t = SineTable();
+    return t[static_cast<size_t>(i)] + f * (t[static_cast<size_t>(i) + 1] - t[static_cast<size_t>(i)]);
+}
+
 // One period of the waveform at phase [0, 1).
 float Shape(Wave w, float phase, uint32_t& noise) {
     switch (w) {
-        case Wave::Sine: return std::sin(kTwoPi * phase);
+        case Wave::Sine: return Sine(phase);
         case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
         case Wave::Square: return phase < 0.5f ? 1.0f : -1.0f;
         case Wave::Saw: return 2.0f * phase - 1.0f;
@@ -50,23 +71,36 @@ ClipBuilder& ClipBuilder::Add(float at, const Tone& t, bool wrap) {
     const float startHz = std::max(t.startHz, 1.0f), endHz = std::max(t.endHz, 1.0f);
     const float glide = std::log(endHz / startHz);
     const long long n = static_cast<long long>(samples_.size());
+    // The glide and the decay are exponential: one factor per sample each (in double, so a long
+    // note does not drift).
+    const double glideStep = std::exp(static_cast<double>(glide) / static_cast<double>(count));
+    const double decayStep = std::exp(-1.0 / (static_cast<double>(std::max(t.decay, 1e-4f)) * rate));
+    double pitch = startHz, fall = 1.0;
     float phase = 0.0f;
-    for (long long i = 0; i < count; ++i) {
+    // With wrap the index runs round the buffer, stepped without a division per sample.
+    long long wrapped = ((start % n) + n) % n;
+    for (long long i = 0; i < count; ++i, pitch *= glideStep, fall *= decayStep) {
         long long index = start + i;
-        if (wrap) index = ((index % n) + n) % n;
-        else if (index < 0) continue;
-        else if (index >= n) break;
+        if (wrap) {
+            index = wrapped;
+            if (++wrapped == n) wrapped = 0;
+        } else if (index < 0) {
+            continue;
+        } else if (index >= n) {
+            break;
+        }
         const float time = static_cast<float>(i) / rate;
-        const float u = static_cast<float>(i) / static_cast<float>(count);
-        float hz = startHz * std::exp(glide * u);
-        if (t.vibratoHz > 0) hz *= 1.0f + t.vibratoDepth * std::sin(kTwoPi * t.vibratoHz * time);
+        float hz = static_cast<float>(pitch);
+        if (t.vibratoHz > 0) hz *= 1.0f + t.vibratoDepth * Sine(t.vibratoHz * time - std::floor(t.vibratoHz * time));
         float env = t.attack > 0 && time < t.attack ? time / t.attack : 1.0f;
-        env *= std::exp(-time / std::max(t.decay, 1e-4f));
+        env *= static_cast<float>(fall);
         const float left = static_cast<float>(count - 1 - i) / rate;  // 0 at the last sample
         if (left < kEndFade) env *= std::max(left, 0.0f) / kEndFade;
         samples_[static_cast<size_t>(index)] += t.gain * env * Shape(t.wave, phase, noise_);
-        phase += hz / rate;
-        phase -= std::floor(phase);
+        // A step is under half a period (pitches are kept below the Nyquist frequency), so one
+        // subtraction keeps the phase in [0, 1).
+        phase += std::min(hz / rate, 0.5f);
+        if (phase >= 1.0f) phase -= 1.0f;
     }
     return *this;
 }
