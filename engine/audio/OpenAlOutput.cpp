@@ -3,6 +3,8 @@
 #include "engine/audio/Mixer.hpp"
 
 #ifdef VORLAND_HAS_OPENAL
+#include <cstdlib>
+#include <filesystem>
 #include <AL/al.h>
 #include <AL/alc.h>
 #endif
@@ -14,9 +16,30 @@ namespace Vorland::Engine {
 namespace {
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Probing a machine with no sound at all makes the sound libraries print pages of their own
+// errors; a machine without any sound card or sound server is told apart first.
+bool MayHaveSound() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists("/dev/snd", ec) || fs::exists("/dev/dsp", ec) || std::getenv("PULSE_SERVER")) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return true;
+    return false;
+}
+#else
+bool MayHaveSound() { return true; }
+#endif
+
 }  // namespace
 
 std::unique_ptr<OpenAlOutput> OpenAlOutput::TryOpen(int sampleRate, std::string& why) {
+    if (!MayHaveSound()) {
+        why = "this machine has no sound card or sound server";
+        return nullptr;
+    }
     std::unique_ptr<OpenAlOutput> out(new OpenAlOutput());
     out->rate_ = sampleRate;
     out->device_ = alcOpenDevice(nullptr);
