@@ -48,6 +48,7 @@ public:
     const AudioClip& Keep(AudioClip clip);
     // Starts a voice (see Mixer::Play); 0 and nothing played while nobody listens.
     uint32_t Play(const AudioClip& clip, float gain = 1.0f, AudioBus bus = AudioBus::Effects, bool loop = false);
+    uint32_t Play(const AudioClip&& clip, float gain = 1.0f, AudioBus bus = AudioBus::Effects, bool loop = false) = delete;
     Mixer& mixer() { return mixer_; }
     uint64_t samplesMixed() const { return mixed_; }
 

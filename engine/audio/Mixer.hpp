@@ -27,6 +27,8 @@ public:
     // Starts a voice and returns its id (never 0). When every voice is busy the oldest
     // non-looping voice makes room. An empty clip or a non-positive gain plays nothing (id 0).
     uint32_t Play(const AudioClip& clip, float gain = 1.0f, AudioBus bus = AudioBus::Effects, bool loop = false);
+    // A temporary clip would be gone before its voice ends.
+    uint32_t Play(const AudioClip&& clip, float gain = 1.0f, AudioBus bus = AudioBus::Effects, bool loop = false) = delete;
     void Stop(uint32_t voice);
     void StopAll();
     bool IsPlaying(uint32_t voice) const;

@@ -180,13 +180,14 @@ void PauseMenu::OnFrame() {
     const auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader();
     const bool inLevel = loader && loader->CurrentLevelIndex() >= 0;
     if (gear_->activeSelf() != inLevel) gear_->SetActive(inLevel);
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) {
+    // Like the gear, the keys and focus pause only a level (the splash runs on).
+    if ((inLevel || paused_) && (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P))) {
         if (paused_) Resume();
         else Pause();
     }
     // Losing focus pauses once; coming back leaves the panel open until the player resumes.
     const bool focused = Runtime::Current().Service<InputState>().focused;
-    if (wasFocused_ && !focused) Pause();
+    if (inLevel && wasFocused_ && !focused) Pause();
     wasFocused_ = focused;
 }
 

@@ -99,7 +99,8 @@ TEST(Mixer, VoicesSumEndAndLoop) {
     Mixer m;
     AudioClip a = Constant(0.25f, 300), b = Constant(0.125f, 100);
     EXPECT_EQ(m.Play(a, 0.0f), 0u) << "a zero gain plays nothing";
-    EXPECT_EQ(m.Play(AudioClip{}), 0u) << "an empty clip plays nothing";
+    const AudioClip empty;
+    EXPECT_EQ(m.Play(empty), 0u) << "an empty clip plays nothing";
     uint32_t va = m.Play(a), vb = m.Play(b, 2.0f);
     ASSERT_NE(va, 0u);
     ASSERT_NE(vb, va);
@@ -122,8 +123,9 @@ TEST(Mixer, BusGainsAndPausesRampAndAPausedVoiceResumesWhereItWas) {
     Mixer m;
     AudioClip ramp;
     for (int i = 0; i < 2000; ++i) ramp.samples.push_back(static_cast<float>(i) / 4000.0f);
+    AudioClip effect = Constant(0.1f, 2000);
     m.Play(ramp, 1.0f, AudioBus::Music);
-    m.Play(Constant(0.1f, 2000), 1.0f, AudioBus::Effects);
+    m.Play(effect, 1.0f, AudioBus::Effects);
     m.SetBusGain(AudioBus::Effects, 0.0f);
     auto out = MixOut(m, 256);
     EXPECT_NEAR(out[255], 255.0f / 4000.0f, 1e-3f) << "the muted effect has faded out by the block's end";
