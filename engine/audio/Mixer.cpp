@@ -110,10 +110,23 @@ void Mixer::MixBlock(float* out, size_t frames) {
                     pos = 0;
                 }
                 const size_t run = std::min(frames - i, len - pos);
-                const float* s = src + pos;
-                float* o = out + i;
+                const float* __restrict s = src + pos;
+                float* __restrict o = out + i;
                 const float g = g0 + dg * static_cast<float>(i);
-                for (size_t k = 0; k < run; ++k) o[k] += s[k] * (g + dg * static_cast<float>(k));
+                if (dg == 0.0f) {
+                    // The usual case, a steady gain: a plain multiply-add, four samples at a time
+                    // so that the compiler packs them into one vector operation.
+                    size_t k = 0;
+                    for (; k + 4 <= run; k += 4) {
+                        o[k] += s[k] * g;
+                        o[k + 1] += s[k + 1] * g;
+                        o[k + 2] += s[k + 2] * g;
+                        o[k + 3] += s[k + 3] * g;
+                    }
+                    for (; k < run; ++k) o[k] += s[k] * g;
+                } else {
+                    for (size_t k = 0; k < run; ++k) o[k] += s[k] * (g + dg * static_cast<float>(k));
+                }
                 i += run;
                 pos += run;
             }

@@ -1,13 +1,14 @@
 // PauseMenu: building the gear and the panel, the pause itself, the switches, keys and focus.
 #include "game/settings/PauseMenu.hpp"
 #include <cmath>
+#include <functional>
 #include <string>
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/time/Time.hpp"
-#include "engine/ui/Button.hpp"
+#include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -62,6 +63,44 @@ Text* Label(SceneObject& parent, const std::string& text, Vector2 position, Vect
     return t;
 }
 
+// The menu's buttons: a click runs the action, and the image darkens while pressed. Unlike the
+// engine's Button it has no every-frame work (no interactable state to follow), so the gear that
+// is on screen for the whole level costs nothing per frame.
+class MenuButton final : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+public:
+    std::function<void()> action;
+    Ref<Image> image;
+    void OnPointerDown(const PointerEventData& e) override {
+        if (pressedBy_ < 0) pressedBy_ = e.pointerId;
+        Tint();
+    }
+    void OnPointerUp(const PointerEventData& e) override {
+        if (e.pointerId == pressedBy_) pressedBy_ = -1;
+        Tint();
+    }
+    void OnPointerClick(const PointerEventData&) override {
+        if (action) action();
+    }
+
+protected:
+    void OnDeactivate() override {
+        pressedBy_ = -1;
+        Tint();
+    }
+
+private:
+    void Tint() {
+        if (Image* i = image.get()) i->setTint(pressedBy_ >= 0 ? Color(0.8f, 0.8f, 0.8f, 1.0f) : Color::white());
+    }
+    int pressedBy_ = -1;
+};
+
+void AddButton(SceneObject& o, Image* image, std::function<void()> onClick) {
+    auto* b = o.AddComponent<MenuButton>();
+    b->image = Ref<Image>(image);
+    b->action = std::move(onClick);
+}
+
 const Vector2 kCentre{0.5f, 0.5f};
 
 }  // namespace
@@ -96,8 +135,7 @@ void PauseMenu::Build() {
 
     // The gear: a round white button with a cog of eight teeth drawn from circles.
     SceneObject* gear = gear_ = Element("SettingsButton", root, {0, 1}, {0, 1}, {40, -40}, {130, 130});
-    Fill(*gear, Color(1, 1, 1, 0.92f), ImageShape::Circle);
-    gear->AddComponent<Button>()->onClick.AddListener([this] { Pause(); });
+    AddButton(*gear, Fill(*gear, Color(1, 1, 1, 0.92f), ImageShape::Circle), [this] { Pause(); });
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 0.785398f;
         SceneObject* tooth = Element("Tooth", *gear, kCentre, kCentre, {38.0f * std::cos(a), 38.0f * std::sin(a)}, {30, 30});
@@ -120,9 +158,8 @@ void PauseMenu::Build() {
     const char* titles[] = {"SOUND", "MUSIC", "VIBRATION"};
     for (int i = 0; i < 3; ++i) {
         SceneObject* row = Element(names[i], *card, kCentre, kCentre, {0, 230.0f - 175.0f * static_cast<float>(i)}, {760, 150});
-        Fill(*row, Color::FromHex(0xEEF4F3), ImageShape::Rounded, 40.0f);
         const auto which = static_cast<GameSettings::Switch>(i);
-        row->AddComponent<Button>()->onClick.AddListener([this, which] { Toggle(which); });
+        AddButton(*row, Fill(*row, Color::FromHex(0xEEF4F3), ImageShape::Rounded, 40.0f), [this, which] { Toggle(which); });
         Label(*row, titles[i], {-110, 0}, {480, 120}, 64, kInk, TextAlignment::MiddleLeft);
         SceneObject* track = Element("Track", *row, kCentre, kCentre, {250, 0}, {200, 96});
         tracks_[i] = Ref<Image>(Fill(*track, kOn, ImageShape::Rounded, 48.0f));
@@ -132,8 +169,7 @@ void PauseMenu::Build() {
     }
 
     SceneObject* resume = Element("ResumeButton", *card, kCentre, kCentre, {0, -330}, {560, 170});
-    Fill(*resume, Color::FromHex(0xE9C46A), ImageShape::Rounded, 56.0f);
-    resume->AddComponent<Button>()->onClick.AddListener([this] { Resume(); });
+    AddButton(*resume, Fill(*resume, Color::FromHex(0xE9C46A), ImageShape::Rounded, 56.0f), [this] { Resume(); });
     Label(*resume, "RESUME", {0, 0}, {520, 150}, 80, kInk);
     Label(*card, "Esc or P also pauses and resumes", {0, -480}, {800, 60}, 38, Color::FromHex(0x6B7780));
 
