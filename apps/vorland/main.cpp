@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", o.frameTime, "Seconds per frame in headless runs (default 1/60)")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", o.screenshotPath, "Write a PNG of the frame to FILE (at --at seconds)");
     app.add_option("--at", o.screenshotAt, "Simulated second at which --screenshot is taken")->check(CLI::NonNegativeNumber);
+    app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
     app.add_flag("--quiet", o.quiet, "No log lines on standard error");
     app.add_option("--scene", o.firstScene, "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo)");
     CLI11_PARSE(app, argc, argv);

@@ -53,6 +53,8 @@ public:
     bool keyDown[static_cast<int>(KeyCode::Count)] = {};
     bool keyHeld[static_cast<int>(KeyCode::Count)] = {};
     bool keyUp[static_cast<int>(KeyCode::Count)] = {};
+    // False while the window (or the browser tab) is in the background; the platform layer sets it.
+    bool focused = true;
 
 private:
     std::vector<PointerEvent> pending_, frameEvents_;

@@ -9,6 +9,7 @@
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
@@ -27,6 +28,7 @@
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
+#include "game/settings/PauseMenu.hpp"
 
 namespace Vorland::Game {
 
@@ -100,6 +102,10 @@ void GameSession::Prepare(Runtime& runtime) {
     for (const std::string& scene : db.BuildScenes()) (void)db.ReadJsonFile(scene + ".json");
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
         throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
+    // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
+    auto& audio = runtime.Service<AudioSystem>();
+    if (!options_.audioOut.empty()) audio.RecordTo(options_.audioOut);
+    if (!options_.headless) audio.OpenDevice();
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
     // VORLAND_AUTOPLAY_TRACE=1 prints the autoplayer's state twice a second, for looking into a level.
     trace_ = autoplayer_ && std::getenv("VORLAND_AUTOPLAY_TRACE") != nullptr;
@@ -113,6 +119,7 @@ void GameSession::Start() {
     EB::EventBus<ChangedSpeedEvent>::AddListener({this, &GameSession::OnChangedSpeed});
     EB::EventBus<ChangedSizeEvent>::AddListener({this, &GameSession::OnChangedSize});
     subscribed_ = true;
+    PauseMenu::Create();
     auto& db = runtime_->Service<AssetDatabase>();
     runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
 }
@@ -263,6 +270,8 @@ std::string GameSession::ReportJson() const {
 void GameSession::Finish() {
     if (finished_) return;
     finished_ = true;
+    if (runtime_ && Runtime::TryCurrent() == runtime_)
+        if (auto* audio = runtime_->TryService<AudioSystem>()) audio->FinishRecording();
     if (options_.reportPath.empty()) return;
     std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
     out << ReportJson() << "\n";

@@ -40,6 +40,7 @@ struct GameOptions {
     bool quiet = false;       // no console log sink
     std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/RunnerDemo)
     bool memoryStore = false; // keep preferences in memory (tests)
+    std::string audioOut;     // write the mixed sound to this WAV file (headless: on the virtual clock)
 };
 
 // One timed step of an input script.

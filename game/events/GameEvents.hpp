@@ -51,6 +51,17 @@ struct ChangedSizeEvent {
 
 struct NextLevelButtonClickedEvent {};
 
+// Which shop purchase a moment is about.
+enum class UpgradeKind : int32_t { Capacity = 0, Speed = 1, Size = 2 };
+
+// A shop button pressed and nothing bought: Missing coins short of the price, or 0 when the
+// upgrade is already at its maximum.
+struct PurchaseRefusedEvent {
+    PurchaseRefusedEvent(UpgradeKind kind, int32_t missing) : Kind(kind), Missing(missing) {}
+    const UpgradeKind Kind;
+    const int32_t Missing;
+};
+
 VORLAND_TYPE_NAME(CoinAmountChangedEvent)
 VORLAND_TYPE_NAME(DollarCollectedEvent)
 VORLAND_TYPE_NAME(EatenFoodEvent)
@@ -66,11 +77,13 @@ VORLAND_TYPE_NAME(ChangedCapacityEvent)
 VORLAND_TYPE_NAME(ChangedSpeedEvent)
 VORLAND_TYPE_NAME(ChangedSizeEvent)
 VORLAND_TYPE_NAME(NextLevelButtonClickedEvent)
+VORLAND_TYPE_NAME(PurchaseRefusedEvent)
 VORLAND_MEMBERS(CoinAmountChangedEvent, CoinAmountAfterChange)
 VORLAND_MEMBERS(DollarCollectedEvent, DollarPrice)
 VORLAND_MEMBERS(EatenFoodEvent, Price, FoodSize, Capacity)
 VORLAND_MEMBERS(ChangedCapacityEvent, CapacityButtonPrice)
 VORLAND_MEMBERS(ChangedSpeedEvent, SpeedButtonPrice)
 VORLAND_MEMBERS(ChangedSizeEvent, SizeButtonPrice)
+VORLAND_MEMBERS(PurchaseRefusedEvent, Missing)
 
 }  // namespace Vorland::Game

@@ -8,6 +8,7 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "game/core/Bus.hpp"
 #include "game/flow/WinCanvas.hpp"
+#include "game/settings/PauseMenu.hpp"
 
 namespace Vorland::Game {
 
@@ -19,7 +20,8 @@ VORLAND_REGISTER_TYPE(RegisterType<GameplayState>("Vorland.Game.GameplayState").
 VORLAND_REGISTER_TYPE(RegisterType<FinishState>("Vorland.Game.FinishState"));
 
 void EntryState::OnFrame() {
-    if (Input::GetPrimaryPointerDown()) StateMachine->TransitionToNextState();
+    // A tap that opened or closed the pause menu is not the first tap of the level.
+    if (Input::GetPrimaryPointerDown() && !PauseMenu::TakesPointer()) StateMachine->TransitionToNextState();
 }
 
 void GameplayState::OnEnter() { Publish(this, Vorland::Tessel::Common::LevelStartEvent::CurrentLevel()); }

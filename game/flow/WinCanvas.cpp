@@ -7,6 +7,7 @@
 #include "game/core/Bus.hpp"
 #include "game/events/GameEvents.hpp"
 #include "game/shop/GameCanvas.hpp"
+#include "game/settings/PauseMenu.hpp"
 
 namespace Vorland::Game {
 
@@ -21,7 +22,8 @@ VORLAND_REGISTER_TYPE(RegisterType<DieCanvas>("Vorland.Game.DieCanvas").Field("t
 void MainCanvas::OnFirstFrame() { moveCanvas->SetActive(false); }
 
 void MainCanvas::OnFrame() {
-    if (!Input::GetPrimaryPointerDown()) return;
+    // Taps the pause menu takes (its gear, its panel) do not start the level.
+    if (!Input::GetPrimaryPointerDown() || PauseMenu::TakesPointer()) return;
     Ref<SceneObject> controls = moveCanvas;
     Menu<GameCanvas>::Open();
     if (controls) controls->SetActive(true);

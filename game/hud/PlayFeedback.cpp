@@ -301,7 +301,6 @@ void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
                 // Under the tile, sinking away from it, so the panel above stays readable.
                 const Vector2 below = ScreenCentre(*ctx.canvas, *t.object) - Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 90.0f : 240.0f};
                 ShowText(lastRefusal_, below, kRefused, 60, 1.3f, -70.0f);
-                Publish(sender_, PurchaseRefusedEvent(static_cast<UpgradeKind>(k), missing));
             }
         }
         clicked_[k] = bought_[k] = false;

@@ -1,6 +1,7 @@
 // The upgrade shop: purchases, price progression, the size button's cooldown and the dimmed images.
 #include "game/shop/GameCanvas.hpp"
 #include <limits>
+#include <type_traits>
 #include <string>
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/ui/MethodRegistry.hpp"
@@ -80,7 +81,17 @@ int32_t Raise(int32_t price, int32_t factor) {
 
 template <class E>
 void GameCanvas::Purchase(int32_t& price, int32_t& count, Ref<Text>& label) {
-    if (PlayerPrefsEntries::Coin().Value() < price || count > 3) return;
+    constexpr UpgradeKind kind = std::is_same_v<E, ChangedCapacityEvent> ? UpgradeKind::Capacity
+                                 : std::is_same_v<E, ChangedSpeedEvent>  ? UpgradeKind::Speed
+                                                                         : UpgradeKind::Size;
+    if (count > 3) {
+        Publish(this, PurchaseRefusedEvent(kind, 0));
+        return;
+    }
+    if (const int32_t coins = PlayerPrefsEntries::Coin().Value(); coins < price) {
+        Publish(this, PurchaseRefusedEvent(kind, static_cast<int32_t>(static_cast<int64_t>(price) - coins)));
+        return;
+    }
     Publish(this, E(price));
     price = Raise(price, priceButtonAmount);
     label->text = std::to_string(price);

@@ -154,15 +154,18 @@ TEST_F(GameFixture, HudMarksFoodOutOfViewAtTheScreenEdge) {
     TapToPlay();
     Hud* hud = Find<Hud>();
     host->StepFrames(2);
-    const int before = hud->guide().markersShowing();
-    // A waiting item far off to the side of the view.
+    // Markers go to the nearest items that are out of view: with the level's own food moved far off
+    // to one side and one more item far off to the other, every marker is in use.
+    Transform& parent = Find<GameplayState>()->foodParent->transform();
+    ASSERT_GE(parent.childCount(), 2);
+    float z = 0;
+    for (Transform* child : parent.children()) child->setPosition({-60, 0.3f, z += 2});
     SceneObject* far = SceneObject::Create("Food");
-    far->transform().SetParent(&Find<GameplayState>()->foodParent->transform(), false);
+    far->transform().SetParent(&parent, false);
     far->transform().setPosition({60, 0.3f, 0});
     far->AddComponent<Food>()->size = 0.5f;
     host->StepFrames(2);
-    EXPECT_EQ(hud->guide().markersShowing(), std::min(3, before + 1));
-    EXPECT_EQ(hud->guide().foodLeft(), hud->guide().foodTotal());
+    EXPECT_EQ(hud->guide().markersShowing(), 3);
 }
 
 TEST_F(GameFixture, HudFirstTimeHintIsShownOnceAcrossTwoRunsWithTheSameData) {

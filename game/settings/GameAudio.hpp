@@ -1,0 +1,67 @@
+// GameAudio: the game's sounds and vibrations, played on the game's own events: eat, sale, coin
+// pickup, purchase, refused purchase and level win, with the music loop underneath. It follows
+// the player's switches (GameSettings) and the pause: a paused game is silent and its sounds
+// wait where they were.
+#pragma once
+#include <cstdint>
+#include "engine/audio/AudioClip.hpp"
+#include "engine/core/Component.hpp"
+#include "game/events/GameEvents.hpp"
+#include "game/settings/GameSounds.hpp"
+
+namespace Vorland::Tessel::Common::LevelManagement::Events {
+class LevelCompletedEvent;
+class LevelLoadCompletedEvent;
+}  // namespace Vorland::Tessel::Common::LevelManagement::Events
+
+namespace Vorland::Engine {
+class AudioSystem;
+}
+
+namespace Vorland::Game {
+
+class GameAudio final : public Vorland::Engine::Behaviour {
+public:
+    static constexpr float kEffectsGain = 0.9f;
+    static constexpr float kMusicGain = 0.3f;
+    static constexpr int kEatVibrationMs = 15;
+    static constexpr int kBuyVibrationMs = 40;
+
+    // Reads the switches again and applies them (bus gains, ramped unless `immediate`; vibration).
+    void ApplySettings(bool immediate = false);
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // Effects started so far (counted even while nobody listens).
+    uint64_t effectsPlayed() const { return effects_; }
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroyed() override;
+
+private:
+    void Effect(const Vorland::Engine::AudioClip& clip, float gain = 1.0f);
+    void Vibrate(int ms);
+    void OnEatenFood(Vorland::Engine::Object*, const EatenFoodEvent& e);
+    void OnSellAreaTriggered(Vorland::Engine::Object*, const SellAreaTriggeredEvent&);
+    void OnDollarCollected(Vorland::Engine::Object*, const DollarCollectedEvent&);
+    void OnChangedCapacity(Vorland::Engine::Object*, const ChangedCapacityEvent&);
+    void OnChangedSpeed(Vorland::Engine::Object*, const ChangedSpeedEvent&);
+    void OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&);
+    void OnPurchaseRefused(Vorland::Engine::Object*, const PurchaseRefusedEvent&);
+    void OnLevelCompleted(Vorland::Engine::Object*, const Vorland::Tessel::Common::LevelManagement::Events::LevelCompletedEvent& e);
+    void OnLevelLoadCompleted(Vorland::Engine::Object*, const Vorland::Tessel::Common::LevelManagement::Events::LevelLoadCompletedEvent&);
+    void Purchased();
+
+    Vorland::Engine::AudioSystem* audio_ = nullptr;
+    GameSounds sounds_;
+    uint32_t music_ = 0;
+    bool paused_ = false;
+    bool vibration_ = true;
+    int64_t carried_ = 0;  // value eaten since the last sale: a sale with nothing to sell is silent
+    size_t nextEat_ = 0, nextCoin_ = 0;
+    uint64_t effects_ = 0;
+};
+
+}  // namespace Vorland::Game
