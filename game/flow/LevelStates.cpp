@@ -18,8 +18,18 @@ VORLAND_REGISTER_TYPE(RegisterType<EntryState>("Vorland.Game.EntryState"));
 VORLAND_REGISTER_TYPE(RegisterType<GameplayState>("Vorland.Game.GameplayState").Field("foodParent", &GameplayState::foodParent));
 VORLAND_REGISTER_TYPE(RegisterType<FinishState>("Vorland.Game.FinishState"));
 
+bool StartTapThisFrame() {
+    if (!Input::GetPrimaryPointerDown()) return false;
+    try {
+        const auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader();
+        return !(loader && loader->IsLoading());
+    } catch (const Vorland::Tessel::Common::Core::TesselCommonException&) {
+        return true;  // a scene without level management (a demo, a test) has no load to wait for
+    }
+}
+
 void EntryState::OnFrame() {
-    if (Input::GetPrimaryPointerDown()) StateMachine->TransitionToNextState();
+    if (StartTapThisFrame()) StateMachine->TransitionToNextState();
 }
 
 void GameplayState::OnEnter() { Publish(this, Vorland::Tessel::Common::LevelStartEvent::CurrentLevel()); }

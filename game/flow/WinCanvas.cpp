@@ -6,6 +6,7 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "game/core/Bus.hpp"
 #include "game/events/GameEvents.hpp"
+#include "game/flow/LevelStates.hpp"
 #include "game/shop/GameCanvas.hpp"
 
 namespace Vorland::Game {
@@ -21,7 +22,7 @@ VORLAND_REGISTER_TYPE(RegisterType<DieCanvas>("Vorland.Game.DieCanvas").Field("t
 void MainCanvas::OnFirstFrame() { moveCanvas->SetActive(false); }
 
 void MainCanvas::OnFrame() {
-    if (!Input::GetPrimaryPointerDown()) return;
+    if (!StartTapThisFrame()) return;
     Ref<SceneObject> controls = moveCanvas;
     Menu<GameCanvas>::Open();
     if (controls) controls->SetActive(true);
