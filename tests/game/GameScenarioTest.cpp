@@ -171,6 +171,21 @@ TEST_F(GameFixture, FoodEatenWhileSpawningKeepsItsValueAndReenteringPaysNothing)
     EXPECT_EQ(DollarCount(*this), before + 5) << "entering again without eating pays nothing";
 }
 
+TEST_F(GameFixture, SmallSalesPayOnePickupPerUnit) {
+    StartGame();
+    TapToPlay();
+    auto* sell = Find<SellArea>();
+    for (int32_t total : {0, 1, 2}) {
+        const size_t before = DollarCount(*this);
+        player()->totalFoodPrice = total;
+        Teleport(Ground(sell->transform().position()));
+        Teleport(kFarAway);
+        StepSeconds(0.5);
+        EXPECT_EQ(DollarCount(*this), before + static_cast<size_t>(total)) << "a load worth " << total;
+        EXPECT_EQ(player()->totalFoodPrice, 0) << "the load is reset";
+    }
+}
+
 TEST_F(GameFixture, ShopPricesCountsCooldownAndDimming) {
     StartGame();
     TapToPlay();
