@@ -223,16 +223,24 @@ void SqliteKeyValueStore::CheckIntegrity() {
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(s, 0);
         std::string line = t ? reinterpret_cast<const char*>(t) : "";
-        if (line == "ok") continue;
+        // One line per finding; the heading SQLite puts before them names the database only.
+        if (const size_t heading = line.find("***\n"); line.rfind("***", 0) == 0 && heading != std::string::npos) line.erase(0, heading + 4);
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        if (line == "ok" || line.empty()) continue;
+        if (problems.size() >= 300) {
+            if (problems.back() != '.') problems += "; ...";
+            continue;
+        }
         if (!problems.empty()) problems += "; ";
-        if (problems.size() < 300) problems += line;
+        problems += line;
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) Fail(rc, "Opening");
     if (!problems.empty())
         throw KeyValueStoreException(file_, KeyValueStoreException::Cause::NotADatabase,
                                      "Opening the preferences file '" + file_.string() + "' failed: the database is damaged (" + problems +
-                                         "). The file is left as it is; move it away (or use --reset-progress after moving it) to start afresh.");
+                                         "). The file is left as it is; move it away to start with fresh progress.");
 }
 
 void SqliteKeyValueStore::LoadValues() {
