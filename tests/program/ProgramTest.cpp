@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -64,20 +65,21 @@ struct Program {
     }
     // Reads what the program has written, for at most `ms` (until both pipes close when ms < 0).
     void Drain(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (out >= 0 || err >= 0) {
-            pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
             int wait = -1;
             if (ms >= 0) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-                if (left <= 0) return;
-                wait = static_cast<int>(left);
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+                wait = left > 0 ? static_cast<int>(left) : 0;
             }
-            if (poll(fds, 2, wait) <= 0) return;
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+            const int ready = poll(fds, 2, wait);
+            if (ready < 0 && errno != EINTR) return;
+            for (int i = 0; ready > 0 && i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 char buf[4096];
-                ssize_t n = read(fds[i].fd, buf, sizeof buf);
+                const ssize_t n = read(fds[i].fd, buf, sizeof buf);
                 int& fd = i == 0 ? out : err;
                 if (n <= 0) {
                     close(fd);
@@ -86,6 +88,7 @@ struct Program {
                     (i == 0 ? stdoutText : stderrText).append(buf, static_cast<size_t>(n));
                 }
             }
+            if (ms >= 0 && Clock::now() >= end) return;
         }
     }
     // Waits for the end; the waitpid status.
@@ -291,26 +294,48 @@ TEST(Program, DamagedAndOddStores) {
 // Runs killed with SIGKILL at random moments: after each, the store passes SQLite's full check,
 // every win the program reported is still stored, and no win is stored by halves.
 TEST(Program, KillAtRandomMomentsLosesNoCommitAndNoHalfWin) {
-    // One whole run first, to know how long three levels take on this machine and build.
+    // The starting store: one level won. Then one whole run from a copy of it, to know how long
+    // three levels take on this machine and build.
+    TempDir seedDir;
+    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "--levels", "1", "--quiet", "--data-dir", seedDir.path.string()}).exitCode, 0);
     TempDir probe;
+    fs::copy_file(SqliteKeyValueStore::FileIn(seedDir.path), SqliteKeyValueStore::FileIn(probe.path));
+    // The moments its wins are reported are noted too: the win's writes come right before.
+    std::vector<int> winMs;
     const auto t0 = std::chrono::steady_clock::now();
-    Result whole = RunProgram({"--headless", "--autoplay", "--levels", "3", "--quiet", "--data-dir", probe.path.string()});
-    const auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    auto sinceStart = [&] { return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 1000); };
+    {
+        Program whole({"--headless", "--autoplay", "--levels", "3", "--quiet", "--data-dir", probe.path.string()});
+        size_t seen = 0;
+        while (whole.out >= 0) {
+            whole.Drain(1);
+            for (size_t at; (at = whole.stdoutText.find(" won in ", seen)) != std::string::npos; seen = at + 1) winMs.push_back(sinceStart());
+        }
+        const int status = whole.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << whole.stderrText;
+    }
+    const int runMs = sinceStart();
+    ASSERT_EQ(winMs.size(), 3u);
 
     std::mt19937 random(20261225);
     const int trials = 40;
     const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int killedMidWay = 0, runs = 0, winsSeen = 0;
-    TempDir dir;  // one store through every trial: progress and coins accumulate as a player's would
     for (int trial = 0; trial < trials && std::chrono::steady_clock::now() < budget; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
+        // Every trial starts from the same store (one won level), so the kill moments spread over
+        // a run as long as the probe's: the first wins, the sales and the loads between them.
+        TempDir dir;
         const fs::path file = SqliteKeyValueStore::FileIn(dir.path);
-        std::optional<int32_t> levelBefore;
-        if (fs::exists(file)) levelBefore = SqliteKeyValueStore(file).TryGetInt(kLevelKey);
+        fs::copy_file(SqliteKeyValueStore::FileIn(seedDir.path), file);
 
         Program p({"--headless", "--autoplay", "--levels", "3", "--quiet", "--data-dir", dir.path.string()});
-        const int delay = std::uniform_int_distribution<int>(0, static_cast<int>(runMs))(random);
+        // Half the kills fall anywhere in the run, half in the few milliseconds before a win is reported.
+        int delay = std::uniform_int_distribution<int>(0, runMs)(random);
+        if (trial % 2 == 1) {
+            const int win = winMs[std::uniform_int_distribution<size_t>(0, winMs.size() - 1)(random)];
+            delay = std::max(0, win - std::uniform_int_distribution<int>(0, 4)(random));
+        }
         p.Drain(delay);
         const int status = p.Kill();
         if (WIFSIGNALED(status)) ++killedMidWay;
@@ -331,15 +356,17 @@ TEST(Program, KillAtRandomMomentsLosesNoCommitAndNoHalfWin) {
         if (lastPrinted >= 0) {
             ASSERT_TRUE(level.has_value()) << p.stdoutText;
             EXPECT_TRUE(*level == lastPrinted || *level == (lastPrinted + 1) % 8) << *level << " after " << p.stdoutText;
-        } else if (levelBefore) {
-            ASSERT_TRUE(level.has_value());
-            EXPECT_TRUE(*level == *levelBefore || *level == (*levelBefore + 1) % 8) << *level;
+        } else {
+            ASSERT_TRUE(level.has_value()) << "the stored progress is kept";
+            EXPECT_TRUE(*level == 0 || *level == 1) << *level;
         }
-        // The two progress keys of a win are written together: both or neither.
-        EXPECT_EQ(level.has_value(), virtualLevel.has_value());
+        // The two progress keys of a win are written together, so they always agree (a fresh
+        // start counts the virtual index with the level index), and the balance stays readable.
+        ASSERT_TRUE(virtualLevel.has_value());
+        EXPECT_EQ(*virtualLevel, *level) << "half a win";
+        EXPECT_TRUE(store.TryGetInt("Coin").has_value());
         if (std::chrono::steady_clock::now() >= budget) break;
     }
-    std::printf("%d runs of %lld ms, %d killed while running, %d wins reported before the kill\n", runs, static_cast<long long>(runMs),
-                killedMidWay, winsSeen);
+    std::printf("%d runs of %d ms, %d killed while running, %d wins reported before the kill\n", runs, runMs, killedMidWay, winsSeen);
     EXPECT_GT(killedMidWay, 0) << "some kills must land while the program runs";
 }
