@@ -129,7 +129,7 @@ int RunWindow(GameSession& session, const GameOptions& o) {
         host = std::make_unique<WindowHost>(wo);
     } catch (const std::exception& e) {
         Log::Error(std::string("vorland: cannot open a window (") + e.what() + "); try --headless");
-        return 3;
+        return Finish(session, 3);
     }
     Screenshot shot{o.screenshotPath, o.screenshotAt, o.quiet};
     int code = 0;
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
                    "Start the game on level N of the level database (1-based) instead of the stored progress; its win is recorded as usual")
         ->check(CLI::Range(1, kMaxLevels));
     app.footer("Exit status: 0 when the run ended as asked; 1 on an error during the run (bad data, a damaged store, a failed "
-               "screenshot or report); 2 on a bad --screen or --at; other non-zero values on bad options.");
+               "screenshot or report); 2 on a bad --screen or --at; 3 when no window can be opened; other non-zero values on bad options.");
     CLI11_PARSE(app, argc, argv);
     o.seed = seed;
     int w = 0, h = 0;

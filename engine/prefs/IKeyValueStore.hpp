@@ -12,10 +12,8 @@ namespace Vorland::Engine {
 // key of another kind replaces the old value and its kind. HasKey and DeleteKey see every kind.
 //
 // Reads never create a key. Every write is complete when the call returns (for the persistent
-// store: on disk, surviving a crash of the process). A failure of the store throws
-// KeyValueStoreException and leaves the stored values as they were.
-//
-// Writes can be grouped (Batch): they then commit together, all or none, when the batch commits.
+// store: on disk, surviving a crash of the process), or, inside a Batch, when the batch commits.
+// A failure of the store throws KeyValueStoreException and leaves the stored values as they were.
 //
 // Main thread only; no instance is shared between threads.
 class IKeyValueStore {
@@ -24,9 +22,8 @@ public:
 
     // Groups the writes and deletes made while it lives into one commit: Commit() makes them
     // durable together; a batch that ends without Commit (an exception on the way) drops them, so
-    // the store holds either all of them or none. Batches nest: an inner batch joins the outermost one,
-    // which alone commits or drops them all.
-    // Reads inside a batch see its writes.
+    // the store holds either all of them or none. Reads inside a batch see its writes. Batches
+    // nest: an inner batch joins the outermost one, which alone commits or drops them all.
     class Batch {
     public:
         explicit Batch(IKeyValueStore& store) : store_(&store) { store_->BeginBatch(); }
@@ -36,10 +33,11 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
         // Throws KeyValueStoreException when the commit fails; the batch's writes are then dropped.
+        // A second Commit does nothing.
         void Commit() {
             IKeyValueStore* store = store_;
             store_ = nullptr;
-            store->CommitBatch();
+            if (store) store->CommitBatch();
         }
 
     private:

@@ -285,10 +285,11 @@ void SqliteKeyValueStore::Close() noexcept {
 
 // A failure that makes SQLite end a batch's transaction (a full disk) must not let the batch's
 // later writes commit one by one.
-void SqliteKeyValueStore::CheckBatchOpen(const std::string& doing) const {
+void SqliteKeyValueStore::CheckBatchOpen(const char* doing, std::string_view key) const {
     if (batchDepth_ > 0 && sqlite3_get_autocommit(db_))
         throw KeyValueStoreException(file_, KeyValueStoreException::Cause::Other,
-                                     doing + " the preferences file '" + file_.string() + "' failed: an earlier failure ended its batch of writes.");
+                                     std::string(doing) + (key.empty() ? "" : " '" + std::string(key) + "'") + " in the preferences file '" +
+                                         file_.string() + "' failed: an earlier failure ended its batch of writes, which is not kept.");
 }
 
 template <class T>
@@ -307,7 +308,7 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) { return values_.find(key
 
 template <class BindValue>
 void SqliteKeyValueStore::Write(std::string_view key, int kind, Value value, BindValue&& bindValue) {
-    CheckBatchOpen("Writing '" + std::string(key) + "' to");
+    CheckBatchOpen("Writing", key);
     sqlite3_stmt* s = st_->write;
     int rc = SQLITE_OK;
     {
@@ -335,7 +336,7 @@ void SqliteKeyValueStore::WriteString(std::string_view key, std::string_view val
 }
 
 void SqliteKeyValueStore::DeleteKey(std::string_view key) {
-    CheckBatchOpen("Deleting '" + std::string(key) + "' from");
+    CheckBatchOpen("Deleting", key);
     sqlite3_stmt* s = st_->remove;
     StatementUse use{s};
     int rc = BindText(s, 1, key);
@@ -345,7 +346,7 @@ void SqliteKeyValueStore::DeleteKey(std::string_view key) {
 }
 
 void SqliteKeyValueStore::DeleteAll() {
-    CheckBatchOpen("Clearing");
+    CheckBatchOpen("Clearing", {});
     sqlite3_stmt* s = st_->removeAll;
     StatementUse use{s};
     int rc = sqlite3_step(s);

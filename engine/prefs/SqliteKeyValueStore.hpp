@@ -90,7 +90,7 @@ private:
     void CheckSchema();
     void CheckIntegrity();
     void LoadValues();
-    void CheckBatchOpen(const std::string& doing) const;
+    void CheckBatchOpen(const char* doing, std::string_view key) const;
     template <class T>
     std::optional<T> Read(std::string_view key) const;
     // Runs the prepared write, then records the value in memory.

@@ -52,6 +52,8 @@ public:
 
 GameSession::GameSession(GameOptions options) : options_(std::move(options)), errors_(std::make_shared<ErrorCounter>()) {
     Log::AddSink(errors_);
+    // Until the store is open the report must not read the in-memory default as the player's values.
+    if (!options_.memoryStore) storeError_ = "the preferences store was not opened";
 }
 
 size_t GameSession::errorsLogged() const { return errors_->count; }
@@ -79,8 +81,6 @@ void GameSession::Prepare(Runtime& runtime) {
     if (options_.memoryStore) {
         PlayerPrefsStore::Set(std::make_shared<MemoryKeyValueStore>());
     } else {
-        // Until the store is open the report must not read the in-memory default as the player's values.
-        storeError_ = "the preferences store was not opened";
         try {
             std::filesystem::path dir = options_.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir() : std::filesystem::path(options_.dataDir);
             std::error_code ec;
