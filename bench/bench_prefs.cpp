@@ -1,4 +1,4 @@
-// The persistent store: one durable integer write (each journal mode) and one read.
+// The persistent store: one durable integer write (each journal mode), a win's batch of three, and one read.
 // The store's file goes to $VORLAND_BENCH_DIR when set (to measure a particular disk), else the temp folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -39,6 +39,22 @@ BENCHMARK(BM_PrefsDurableSetInt)->Unit(benchmark::kMicrosecond);
 void BM_PrefsDurableSetIntRollbackJournal(benchmark::State& state) { DurableSetInt(state, SqliteKeyValueStore::Journal::Rollback); }
 BENCHMARK(BM_PrefsDurableSetIntRollbackJournal)->Unit(benchmark::kMicrosecond);
 
+// The three progress keys of a level win, committed together as one batch (one sync).
+void BM_PrefsDurableWinBatch(benchmark::State& state) {
+    BenchDir dir;
+    SqliteKeyValueStore store(SqliteKeyValueStore::FileIn(dir.path));
+    int32_t v = 0;
+    for (auto _ : state) {
+        IKeyValueStore::Batch batch(store);
+        store.SetInt("Vorland.Tessel.Common__LastSuccessfulLevelIndex", ++v);
+        store.SetInt("Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex", v);
+        store.SetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce", 1);
+        batch.Commit();
+    }
+}
+BENCHMARK(BM_PrefsDurableWinBatch)->Unit(benchmark::kMicrosecond);
+
+// A read: served from the store's memory copy, SQLite is not asked.
 void BM_PrefsGetInt(benchmark::State& state) {
     BenchDir dir;
     SqliteKeyValueStore store(SqliteKeyValueStore::FileIn(dir.path));

@@ -1,7 +1,9 @@
 // vorland: the game program (a window by default; --headless for a windowless run on a virtual clock).
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
@@ -18,22 +20,70 @@ using Vorland::Game::GameSession;
 
 namespace {
 
+// The bounds of the numeric options, shown in --help and in the refusals.
+constexpr double kMaxSeconds = 1e7;        // simulated seconds (about 115 days)
+constexpr double kMinFrameTime = 1e-4;     // a finer step would make a run of any length take hours
+constexpr double kMaxFrameTime = 0.5;      // coarser steps let the character pass through walls
+constexpr int kMinScreenSide = 16;
+constexpr int kMaxScreenSide = 4096;       // 4096x4096 is 64 MiB per frame buffer
+constexpr int kMaxLevels = 1000000;
+
+// A number written the short way ("0.0001", "1e+07"), for messages.
+std::string Short(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A finite number in [lo, hi] (lo itself excluded when loOpen); refuses nan, inf and text.
+CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
+    const std::string range = std::string(loOpen ? "(" : "[") + Short(lo) + ", " + Short(hi) + "]";
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end == text.c_str() || *end != '\0') return "expected a number, got '" + text + "'";
+            if (!std::isfinite(v)) return "expected a finite number, got '" + text + "'";
+            if (v < lo || v > hi || (loOpen && v == lo)) return "must be in " + range + ", got " + text;
+            return {};
+        },
+        "NUMBER in " + range);
+}
+
 // Takes the screenshot once the run reaches its time (headless: --at; window: the first frame after it).
 struct Screenshot {
     std::string path;
     double at = -1;
+    bool quiet = false;
     bool done = false;
     void Maybe(Runtime& rt) {
         if (done || path.empty() || rt.time().realtime + 1e-9 < std::max(0.0, at)) return;
         done = true;
 #ifdef VORLAND_HAS_RENDER
         rt.Service<Renderer>().RenderToPng(path);
-        std::fprintf(stderr, "[info] Screenshot written to %s\n", path.c_str());
+        if (!quiet) std::fprintf(stderr, "[info] Screenshot written to %s\n", path.c_str());
 #else
         Log::Error("This build has no renderer; --screenshot is ignored");
 #endif
     }
+    // A run that ended before --at wrote no screenshot: that is a failure, not the last frame.
+    bool Missed(double endedAt) const {
+        if (done || path.empty()) return false;
+        Log::Error("--screenshot: the run ended at " + Short(endedAt) + " s, before --at " + Short(at) + " s; no screenshot was written to " + path);
+        return true;
+    }
 };
+
+// Ends the run and its report whatever happened before; returns the exit code with the report's outcome.
+int Finish(GameSession& session, int code) {
+    try {
+        if (!session.Finish() && code == 0) code = 1;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("vorland: ") + e.what());
+        if (code == 0) code = 1;
+    }
+    return code;
+}
 
 int RunHeadless(GameSession& session, const GameOptions& o) {
     HeadlessOptions ho;
@@ -41,7 +91,7 @@ int RunHeadless(GameSession& session, const GameOptions& o) {
     ho.screenWidth = o.screenWidth;
     ho.screenHeight = o.screenHeight;
     HeadlessHost host(ho);
-    Screenshot shot{o.screenshotPath, o.screenshotAt};
+    Screenshot shot{o.screenshotPath, o.screenshotAt, o.quiet};
     int code = 0;
     try {
         session.Prepare(host.runtime());
@@ -56,16 +106,14 @@ int RunHeadless(GameSession& session, const GameOptions& o) {
             session.AfterFrame();
             shot.Maybe(host.runtime());
         }
-        if (!shot.done && !shot.path.empty()) {
-            shot.at = 0;
-            shot.Maybe(host.runtime());
-        }
+        if (shot.Missed(host.runtime().time().realtime)) code = 1;
     } catch (const std::exception& e) {
         Log::Error(std::string("vorland: ") + e.what());
+        session.NoteFailure(e);
         code = 1;
     }
     if (code == 0) code = session.ExitCode();
-    session.Finish();
+    code = Finish(session, code);
     std::printf("%lld frames, %.2f simulated seconds, %d levels won\n", static_cast<long long>(session.frames()), session.simulatedSeconds(),
                 session.levelsWon());
     return code;
@@ -81,9 +129,9 @@ int RunWindow(GameSession& session, const GameOptions& o) {
         host = std::make_unique<WindowHost>(wo);
     } catch (const std::exception& e) {
         Log::Error(std::string("vorland: cannot open a window (") + e.what() + "); try --headless");
-        return 3;
+        return Finish(session, 3);
     }
-    Screenshot shot{o.screenshotPath, o.screenshotAt};
+    Screenshot shot{o.screenshotPath, o.screenshotAt, o.quiet};
     int code = 0;
     try {
         session.Prepare(host->runtime());
@@ -103,12 +151,13 @@ int RunWindow(GameSession& session, const GameOptions& o) {
             auto interval = std::chrono::duration<double>(host->FrameInterval());
             if (spent < interval) std::this_thread::sleep_for(interval - spent);
         }
+        if (shot.Missed(host->runtime().time().realtime)) code = 1;
     } catch (const std::exception& e) {
         Log::Error(std::string("vorland: ") + e.what());
+        session.NoteFailure(e);
         code = 1;
     }
-    session.Finish();
-    return code;
+    return Finish(session, code);
 }
 #endif
 
@@ -119,33 +168,53 @@ int main(int argc, char** argv) {
     CLI::App app{"Vorland: eat, grow fat, sell for coins, buy upgrades, and clear every level of its food."};
     app.add_flag("--headless", o.headless, "Run with no window on a virtual clock at a fixed frame time");
     app.add_flag("--autoplay", o.autoplay, "The game plays itself through the same inputs a person uses");
-    app.add_option("--levels", o.levels, "Stop after N won levels")->check(CLI::PositiveNumber);
-    app.add_option("--seconds", o.seconds, "Stop after S simulated seconds")->check(CLI::PositiveNumber);
+    app.add_option("--levels", o.levels, "Stop after N won levels (1 to " + std::to_string(kMaxLevels) + ")")->check(CLI::Range(1, kMaxLevels));
+    app.add_option("--seconds", o.seconds, "Stop after S simulated seconds (0 < S <= " + Short(kMaxSeconds) + ")")->check(FiniteIn(0, kMaxSeconds, true));
     app.add_option("--input-script", o.inputScript, "Replay a JSON array of timed input steps")->check(CLI::ExistingFile);
     app.add_option("--data-dir", o.dataDir, "Folder of the preferences store (default: $XDG_DATA_HOME/vorland)");
     app.add_flag("--reset-progress", o.resetProgress, "Forget the stored coins and level progress before starting");
     std::optional<int32_t> seed;
-    app.add_option("--seed", seed, "Seed of the shared random source");
+    app.add_option("--seed", seed, "Seed of the shared random source (a 32-bit integer)");
     app.add_option("--assets", o.assetsDir, "Run on another copy of the designer data")->check(CLI::ExistingDirectory);
-    app.add_option("--report", o.reportPath, "Write a JSON report of the run to FILE at exit");
+    app.add_option("--report", o.reportPath, "Write a JSON report of the run to FILE at exit (a failed write exits non-zero)");
     std::string screen = "1080x1920";
-    app.add_option("--screen", screen, "Logical screen size WxH (default 1080x1920, portrait)");
-    app.add_option("--frame-time", o.frameTime, "Seconds per frame in headless runs (default 1/60)")->check(CLI::PositiveNumber);
+    app.add_option("--screen", screen,
+                   "Logical screen size WxH, each side " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
+                       " (default 1080x1920, portrait)");
+    app.add_option("--frame-time", o.frameTime,
+                   "Seconds per frame in headless runs, " + Short(kMinFrameTime) + " to " + Short(kMaxFrameTime) + " (default 1/60)")
+        ->check(FiniteIn(kMinFrameTime, kMaxFrameTime));
     app.add_option("--screenshot", o.screenshotPath, "Write a PNG of the frame to FILE (at --at seconds)");
-    app.add_option("--at", o.screenshotAt, "Simulated second at which --screenshot is taken")->check(CLI::NonNegativeNumber);
+    app.add_option("--at", o.screenshotAt,
+                   "Simulated second at which --screenshot is taken (0 to " + Short(kMaxSeconds) + "); a run that ends before it fails")
+        ->check(FiniteIn(0, kMaxSeconds));
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
-    app.add_flag("--quiet", o.quiet, "No log lines on standard error");
-    app.add_option("--scene", o.firstScene, "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo)");
+    app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
+    app.add_option("--scene", o.firstScene,
+                   "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo); a scene of the level database "
+                   "(e.g. Scenes/Level3) starts the game on that level, as --level does");
+    app.add_option("--level", o.startLevel,
+                   "Start the game on level N of the level database (1-based) instead of the stored progress; its win is recorded as usual")
+        ->check(CLI::Range(1, kMaxLevels));
+    app.footer("Exit status: 0 when the run ended as asked; 1 on an error during the run (bad data, a damaged store, a failed "
+               "screenshot or report); 2 on a bad --screen or --at; 3 when no window can be opened; other non-zero values on bad options.");
     CLI11_PARSE(app, argc, argv);
     o.seed = seed;
     int w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
-        std::fprintf(stderr, "--screen: expected WxH between 16x16 and 16384x16384, e.g. 1080x1920, got '%s'\n", screen.c_str());
+    if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||
+        h > kMaxScreenSide) {
+        std::fprintf(stderr, "--screen: expected WxH with each side between %d and %d, e.g. 1080x1920, got '%s'\n", kMinScreenSide,
+                     kMaxScreenSide, screen.c_str());
         return 2;
     }
     o.screenWidth = w;
     o.screenHeight = h;
+    if (o.screenshotAt >= 0 && o.seconds > 0 && o.screenshotAt > o.seconds) {
+        std::fprintf(stderr, "--at: %s is past the end of the run (--seconds %s); no frame would be taken\n", Short(o.screenshotAt).c_str(),
+                     Short(o.seconds).c_str());
+        return 2;
+    }
     if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>());
 
     GameSession session(o);
@@ -153,7 +222,7 @@ int main(int argc, char** argv) {
     if (!o.headless) return RunWindow(session, o);
 #else
     if (!o.headless) {
-        std::fprintf(stderr, "This build has no window; running headless.\n");
+        if (!o.quiet) std::fprintf(stderr, "This build has no window; running headless.\n");
     }
 #endif
     return RunHeadless(session, o);

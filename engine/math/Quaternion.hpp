@@ -104,8 +104,15 @@ struct Quaternion {
         return q.normalized();
     }
     // Shortest-path spherical interpolation, t clamped to [0, 1].
-    static Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    // At its ends (t <= 0, t >= 1) the clamped slerp returns its input unchanged, not a renormalised copy.
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t) {
+        if (t <= 0.0f) return a;
+        if (t >= 1.0f) return b;
+        return SlerpUnclamped(a, b, t);
+    }
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+        if (t == 0.0f) return a;
+        if (t == 1.0f) return b;
         float d = Dot(a, b);
         if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
         if (d > 0.9995f) {

@@ -12,13 +12,37 @@ namespace Vorland::Engine {
 // key of another kind replaces the old value and its kind. HasKey and DeleteKey see every kind.
 //
 // Reads never create a key. Every write is complete when the call returns (for the persistent
-// store: on disk, surviving a crash of the process). A failure of the store throws
-// KeyValueStoreException and leaves the stored values as they were.
+// store: on disk, surviving a crash of the process), or, inside a Batch, when the batch commits.
+// A failure of the store throws KeyValueStoreException and leaves the stored values as they were.
 //
 // Main thread only; no instance is shared between threads.
 class IKeyValueStore {
 public:
     virtual ~IKeyValueStore() = default;
+
+    // Groups the writes and deletes made while it lives into one commit: Commit() makes them
+    // durable together; a batch that ends without Commit (an exception on the way) drops them, so
+    // the store holds either all of them or none. Reads inside a batch see its writes. Batches
+    // nest: an inner batch joins the outermost one, which alone commits or drops them all.
+    class Batch {
+    public:
+        explicit Batch(IKeyValueStore& store) : store_(&store) { store_->BeginBatch(); }
+        ~Batch() {
+            if (store_) store_->RollbackBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Throws KeyValueStoreException when the commit fails; the batch's writes are then dropped.
+        // A second Commit does nothing.
+        void Commit() {
+            IKeyValueStore* store = store_;
+            store_ = nullptr;
+            if (store) store->CommitBatch();
+        }
+
+    private:
+        IKeyValueStore* store_;
+    };
 
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return ReadInt(key).value_or(defaultValue); }
     float GetFloat(std::string_view key, float defaultValue = 0.0f) { return ReadFloat(key).value_or(defaultValue); }
@@ -29,6 +53,11 @@ public:
     void SetInt(std::string_view key, int32_t value) { WriteInt(key, value); }
     void SetFloat(std::string_view key, float value) { WriteFloat(key, value); }
     void SetString(std::string_view key, std::string_view value) { WriteString(key, value); }
+
+    // The stored value when the key holds one of this kind (no default is applied).
+    std::optional<int32_t> TryGetInt(std::string_view key) { return ReadInt(key); }
+    std::optional<float> TryGetFloat(std::string_view key) { return ReadFloat(key); }
+    std::optional<std::string> TryGetString(std::string_view key) { return ReadString(key); }
 
     // True when the key holds a value of any kind.
     virtual bool HasKey(std::string_view key) = 0;
@@ -45,6 +74,12 @@ protected:
     virtual void WriteInt(std::string_view key, int32_t value) = 0;
     virtual void WriteFloat(std::string_view key, float value) = 0;
     virtual void WriteString(std::string_view key, std::string_view value) = 0;
+    // The batch operations (see Batch). Rollback is called only for an uncommitted batch and must
+    // not throw; a failed commit has dropped the batch's writes before it throws. A store that
+    // keeps these as they are commits each write on its own.
+    virtual void BeginBatch() {}
+    virtual void CommitBatch() {}
+    virtual void RollbackBatch() noexcept {}
 };
 
 }  // namespace Vorland::Engine

@@ -12,4 +12,19 @@ void MemoryKeyValueStore::Write(std::string_view key, Value v) {
     else values_.emplace(std::string(key), std::move(v));
 }
 
+void MemoryKeyValueStore::BeginBatch() {
+    if (batchDepth_++ == 0) beforeBatch_ = values_;
+}
+
+void MemoryKeyValueStore::CommitBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) beforeBatch_.clear();
+}
+
+void MemoryKeyValueStore::RollbackBatch() noexcept {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) {
+        values_.swap(beforeBatch_);
+        beforeBatch_.clear();
+    }
+}
+
 }  // namespace Vorland::Engine

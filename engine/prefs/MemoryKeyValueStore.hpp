@@ -21,6 +21,9 @@ protected:
     void WriteInt(std::string_view key, int32_t value) override { Write(key, value); }
     void WriteFloat(std::string_view key, float value) override { Write(key, value); }
     void WriteString(std::string_view key, std::string_view value) override { Write(key, std::string(value)); }
+    void BeginBatch() override;
+    void CommitBatch() override;
+    void RollbackBatch() noexcept override;
 
 private:
     using Value = std::variant<int32_t, float, std::string>;
@@ -33,7 +36,11 @@ private:
     }
     void Write(std::string_view key, Value v);
 
-    std::map<std::string, Value, std::less<>> values_;
+    using Map = std::map<std::string, Value, std::less<>>;
+    Map values_;
+    // The values when the outermost batch began, restored when it is dropped.
+    Map beforeBatch_;
+    int batchDepth_ = 0;
 };
 
 }  // namespace Vorland::Engine

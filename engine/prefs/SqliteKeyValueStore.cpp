@@ -77,8 +77,6 @@ struct StatementUse {
 }  // namespace
 
 struct SqliteKeyValueStore::Statements {
-    sqlite3_stmt* read = nullptr;
-    sqlite3_stmt* has = nullptr;
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
@@ -161,8 +159,10 @@ void SqliteKeyValueStore::Open() {
     // A read first: a file that is not a database, or one held under another process's exclusive
     // lock, fails here, before anything could be written to it.
     Exec("SELECT count(*) FROM sqlite_master", "Opening");
-    // Another program's database is refused before the journal setting rewrites its header.
+    // Another program's database, and a damaged one, are refused before the journal setting
+    // rewrites the header or a write could spread the damage.
     CheckSchema();
+    CheckIntegrity();
 
     // A file system without shared memory refuses the write-ahead log; SQLite then keeps the
     // rollback journal, and the store syncs for that mode instead.
@@ -195,8 +195,7 @@ void SqliteKeyValueStore::Open() {
 
     for (const auto& d : toSync) SyncFolder(d);
 
-    st_->read = Prepare("SELECT kind, value FROM prefs WHERE key = ?1");
-    st_->has = Prepare("SELECT 1 FROM prefs WHERE key = ?1");
+    LoadValues();
     st_->write = Prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
     st_->remove = Prepare("DELETE FROM prefs WHERE key = ?1");
     st_->removeAll = Prepare("DELETE FROM prefs");
@@ -216,9 +215,66 @@ void SqliteKeyValueStore::CheckSchema() {
                                          "' failed: it is a database of another program (its table 'prefs' has other columns).");
 }
 
+void SqliteKeyValueStore::CheckIntegrity() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "Opening");
+    std::string problems;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        std::string line = t ? reinterpret_cast<const char*>(t) : "";
+        // One line per finding; the heading SQLite puts before them names the database only.
+        if (const size_t heading = line.find("***\n"); line.rfind("***", 0) == 0 && heading != std::string::npos) line.erase(0, heading + 4);
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        if (line == "ok" || line.empty()) continue;
+        if (problems.size() >= 300) {
+            if (problems.back() != '.') problems += "; ...";
+            continue;
+        }
+        if (!problems.empty()) problems += "; ";
+        problems += line;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) Fail(rc, "Opening");
+    if (!problems.empty())
+        throw KeyValueStoreException(file_, KeyValueStoreException::Cause::NotADatabase,
+                                     "Opening the preferences file '" + file_.string() + "' failed: the database is damaged (" + problems +
+                                         "). The file is left as it is; move it away to start with fresh progress.");
+}
+
+void SqliteKeyValueStore::LoadValues() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &s, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "Reading");
+    Values values;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key = k ? std::string(k, static_cast<size_t>(sqlite3_column_bytes(s, 0))) : std::string();
+        const int kind = sqlite3_column_int(s, 1);
+        const int type = sqlite3_column_type(s, 2);
+        Value v = Unreadable{};
+        if (kind == KindInt && type == SQLITE_INTEGER) {
+            const sqlite3_int64 i = sqlite3_column_int64(s, 2);
+            if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) v = static_cast<int32_t>(i);
+        } else if (kind == KindFloat && type == SQLITE_FLOAT) {
+            v = static_cast<float>(sqlite3_column_double(s, 2));
+        } else if (kind == KindFloat && type == SQLITE_NULL) {
+            v = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps a NaN as NULL
+        } else if (kind == KindString && type == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            v = t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 2))) : std::string();
+        }
+        values.insert_or_assign(std::move(key), std::move(v));
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) Fail(rc, "Reading");
+    values_ = std::move(values);
+}
+
 void SqliteKeyValueStore::Close() noexcept {
     if (st_) {
-        for (sqlite3_stmt* s : {st_->read, st_->has, st_->write, st_->remove, st_->removeAll}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {st_->write, st_->remove, st_->removeAll}) sqlite3_finalize(s);
         *st_ = {};
     }
     if (db_) {
@@ -227,107 +283,111 @@ void SqliteKeyValueStore::Close() noexcept {
     }
 }
 
-template <class Fn>
-bool SqliteKeyValueStore::ReadRow(std::string_view key, int kind, Fn&& fn) {
-    sqlite3_stmt* s = st_->read;
-    StatementUse use{s};
-    int rc = BindText(s, 1, key);
-    if (rc != SQLITE_OK) Fail(rc, "Reading '" + std::string(key) + "' from");
-    rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) Fail(rc, "Reading '" + std::string(key) + "' from");
-    if (sqlite3_column_int(s, 0) != kind) return false;
-    return fn(s);
+// A failure that makes SQLite end a batch's transaction (a full disk) must not let the batch's
+// later writes commit one by one.
+void SqliteKeyValueStore::CheckBatchOpen(const char* doing, std::string_view key) const {
+    if (batchDepth_ > 0 && sqlite3_get_autocommit(db_))
+        throw KeyValueStoreException(file_, KeyValueStoreException::Cause::Other,
+                                     std::string(doing) + (key.empty() ? "" : " '" + std::string(key) + "'") + " in the preferences file '" +
+                                         file_.string() + "' failed: an earlier failure ended its batch of writes, which is not kept.");
 }
 
-std::optional<int32_t> SqliteKeyValueStore::ReadInt(std::string_view key) {
-    std::optional<int32_t> out;
-    ReadRow(key, KindInt, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return false;
-        sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    });
-    return out;
+template <class T>
+std::optional<T> SqliteKeyValueStore::Read(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    return std::nullopt;
 }
 
-std::optional<float> SqliteKeyValueStore::ReadFloat(std::string_view key) {
-    std::optional<float> out;
-    ReadRow(key, KindFloat, [&](sqlite3_stmt* s) {
-        switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_FLOAT: out = static_cast<float>(sqlite3_column_double(s, 1)); return true;
-            // SQLite keeps a NaN as NULL.
-            case SQLITE_NULL: out = std::numeric_limits<float>::quiet_NaN(); return true;
-            default: return false;
-        }
-    });
-    return out;
-}
+std::optional<int32_t> SqliteKeyValueStore::ReadInt(std::string_view key) { return Read<int32_t>(key); }
+std::optional<float> SqliteKeyValueStore::ReadFloat(std::string_view key) { return Read<float>(key); }
+std::optional<std::string> SqliteKeyValueStore::ReadString(std::string_view key) { return Read<std::string>(key); }
 
-std::optional<std::string> SqliteKeyValueStore::ReadString(std::string_view key) {
-    std::optional<std::string> out;
-    ReadRow(key, KindString, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_TEXT) return false;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        int n = sqlite3_column_bytes(s, 1);
-        out = text ? std::string(text, static_cast<size_t>(n)) : std::string();
-        return true;
-    });
-    return out;
-}
+bool SqliteKeyValueStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
 
-bool SqliteKeyValueStore::HasKey(std::string_view key) {
-    sqlite3_stmt* s = st_->has;
-    StatementUse use{s};
-    int rc = BindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    Fail(rc, "Reading '" + std::string(key) + "' from");
-}
-
-namespace {
 template <class BindValue>
-int RunWrite(sqlite3_stmt* s, std::string_view key, int kind, BindValue&& bindValue) {
-    StatementUse use{s};
-    int rc = BindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
-    if (rc == SQLITE_OK) rc = bindValue(s);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+void SqliteKeyValueStore::Write(std::string_view key, int kind, Value value, BindValue&& bindValue) {
+    CheckBatchOpen("Writing", key);
+    sqlite3_stmt* s = st_->write;
+    int rc = SQLITE_OK;
+    {
+        StatementUse use{s};
+        rc = BindText(s, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
+        if (rc == SQLITE_OK) rc = bindValue(s);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) Fail(rc, "Writing '" + std::string(key) + "' to");
+    if (auto it = values_.find(key); it != values_.end()) it->second = std::move(value);
+    else values_.emplace(std::string(key), std::move(value));
 }
-}  // namespace
 
 void SqliteKeyValueStore::WriteInt(std::string_view key, int32_t value) {
-    int rc = RunWrite(st_->write, key, KindInt, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
-    if (rc != SQLITE_OK) Fail(rc, "Writing '" + std::string(key) + "' to");
+    Write(key, KindInt, value, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
 }
 
 void SqliteKeyValueStore::WriteFloat(std::string_view key, float value) {
-    int rc = RunWrite(st_->write, key, KindFloat, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
-    if (rc != SQLITE_OK) Fail(rc, "Writing '" + std::string(key) + "' to");
+    Write(key, KindFloat, value, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
 }
 
 void SqliteKeyValueStore::WriteString(std::string_view key, std::string_view value) {
-    int rc = RunWrite(st_->write, key, KindString,
-                      [&](sqlite3_stmt* s) { return BindText(s, 3, value); });
-    if (rc != SQLITE_OK) Fail(rc, "Writing '" + std::string(key) + "' to");
+    Write(key, KindString, std::string(value), [&](sqlite3_stmt* s) { return BindText(s, 3, value); });
 }
 
 void SqliteKeyValueStore::DeleteKey(std::string_view key) {
+    CheckBatchOpen("Deleting", key);
     sqlite3_stmt* s = st_->remove;
     StatementUse use{s};
     int rc = BindText(s, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) Fail(rc, "Deleting '" + std::string(key) + "' from");
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 
 void SqliteKeyValueStore::DeleteAll() {
+    CheckBatchOpen("Clearing", {});
     sqlite3_stmt* s = st_->removeAll;
     StatementUse use{s};
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) Fail(rc, "Clearing");
+    values_.clear();
+}
+
+// A batch is one SQLite transaction. Its writes reach the memory copy as they run (reads inside
+// the batch see them); the copy from before the batch comes back when the batch is dropped.
+void SqliteKeyValueStore::BeginBatch() {
+    if (batchDepth_ > 0) {
+        ++batchDepth_;
+        return;
+    }
+    Exec("BEGIN IMMEDIATE", "Starting a batch of writes in");
+    beforeBatch_ = values_;
+    batchDepth_ = 1;
+}
+
+void SqliteKeyValueStore::CommitBatch() {
+    if (batchDepth_ <= 0) return;
+    if (--batchDepth_ > 0) return;
+    int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string detail = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        values_.swap(beforeBatch_);
+        beforeBatch_.clear();
+        throw KeyValueStoreException(file_, CauseOf(rc),
+                                     "Committing a batch of writes to the preferences file '" + file_.string() + "' failed: " + Describe(rc) +
+                                         " (" + detail + "); none of its writes were kept.");
+    }
+    beforeBatch_.clear();
+}
+
+void SqliteKeyValueStore::RollbackBatch() noexcept {
+    if (batchDepth_ <= 0) return;
+    if (--batchDepth_ > 0) return;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    values_.swap(beforeBatch_);
+    beforeBatch_.clear();
 }
 
 }  // namespace Vorland::Engine

@@ -1,7 +1,10 @@
 // SqliteKeyValueStore: the persistent key-value store, one SQLite file in the per-user data folder.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <variant>
 #include "engine/prefs/IKeyValueStore.hpp"
 #include "engine/prefs/KeyValueStoreException.hpp"
 
@@ -10,14 +13,20 @@ struct sqlite3_stmt;
 
 namespace Vorland::Engine {
 
-// Every write is its own transaction, committed with a full sync before the call returns, so a
-// value survives a crash of the process or the machine right after the call. The file holds one
-// table, prefs(key TEXT PRIMARY KEY, kind INTEGER, value): kind 0 integer, 1 float, 2 string.
+// Every write is its own transaction (or part of its batch's), committed with a full sync before
+// the call returns, so a value survives a crash of the process or the machine right after the
+// call. The file holds one table, prefs(key TEXT PRIMARY KEY, kind INTEGER, value): kind 0
+// integer, 1 float, 2 string.
+//
+// The store reads the whole table once when it opens and keeps it in memory: reads never touch
+// SQLite, and a write changes the memory copy only once SQLite has taken it (a batch's, once it
+// commits), so the copy always equals the file. Another process's later writes to a shared file
+// are therefore seen at the next open.
 //
 // Opening never overwrites or truncates an existing file: a file that is not a database of this
-// store, or one that another process keeps locked past the busy timeout, raises
-// KeyValueStoreException naming the file and the cause. Several processes may share one file;
-// SQLite serialises their writes.
+// store, a damaged one (SQLite's quick check finds a fault), or one that another process keeps
+// locked past the busy timeout, raises KeyValueStoreException naming the file and the cause, and
+// leaves its bytes as they are. Several processes may share one file; SQLite serialises their writes.
 class SqliteKeyValueStore final : public IKeyValueStore {
 public:
     enum class Journal {
@@ -62,8 +71,16 @@ protected:
     void WriteInt(std::string_view key, int32_t value) override;
     void WriteFloat(std::string_view key, float value) override;
     void WriteString(std::string_view key, std::string_view value) override;
+    void BeginBatch() override;
+    void CommitBatch() override;
+    void RollbackBatch() noexcept override;
 
 private:
+    // A stored row the store cannot read as its kind (text under the integer kind, a 64-bit
+    // integer, an unknown kind): it reads as missing for every kind, and HasKey sees it.
+    struct Unreadable {};
+    using Value = std::variant<int32_t, float, std::string, Unreadable>;
+    using Values = std::map<std::string, Value, std::less<>>;
     struct Statements;
     void Open();
     void Close() noexcept;
@@ -71,9 +88,18 @@ private:
     void Exec(const char* sql, const std::string& doing);
     sqlite3_stmt* Prepare(const char* sql);
     void CheckSchema();
-    // Runs a prepared read for the key; calls fn(stmt) on the row when there is one with that kind.
-    template <class Fn>
-    bool ReadRow(std::string_view key, int kind, Fn&& fn);
+    void CheckIntegrity();
+    void LoadValues();
+    void CheckBatchOpen(const char* doing, std::string_view key) const;
+    template <class T>
+    std::optional<T> Read(std::string_view key) const;
+    // Runs the prepared write, then records the value in memory.
+    template <class BindValue>
+    void Write(std::string_view key, int kind, Value value, BindValue&& bindValue);
+    // The memory copy before the outermost batch began, and the nesting depth.
+    Values beforeBatch_;
+    int batchDepth_ = 0;
+    Values values_;
 
     std::filesystem::path file_;
     Options options_;

@@ -12,6 +12,7 @@
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
 #include "framework/levels/LevelLoadStartedEvent.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
+#include "framework/levels/StartLevelChoice.hpp"
 #include "framework/levels/LoaderSettings.hpp"
 #include "framework/levels/ProgressionManager.hpp"
 #include "framework/modules/SingletonModule.hpp"
@@ -100,10 +101,26 @@ public:
             Engine::Log::Warning(FormattedBaseLogPrefix() + ": LoadFirstLevel is called, but first level has already loaded. Continuing anyway.");
         const int32_t levelCount = LevelDatabase().LevelCount();
         int32_t index = 0;
-        if (IsInRandomLevelMode() && levelCount > 1) {
+        if (const std::optional<int32_t> chosen = StartLevelChoice::Take()) {
+            if (*chosen < 0 || *chosen >= levelCount) {
+                Engine::Log::Error(fmt::format("{0}: Cannot start on level {1}: the database has {2} levels. Ignoring load request.",
+                                               FormattedBaseLogPrefix(), static_cast<int64_t>(*chosen) + 1, levelCount));
+                return;
+            }
+            index = *chosen;
+        } else if (IsInRandomLevelMode() && levelCount > 1) {
             index = GetRandomLevelIndexExceptCurrent();
         } else if (const auto& last = LastSuccessfulLevelIndex(); last.HasValue()) {
-            index = levelCount > 0 ? GetLinearNextLevelIndex(last.Value()) : 0;
+            const int32_t stored = last.Value();
+            // Stored progress outside the level list (a damaged or hand-edited store, a shorter
+            // list of a modder) would fail every start: play from the first level instead.
+            if (levelCount > 0 && (stored < -1 || stored >= levelCount)) {
+                Engine::Log::Warning(fmt::format("{0}: The stored {1} is {2}, outside the {3} levels; playing from the first level.",
+                                                 FormattedBaseLogPrefix(), last.Key(), stored, levelCount));
+                index = 0;
+            } else {
+                index = levelCount > 0 ? GetLinearNextLevelIndex(stored) : 0;
+            }
         }
         // A load that this implementation refuses leaves the session's first level not loaded.
         if (!_isLoading && RefuseUnloadable(index)) return;
@@ -202,6 +219,11 @@ private:
             return;
         }
         const int32_t value = last.Value();
+        if (value < -1) {
+            Engine::Log::Warning(fmt::format("{0}: The stored {1} is {2}, below -1; the virtual level index starts afresh.",
+                                             FormattedBaseLogPrefix(), last.Key(), value));
+            return;
+        }
         Engine::Log::Info(fmt::format("{0}: Recovering virtual level index because {1} is {2} and found {3} of {4}.", FormattedBaseLogPrefix(),
                                       "VirtualLevelIndexPersistence", persistence, "LastSuccessfulVirtualLevelIndex", value));
         _virtualCurrentLevelIndex = value;

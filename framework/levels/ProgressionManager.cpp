@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
+#include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
@@ -79,11 +80,14 @@ void ProgressionManager::HandleLevelComplete(bool isSuccess, int32_t score, std:
     if (canSetDidHandleCompleteForCurrentLevel && levelIndex == loader.CurrentLevelIndex()) _didHandleCompleteForCurrentLevel = true;
 
     if (isSuccess) {
+        // The keys of one win commit together: a crash can never leave half a win in the store.
+        Engine::IKeyValueStore::Batch batch(Engine::PlayerPrefsStore::Get());
         if (canSetLastSuccessfulLevelIndex) PlayerPrefsGateway::LevelManagement::LastSuccessfulLevelIndex().SetValue(levelIndex);
         if (canSetLastSuccessfulVirtualLevelIndex)
             PlayerPrefsGateway::LevelManagement::LastSuccessfulVirtualLevelIndex().SetValue(virtualLevelIndex);
         if (canSetDidCompleteAtLeastOnce && levelIndex == database.LevelCount() - 1)
             PlayerPrefsGateway::LevelManagement::DidCompleteAtLeastOnce().SetValue(true);
+        batch.Commit();
     }
 
     EventBus::EventBus<Events::LevelCompletedEvent>::Emit(this, Events::LevelCompletedEvent(levelIndex, virtualLevelIndex, isSuccess, score));

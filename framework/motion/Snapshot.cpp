@@ -35,7 +35,12 @@ Snapshot::Snapshot(const Transform& transform, Space getSpace, bool getLocalScal
 
 Snapshot Snapshot::Lerp(const Snapshot& a, const Snapshot& b, float t) {
     const float c = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    auto lerp = [c](Vector3 x, Vector3 y) { return Vector3{x.x + (y.x - x.x) * c, x.y + (y.y - x.y) * c, x.z + (y.z - x.z) * c}; };
+    // The ends give their snapshot's values exactly (a + (b - a) * 1 can differ from b in its last bit).
+    auto lerp = [c](Vector3 x, Vector3 y) {
+        if (c <= 0.0f) return x;
+        if (c >= 1.0f) return y;
+        return Vector3{x.x + (y.x - x.x) * c, x.y + (y.y - x.y) * c, x.z + (y.z - x.z) * c};
+    };
     return {lerp(a.position_, b.position_), Quaternion::Slerp(a.rotation_, b.rotation_, t), lerp(a.scale_, b.scale_)};
 }
 

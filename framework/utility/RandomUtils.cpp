@@ -34,13 +34,12 @@ int32_t GetRandomIntExcept(int32_t minInclusive, int32_t maxExclusive, std::span
             "GetRandomIntExcept: no integer in [{}, {}) passes the exclusions. Make sure at least one value can be returned.",
             minInclusive, maxExclusive));
 
-    // The k-th passing value: step over every excluded value at or below it.
-    int64_t value = minInclusive + static_cast<int64_t>(Engine::Random::Below(static_cast<uint32_t>(passing)));
-    for (int32_t e : excluded) {
-        if (e <= value) ++value;
-        else break;
+    // Draw until a value passes, as ConditionalGenerate does, so a seed gives the same sequence as
+    // the plain draw-until-pass loop. At least one value passes (checked above), so this ends.
+    for (;;) {
+        const int32_t value = Engine::Random::Range(minInclusive, maxExclusive);
+        if (!std::binary_search(excluded.begin(), excluded.end(), value)) return value;
     }
-    return static_cast<int32_t>(value);
 }
 
 int32_t GetRandomIntExcept(int32_t minInclusive, int32_t maxExclusive, int32_t except) {

@@ -50,7 +50,7 @@ char GetRandomUppercaseEnglishLetter(std::string_view except = {});
 // `length` independent letters as above; "" without drawing when length <= 0.
 std::string GetRandomUppercaseString(int32_t length, std::string_view excludedLetters = {});
 
-// Uniform over the integers of [minInclusive, maxExclusive) that are not excluded, with one draw.
+// Draws Random::Range(minInclusive, maxExclusive) until the value is not excluded and returns it.
 // When no integer can pass (an empty range, or every value excluded) it raises
 // TesselCommonException instead of drawing for ever.
 int32_t GetRandomIntExcept(int32_t minInclusive, int32_t maxExclusive, int32_t except);

@@ -1,6 +1,8 @@
 // GameSession: start-up of a run, input scripts and autoplay, stop conditions, level records, report.
 #include "game/app/GameSession.hpp"
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +27,7 @@
 #include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
+#include "framework/levels/StartLevelChoice.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
@@ -37,6 +40,9 @@ namespace EB = Vorland::Tessel::Common::EventBus;
 namespace LM = Vorland::Tessel::Common::LevelManagement;
 namespace Gateway = Vorland::Tessel::Common::Core;
 
+// The level database module of the designer data (its "levels" list names each level's scene).
+constexpr const char* kLevelDatabaseAsset = "Modules/LevelDatabase";
+
 // Counts the error lines of the run.
 class ErrorCounter final : public ILogSink {
 public:
@@ -48,6 +54,8 @@ public:
 
 GameSession::GameSession(GameOptions options) : options_(std::move(options)), errors_(std::make_shared<ErrorCounter>()) {
     Log::AddSink(errors_);
+    // Until the store is open the report must not read the in-memory default as the player's values.
+    if (!options_.memoryStore) storeError_ = "the preferences store was not opened";
 }
 
 size_t GameSession::errorsLogged() const { return errors_->count; }
@@ -75,17 +83,25 @@ void GameSession::Prepare(Runtime& runtime) {
     if (options_.memoryStore) {
         PlayerPrefsStore::Set(std::make_shared<MemoryKeyValueStore>());
     } else {
-        std::filesystem::path dir = options_.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir() : std::filesystem::path(options_.dataDir);
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec) throw std::runtime_error("Cannot create the data folder " + dir.string() + ": " + ec.message());
-        PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dir)));
+        try {
+            std::filesystem::path dir = options_.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir() : std::filesystem::path(options_.dataDir);
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            if (ec) throw std::runtime_error("Cannot create the data folder " + dir.string() + ": " + ec.message());
+            PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dir)));
+        } catch (const std::exception& e) {
+            storeError_ = e.what();
+            throw;
+        }
+        storeError_.clear();
     }
     if (options_.resetProgress) {
         auto& store = PlayerPrefsStore::Get();
+        IKeyValueStore::Batch batch(store);
         for (const char* key : {"Coin", "Vorland.Tessel.Common__LastSuccessfulLevelIndex", "Vorland.Tessel.Common__DidCompleteAtLeastOnce",
                                 "Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex"})
             store.DeleteKey(key);
+        batch.Commit();
     }
     auto& db = runtime.Service<AssetDatabase>();
     if (!options_.assetsDir.empty()) db.SetRoot(options_.assetsDir);
@@ -106,6 +122,19 @@ void GameSession::Prepare(Runtime& runtime) {
     auto& audio = runtime.Service<AudioSystem>();
     if (!options_.audioOut.empty()) audio.RecordTo(options_.audioOut);
     if (!options_.headless) audio.OpenDevice();
+    // A level's scene is started through the level database, like --level, so that the level is
+    // loaded by the loader and its win is recorded.
+    if (!options_.firstScene.empty() && db.FileExists(kLevelDatabaseAsset)) {
+        const nlohmann::json levels = db.ReadJsonFile(std::string(kLevelDatabaseAsset) + ".json").value("levels", nlohmann::json::array());
+        for (size_t i = 0; levels.is_array() && i < levels.size(); ++i) {
+            if (levels[i].is_object() && levels[i].value("scene", std::string()) == options_.firstScene) {
+                if (options_.startLevel == 0) options_.startLevel = static_cast<int>(i) + 1;
+                options_.firstScene.clear();
+                break;
+            }
+        }
+    }
+    LM::StartLevelChoice::Set(options_.startLevel > 0 ? std::optional<int32_t>(options_.startLevel - 1) : std::nullopt);
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
     // VORLAND_AUTOPLAY_TRACE=1 prints the autoplayer's state twice a second, for looking into a level.
     trace_ = autoplayer_ && std::getenv("VORLAND_AUTOPLAY_TRACE") != nullptr;
@@ -246,12 +275,32 @@ std::string GameSession::ReportJson() const {
                           {"coinsEarned", r.coinsEarned}, {"upgrades", {{"capacity", r.capacity}, {"speed", r.speed}, {"size", r.size}}}});
     }
     j["levels"] = levels;
-    auto& store = PlayerPrefsStore::Get();
-    j["coins"] = store.GetInt("Coin");
-    j["prefs"] = {{"Coin", store.GetInt("Coin")},
-                  {"Vorland.Tessel.Common__LastSuccessfulLevelIndex", store.GetInt("Vorland.Tessel.Common__LastSuccessfulLevelIndex")},
-                  {"Vorland.Tessel.Common__DidCompleteAtLeastOnce", store.GetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce")},
-                  {"Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex", store.GetInt("Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex")}};
+    // A store that could not be opened has no values to report: the report says so instead of
+    // showing the in-memory default's zeros as the player's coins.
+    std::string storeError = storeError_;
+    nlohmann::json prefs = nullptr;
+    if (storeError.empty()) {
+        try {
+            auto& store = PlayerPrefsStore::Get();
+            prefs = nlohmann::json::object();
+            for (const char* key : {"Coin", "Vorland.Tessel.Common__LastSuccessfulLevelIndex", "Vorland.Tessel.Common__DidCompleteAtLeastOnce",
+                                    "Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex"}) {
+                if (auto v = store.TryGetInt(key)) prefs[key] = *v;
+                else prefs[key] = store.HasKey(key) ? nlohmann::json("unreadable") : nlohmann::json(0);
+            }
+        } catch (const std::exception& e) {
+            storeError = e.what();
+            prefs = nullptr;
+        }
+    }
+    j["coins"] = prefs.is_object() && prefs["Coin"].is_number() ? prefs["Coin"] : nlohmann::json(nullptr);
+    j["prefs"] = prefs;
+    if (!storeError.empty())
+        j["store"] = {{"readable", false}, {"error", "The preferences store could not be read: " + storeError}};
+    else if (!storeWriteError_.empty())  // the values above are those on disk; the failed write is not among them
+        j["store"] = {{"readable", true}, {"error", "A write to the preferences store failed: " + storeWriteError_}};
+    else
+        j["store"] = {{"readable", true}};
     nlohmann::json loader = {{"currentLevelIndex", -1}, {"virtualCurrentLevelIndex", -1}, {"isLoading", false}};
     try {
         if (Runtime::TryCurrent()) {
@@ -267,15 +316,32 @@ std::string GameSession::ReportJson() const {
     return j.dump(2);
 }
 
-void GameSession::Finish() {
-    if (finished_) return;
+void GameSession::NoteFailure(const std::exception& e) {
+    if (dynamic_cast<const KeyValueStoreException*>(&e) && storeError_.empty() && storeWriteError_.empty()) storeWriteError_ = e.what();
+}
+
+bool GameSession::Finish() {
+    if (finished_) return reportWritten_;
     finished_ = true;
     if (runtime_ && Runtime::TryCurrent() == runtime_)
         if (auto* audio = runtime_->TryService<AudioSystem>()) audio->FinishRecording();
-    if (options_.reportPath.empty()) return;
+    if (options_.reportPath.empty()) return true;
+    std::string text;
+    try {
+        text = ReportJson();
+    } catch (const std::exception& e) {
+        Log::Error("Cannot write the report " + options_.reportPath + ": " + e.what());
+        reportWritten_ = false;
+        return false;
+    }
     std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
-    out << ReportJson() << "\n";
-    if (!out) Log::Error("Cannot write the report " + options_.reportPath);
+    out << text << "\n";
+    out.flush();
+    if (!out) {
+        Log::Error("Cannot write the report " + options_.reportPath + ": " + std::strerror(errno));
+        reportWritten_ = false;
+    }
+    return reportWritten_;
 }
 
 }  // namespace Vorland::Game

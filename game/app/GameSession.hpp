@@ -2,6 +2,7 @@
 // stop conditions, per-level records and the JSON report.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +39,9 @@ struct GameOptions {
     std::string screenshotPath;
     double screenshotAt = -1;
     bool quiet = false;       // no console log sink
-    std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/RunnerDemo)
+    std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/RunnerDemo);
+                              // a scene of the level database starts on that level instead (as startLevel)
+    int startLevel = 0;       // start the session on this level of the level database (1-based; 0: the stored progress)
     bool memoryStore = false; // keep preferences in memory (tests)
     std::string audioOut;     // write the mixed sound to this WAV file (headless: on the virtual clock)
 };
@@ -83,8 +86,11 @@ public:
     // a refused level load) and exits non-zero.
     size_t errorsLogged() const;
     int ExitCode() const { return errorsLogged() > 0 ? 1 : 0; }
-    // Ends the run: the report file when asked for. Safe to call once.
-    void Finish();
+    // Ends the run: the report file when asked for. Safe to call more than once (only the first
+    // writes). False when the report could not be written (an error line says why).
+    bool Finish();
+    // Records a failure that ended the run, so the report can say what happened to the store.
+    void NoteFailure(const std::exception& e);
 
     int64_t frames() const { return frames_; }
     double simulatedSeconds() const;
@@ -114,6 +120,9 @@ private:
     std::vector<LevelRecord> levels_;
     double levelStart_ = 0;
     bool finished_ = false;
+    bool reportWritten_ = true;
+    std::string storeError_;       // why the preferences store could not be opened (empty: it is open)
+    std::string storeWriteError_;  // a later failure of the open store that ended the run
     bool trace_ = false;
     int stickPointer_ = 9;
     bool stickDown_ = false;

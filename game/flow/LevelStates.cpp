@@ -19,9 +19,19 @@ VORLAND_REGISTER_TYPE(RegisterType<EntryState>("Vorland.Game.EntryState"));
 VORLAND_REGISTER_TYPE(RegisterType<GameplayState>("Vorland.Game.GameplayState").Field("foodParent", &GameplayState::foodParent));
 VORLAND_REGISTER_TYPE(RegisterType<FinishState>("Vorland.Game.FinishState"));
 
-void EntryState::OnFrame() {
+bool StartTapThisFrame() {
     // A tap that opened or closed the pause menu is not the first tap of the level.
-    if (Input::GetPrimaryPointerDown() && !PauseMenu::TakesPointer()) StateMachine->TransitionToNextState();
+    if (!Input::GetPrimaryPointerDown() || PauseMenu::TakesPointer()) return false;
+    try {
+        const auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader();
+        return !(loader && loader->IsLoading());
+    } catch (const Vorland::Tessel::Common::Core::TesselCommonException&) {
+        return true;  // a scene without level management (a demo, a test) has no load to wait for
+    }
+}
+
+void EntryState::OnFrame() {
+    if (StartTapThisFrame()) StateMachine->TransitionToNextState();
 }
 
 void GameplayState::OnEnter() { Publish(this, Vorland::Tessel::Common::LevelStartEvent::CurrentLevel()); }

@@ -6,6 +6,12 @@
 
 namespace Vorland::Game {
 
+// The first tap of a level: the primary pointer went down in this frame and the level's load has
+// completed. A tap during the load (the level's objects already run while the loader finishes) is
+// not counted, so play, and LevelStartEvent, begin only with the loaded level's indices. Both
+// EntryState and MainCanvas ask this, so they still move on in the same frame.
+bool StartTapThisFrame();
+
 class EntryState : public Vorland::Tessel::StateMachine::State {
 protected:
     void OnEnter() override {}

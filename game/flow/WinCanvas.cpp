@@ -6,6 +6,7 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "game/core/Bus.hpp"
 #include "game/events/GameEvents.hpp"
+#include "game/flow/LevelStates.hpp"
 #include "game/shop/GameCanvas.hpp"
 #include "game/settings/PauseMenu.hpp"
 
@@ -22,8 +23,7 @@ VORLAND_REGISTER_TYPE(RegisterType<DieCanvas>("Vorland.Game.DieCanvas").Field("t
 void MainCanvas::OnFirstFrame() { moveCanvas->SetActive(false); }
 
 void MainCanvas::OnFrame() {
-    // Taps the pause menu takes (its gear, its panel) do not start the level.
-    if (!Input::GetPrimaryPointerDown() || PauseMenu::TakesPointer()) return;
+    if (!StartTapThisFrame()) return;
     Ref<SceneObject> controls = moveCanvas;
     Menu<GameCanvas>::Open();
     if (controls) controls->SetActive(true);

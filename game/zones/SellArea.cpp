@@ -24,7 +24,8 @@ VORLAND_REGISTER_TYPE(RegisterType<SellCanvas>("Vorland.Game.SellCanvas")
 void SellArea::GetTrigger(int32_t totalFoodPrice) {
     Publish(this, SellPanelClosedEvent{});
     Publish(this, SellAreaTriggeredEvent{});
-    if (totalFoodPrice > 1) StartRoutine(DollarInstantiate(totalFoodPrice, 0.1f));
+    // A load worth 1 pays its one pickup too (nothing is lost with the reset of the load).
+    if (totalFoodPrice >= 1) StartRoutine(DollarInstantiate(totalFoodPrice, 0.1f));
 }
 
 void SellArea::ExitTrigger() {

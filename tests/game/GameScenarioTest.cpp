@@ -177,6 +177,21 @@ TEST_F(GameFixture, FoodEatenWhileSpawningKeepsItsValueAndReenteringPaysNothing)
     EXPECT_EQ(DollarCount(*this), before + 5) << "entering again without eating pays nothing";
 }
 
+TEST_F(GameFixture, SmallSalesPayOnePickupPerUnit) {
+    StartGame();
+    TapToPlay();
+    auto* sell = Find<SellArea>();
+    for (int32_t total : {0, 1, 2}) {
+        const size_t before = DollarCount(*this);
+        player()->totalFoodPrice = total;
+        Teleport(Ground(sell->transform().position()));
+        Teleport(kFarAway);
+        StepSeconds(0.5);
+        EXPECT_EQ(DollarCount(*this), before + static_cast<size_t>(total)) << "a load worth " << total;
+        EXPECT_EQ(player()->totalFoodPrice, 0) << "the load is reset";
+    }
+}
+
 TEST_F(GameFixture, ShopPricesCountsCooldownAndDimming) {
     StartGame();
     TapToPlay();
@@ -345,4 +360,49 @@ TEST_F(GameFixture, LeavingALevelWhileStandingInAZoneUnloadsCleanly) {
     Click("NextLevelButton");
     ASSERT_TRUE(Step([&] { return loads.count == 2; }, 5.0));
     EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}
+
+// A start tap that arrives while the level is still loading (on its first frame, as autoplay and a
+// quick player do) does not start play; the tap after the load starts it, and LevelStartEvent
+// carries the loaded level's indices, on the first level and on the next.
+TEST_F(GameFixture, StartTapOnTheFirstFrameOfALevelCarriesTheLoadedIndices) {
+    GameOptions o;
+    o.headless = true;
+    o.quiet = true;
+    o.memoryStore = true;
+    Log::AddSink(log);
+    host = std::make_unique<HeadlessHost>();
+    session = std::make_unique<GameSession>(o);
+    session->Prepare(host->runtime());
+    host->Boot();
+    Counter<Vorland::Tessel::Common::LevelStartEvent> starts;
+    session->Start();
+    bool tappedWhileLoading = false;
+    auto tapUntilStarted = [&](int expected) {
+        return Step(
+            [&] {
+                if (starts.count >= expected) return true;
+                auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader();
+                if (loader && loader->IsLoading() && Find<MainCanvas>()) tappedWhileLoading = true;
+                host->Tap({540, 1500});
+                return false;
+            },
+            20.0);
+    };
+    ASSERT_TRUE(tapUntilStarted(1));
+    EXPECT_TRUE(tappedWhileLoading) << "the scenario taps on the level's first frames, during its load";
+    ASSERT_EQ(starts.seen.size(), 1u);
+    EXPECT_EQ(starts.seen[0].LevelIndex, 0);
+    EXPECT_EQ(starts.seen[0].VirtualIndex, 0);
+
+    // The next level (through the win menu's button), tapped from its first frame on.
+    host->PressKey(KeyCode::W);
+    host->StepFrame();
+    Click("NextLevelButton");
+    tappedWhileLoading = false;
+    ASSERT_TRUE(tapUntilStarted(2));
+    EXPECT_TRUE(tappedWhileLoading);
+    ASSERT_EQ(starts.seen.size(), 2u);
+    EXPECT_EQ(starts.seen[1].LevelIndex, 1);
+    EXPECT_EQ(starts.seen[1].VirtualIndex, 1);
 }

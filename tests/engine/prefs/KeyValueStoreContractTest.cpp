@@ -128,5 +128,29 @@ TEST_P(KeyValueStoreContract, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(store->GetInt("a"), 4);
 }
 
+TEST_P(KeyValueStoreContract, DroppedBatchRestoresEveryKindAndDeletes) {
+    store->SetInt("i", 1);
+    store->SetString("s", "one");
+    {
+        IKeyValueStore::Batch batch(*store);
+        store->SetFloat("i", 2.5f);
+        store->DeleteKey("s");
+        store->SetString("new", "x");
+        EXPECT_EQ(store->GetFloat("i"), 2.5f);
+        EXPECT_FALSE(store->HasKey("s"));
+    }
+    EXPECT_EQ(store->GetInt("i"), 1);
+    EXPECT_EQ(store->GetString("s"), "one");
+    EXPECT_FALSE(store->HasKey("new"));
+    {
+        IKeyValueStore::Batch batch(*store);
+        store->DeleteAll();
+        store->SetInt("only", 5);
+        batch.Commit();
+    }
+    EXPECT_FALSE(store->HasKey("i"));
+    EXPECT_EQ(store->GetInt("only"), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreContract, ::testing::ValuesIn(kStores),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });

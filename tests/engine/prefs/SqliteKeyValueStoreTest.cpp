@@ -123,8 +123,28 @@ TEST(SqliteKeyValueStoreTest, FileThatIsNotAStoreIsRefusedAndLeftByteIdentical) 
         damaged = ReadBytes(p);
         for (size_t i = 100; i < damaged.size(); ++i) damaged[i] = static_cast<char>(0xA5 ^ (i * 31));
     }
+    // A store of several pages, then cut short and with its second page overwritten: SQLite reads
+    // both without complaint until a query reaches the damage, so the store's check must find it.
+    std::string truncated, overwrittenPage;
+    {
+        TempDir tmp;
+        auto p = SqliteKeyValueStore::FileIn(tmp.path);
+        {
+            SqliteKeyValueStore store(p, {Journal::Rollback});
+            IKeyValueStore::Batch batch(store);
+            for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+            batch.Commit();
+        }
+        const std::string whole = ReadBytes(p);
+        ASSERT_GT(whole.size(), 5u * 4096u);
+        truncated = whole.substr(0, 5000);
+        overwrittenPage = whole;
+        for (size_t i = 4096; i < 8192; ++i) overwrittenPage[i] = static_cast<char>(0x5A ^ (i * 7));
+    }
     const Case cases[] = {
         {"damaged store", damaged, ""},
+        {"store truncated to 5000 bytes", truncated, "damaged"},
+        {"store with its second page overwritten", overwrittenPage, "damaged"},
         {"short text", "volume=3\n", "not a database"},
         {"long text", std::string(9000, 'z'), "not a database"},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(600, '\0'), "not a database"},
@@ -208,10 +228,61 @@ TEST(SqliteKeyValueStoreTest, FileLockedByAnotherProcessFailsClearlyAndLosesNoth
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Name(j) << " child status " << status;
         for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 
-        SqliteKeyValueStore after(file, {j});
-        EXPECT_EQ(after.GetInt("before"), 1) << Name(j);
-        EXPECT_EQ(after.GetInt("child"), 7);
-        EXPECT_EQ(early.GetInt("child"), 7) << "the first connection still works";
+        {
+            SqliteKeyValueStore after(file, {j});
+            EXPECT_EQ(after.GetInt("before"), 1) << Name(j);
+            EXPECT_EQ(after.GetInt("child"), 7);
+        }
+        // The first connection still works. Its reads come from its memory copy, taken when it
+        // opened, so the other process's row shows at the next open, and its write keeps that row.
+        early.SetInt("before", 3);
+        EXPECT_EQ(early.GetInt("before"), 3);
+        SqliteKeyValueStore reopened(file, {j});
+        EXPECT_EQ(reopened.GetInt("before"), 3) << Name(j);
+        EXPECT_EQ(reopened.GetInt("child"), 7);
+    }
+}
+
+// A batch's writes reach the file together, in one commit, or not at all (dropped, or killed).
+TEST(SqliteKeyValueStoreTest, BatchCommitsTogetherOrNotAtAll) {
+    for (Journal j : kJournals) {
+        TempDir dir;
+        auto file = SqliteKeyValueStore::FileIn(dir.path);
+        {
+            SqliteKeyValueStore store(file, {j});
+            store.SetInt("a", 1);
+            {
+                IKeyValueStore::Batch batch(store);
+                store.SetInt("a", 2);
+                store.SetString("b", "two");
+                EXPECT_EQ(store.GetInt("a"), 2) << "reads inside a batch see its writes";
+            }
+            EXPECT_EQ(store.GetInt("a"), 1) << Name(j) << ": a dropped batch leaves the values as they were";
+            EXPECT_FALSE(store.HasKey("b"));
+            IKeyValueStore::Batch batch(store);
+            store.SetInt("a", 3);
+            {
+                IKeyValueStore::Batch inner(store);
+                store.SetInt("c", 4);
+                inner.Commit();
+            }
+            store.SetString("b", "three");
+            batch.Commit();
+        }
+        pid_t child = Fork([&] {
+            SqliteKeyValueStore store(file, {j});
+            IKeyValueStore::Batch batch(store);
+            store.SetInt("a", 9);
+            store.SetInt("c", 9);
+            kill(getpid(), SIGKILL);
+            return 5;
+        });
+        int status = Wait(child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << Name(j) << " child status " << status;
+        SqliteKeyValueStore reopened(file, {j});
+        EXPECT_EQ(reopened.GetInt("a"), 3) << Name(j);
+        EXPECT_EQ(reopened.GetInt("c"), 4) << Name(j);
+        EXPECT_EQ(reopened.GetString("b"), "three") << Name(j);
     }
 }
 

@@ -1,5 +1,7 @@
 // Tests of the level loaders: the worked sequence with both loaders, selection rules, refusals and persistence across runs.
 #include <gtest/gtest.h>
+#include <limits>
+#include "framework/levels/StartLevelChoice.hpp"
 #include <string>
 #include <vector>
 #include "engine/core/Scene.hpp"
@@ -18,6 +20,7 @@ using Vorland::Engine::Ref;
 using Vorland::Engine::SceneObject;
 using Vorland::Tessel::Common::Core::PlayerPrefsGateway;
 using Vorland::Tessel::Common::Core::TesselCommonException;
+using Vorland::Tessel::Common::LevelManagement::StartLevelChoice;
 using Vorland::Tessel::Common::LevelManagement::Databases::SceneLevelDatabase;
 using Vorland::Tessel::Common::LevelManagement::Databases::TemplateLevelDatabase;
 
@@ -245,6 +248,57 @@ TEST(LevelLoader, FirstLevelResumesAfterTheLastWonLevel) {
         w.loader().LoadFirstLevel();
         w.Settle();
         EXPECT_EQ(w.loader().CurrentLevelIndex(), c.expected) << (c.lastWon ? *c.lastWon : -1);
+    }
+}
+
+// Stored progress outside the level list (a damaged or hand-edited store) is recovered: a warning
+// names the key and the value, play starts from the first level, the other keys stay.
+TEST(LevelLoader, StoredProgressOutOfRangeStartsFromTheFirstLevel) {
+    for (const int stored : {-2, -4, std::numeric_limits<int32_t>::min(), 4, 99, std::numeric_limits<int32_t>::max()}) {
+        LevelWorld w({.levels = 4, .persistence = "Persistent"});
+        PlayerPrefsGateway::LevelManagement::LastSuccessfulLevelIndex().SetValue(stored);
+        PlayerPrefsGateway::LevelManagement::LastSuccessfulVirtualLevelIndex().SetValue(6);
+        w.Boot();
+        w.loader().LoadFirstLevel();
+        w.Settle();
+        EXPECT_EQ(w.loader().CurrentLevelIndex(), 0) << stored;
+        const auto warnings = w.Lines(LogLevel::Warning, "Vorland.Tessel.Common__LastSuccessfulLevelIndex is " + std::to_string(stored));
+        EXPECT_EQ(warnings.size(), 1u) << stored;
+        EXPECT_TRUE(w.Lines(LogLevel::Error).empty()) << stored;
+        EXPECT_EQ(PlayerPrefsGateway::LevelManagement::LastSuccessfulVirtualLevelIndex().Value(), 6) << "the other keys are kept";
+        EXPECT_EQ(w.loader().VirtualCurrentLevelIndex(), 7);
+    }
+    // A virtual index below -1 starts the count afresh, with a warning.
+    LevelWorld w({.levels = 4, .persistence = "Persistent"});
+    PlayerPrefsGateway::LevelManagement::LastSuccessfulVirtualLevelIndex().SetValue(-9);
+    w.Boot();
+    w.loader().LoadFirstLevel();
+    w.Settle();
+    EXPECT_EQ(w.loader().VirtualCurrentLevelIndex(), 0);
+    EXPECT_EQ(w.Lines(LogLevel::Warning, "LastSuccessfulVirtualLevelIndex is -9").size(), 1u);
+}
+
+// The program's start-level choice (--level) replaces the stored progress once.
+TEST(LevelLoader, StartLevelChoiceIsTakenByTheFirstLoadOnly) {
+    {
+        LevelWorld w({.levels = 4});
+        PlayerPrefsGateway::LevelManagement::LastSuccessfulLevelIndex().SetValue(0);
+        StartLevelChoice::Set(2);
+        w.Boot();
+        w.loader().LoadFirstLevel();
+        w.Settle();
+        EXPECT_EQ(w.loader().CurrentLevelIndex(), 2);
+        EXPECT_TRUE(w.loader().HasFirstLevelOfTheSessionLoaded());
+        EXPECT_FALSE(StartLevelChoice::Take().has_value()) << "taken";
+    }
+    {
+        LevelWorld w({.levels = 4});
+        StartLevelChoice::Set(4);
+        w.Boot();
+        w.loader().LoadFirstLevel();
+        w.Settle();
+        EXPECT_EQ(w.loader().CurrentLevelIndex(), -1);
+        EXPECT_EQ(w.Lines(LogLevel::Error, "Cannot start on level 5: the database has 4 levels").size(), 1u);
     }
 }
 

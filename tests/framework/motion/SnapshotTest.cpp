@@ -87,6 +87,26 @@ TEST_F(SnapshotTest, SetTransformWritesOnlyTheSelectedParts) {
     EXPECT_EQ(child->localScale(), (Vector3{4, 4, 4})) << "the scale is always written locally";
 }
 
+TEST_F(SnapshotTest, LerpEndsGiveTheirSnapshotExactly) {
+    // A rotation that a renormalisation would change in its last bits.
+    const Quaternion qa{0.0f, 0.38268343f, 0.0f, 0.92387953f};
+    const Quaternion qb{0.0f, 0.70710677f, 0.0f, 0.70710677f};
+    const Snapshot a({0.1f, 0.2f, 0.3f}, qa, {1.1f, 1.2f, 1.3f});
+    const Snapshot b({2.7f, 4.9f, 6.1f}, qb, {3.3f, 0.7f, 2.9f});
+    struct Case {
+        float t;
+        const Snapshot* expected;
+    };
+    for (const Case& c : {Case{-1.0f, &a}, Case{0.0f, &a}, Case{1.0f, &b}, Case{1.5f, &b}}) {
+        const Snapshot r = Snapshot::Lerp(a, b, c.t);
+        EXPECT_EQ(r.Position(), c.expected->Position()) << "t=" << c.t;
+        const Quaternion q = r.Rotation(), e = c.expected->Rotation();
+        EXPECT_TRUE(q.x == e.x && q.y == e.y && q.z == e.z && q.w == e.w) << "t=" << c.t << ": rotation " << q.w << " vs " << e.w;
+        EXPECT_EQ(r.Scale(), c.expected->Scale()) << "t=" << c.t;
+        EXPECT_TRUE(r.Equals(*c.expected)) << "t=" << c.t;
+    }
+}
+
 TEST_F(SnapshotTest, LerpClampsToTheEnds) {
     Snapshot a({0, 0, 0}, Quaternion::identity(), {1, 1, 1});
     Snapshot b({2, 4, 6}, kTurn, {3, 3, 3});

@@ -1,7 +1,11 @@
 // Preference entries: missing-key values, store round trips, booleans as integers, and survival across a restart.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+#include "engine/app/Log.hpp"
 #include "engine/prefs/MemoryKeyValueStore.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
@@ -78,6 +82,55 @@ TEST(PlayerPrefsEntryPersistence, ValuesSurviveARestartOfThePersistentStore) {
     EXPECT_EQ(PlayerPrefsEntryInt("Coin").Value(), 17);
     EXPECT_TRUE(PlayerPrefsEntryBool("Done").Value());
     EXPECT_EQ(PlayerPrefsEntryString("Name").Value(), "level 3");
+    PlayerPrefsStore::Set(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// Rows of another kind than the entry reads (written by hand, by another version, or damaged):
+// the missing-key value is used, after one warning naming the key; the next write replaces the row.
+TEST(PlayerPrefsEntryPersistence, StoredValuesOfTheWrongKindWarnNamingTheKey) {
+    const auto dir = std::filesystem::temp_directory_path() / ("h3-prefs-kinds-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = SqliteKeyValueStore::FileIn(dir);
+    { SqliteKeyValueStore create(file); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('TextCoin', 0, 'abc'), ('BigCoin', 0, 1099511627776), ('FloatCoin', 0, 2.5), "
+                           "('FloatKind', 1, 3), ('StringKind', 2, 7), ('OddKind', 9, 1), ('FloatFlag', 1, 1.0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto log = std::make_shared<Vorland::Engine::CaptureLogSink>();
+    Vorland::Engine::Log::AddSink(log);
+    PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(file));
+    struct Case {
+        const char* key;
+        std::function<bool()> readsMissing;
+    };
+    const Case cases[] = {
+        {"TextCoin", [] { return PlayerPrefsEntryInt("TextCoin").Value() == 0; }},
+        {"BigCoin", [] { return PlayerPrefsEntryInt("BigCoin").Value() == 0; }},
+        {"FloatCoin", [] { return PlayerPrefsEntryInt("FloatCoin").Value() == 0; }},
+        {"FloatKind", [] { return PlayerPrefsEntryFloat("FloatKind").Value() == 0.0f; }},
+        {"StringKind", [] { return PlayerPrefsEntryString("StringKind").Value().empty(); }},
+        {"OddKind", [] { return PlayerPrefsEntryInt("OddKind").Value() == 0; }},
+        {"FloatFlag", [] { return !PlayerPrefsEntryBool("FloatFlag").Value(); }},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        EXPECT_TRUE(c.readsMissing()) << c.key;
+        EXPECT_TRUE(c.readsMissing()) << c.key;
+        ASSERT_EQ(log->Count(Vorland::Engine::LogLevel::Warning), 1u) << c.key << ": one warning, however often it is read";
+        EXPECT_NE(log->entries[0].message.find(std::string("'") + c.key + "'"), std::string::npos) << log->entries[0].message;
+        EXPECT_TRUE(PlayerPrefsEntryInt(c.key).HasValue()) << "the row is kept until a write replaces it";
+    }
+    log->Clear();
+    PlayerPrefsEntryInt("TextCoin").SetValue(12);
+    EXPECT_EQ(PlayerPrefsEntryInt("TextCoin").Value(), 12);
+    EXPECT_EQ(PlayerPrefsEntryInt("Missing").Value(), 0);
+    EXPECT_EQ(log->Count(Vorland::Engine::LogLevel::Warning), 0u) << "a missing key or a replaced row reads without a warning";
+    Vorland::Engine::Log::RemoveSink(log);
     PlayerPrefsStore::Set(nullptr);
     std::filesystem::remove_all(dir);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "engine/math/Random.hpp"
 #include "framework/modules/TesselCommonException.hpp"
 #include "framework/utility/RandomUtils.hpp"
@@ -56,6 +57,33 @@ TEST(GetRandomIntExcept, ReturnsEveryPassingValueUniformly) {
 
     const int array[] = {-1, 0};
     EXPECT_EQ(Utils::GetRandomIntExcept(-1, 2, array), 1);
+}
+
+TEST(GetRandomIntExcept, GivesTheSequenceOfDrawingUntilAValuePasses) {
+    struct Case {
+        int32_t min, max;
+        std::vector<int32_t> except;
+    };
+    const Case cases[] = {{0, 8, {3}}, {0, 6, {1, 4, 4, 9}}, {-5, 5, {-5, 0, 4}}, {0, 2, {0}}};
+    for (const Case& c : cases) {
+        // The reference: ConditionalGenerate over a plain draw in the range, from the same seed.
+        Random::InitState(11);
+        std::vector<int32_t> expected;
+        for (int i = 0; i < 200; ++i)
+            expected.push_back(Utils::ConditionalGenerate(
+                [&](int32_t v) { return std::find(c.except.begin(), c.except.end(), v) == c.except.end(); },
+                [&] { return Random::Range(c.min, c.max); }));
+        Random::InitState(11);
+        std::vector<int32_t> got;
+        for (int i = 0; i < 200; ++i) got.push_back(Utils::GetRandomIntExcept(c.min, c.max, c.except));
+        EXPECT_EQ(got, expected) << "[" << c.min << ", " << c.max << ")";
+    }
+    // The single-value overload draws the same way.
+    Random::InitState(5);
+    const int32_t a = Utils::GetRandomIntExcept(0, 8, 3), b = Utils::GetRandomIntExcept(0, 8, 3);
+    Random::InitState(5);
+    EXPECT_EQ(a, Utils::GetRandomIntExcept(0, 8, std::vector<int32_t>{3}));
+    EXPECT_EQ(b, Utils::GetRandomIntExcept(0, 8, std::vector<int32_t>{3}));
 }
 
 TEST(GetRandomIntExcept, RaisesWhenNoValueCanPass) {
