@@ -1,0 +1,130 @@
+// The page around the game: URL options, the loading bar, saved progress on IndexedDB, messages,
+// the offline cache, and window.vorland for whoever drives the page (the browser tests).
+'use strict';
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const DATA = '/data';            // IndexedDB-backed folder of the saved progress
+  const STORE_DIR = DATA + '/vorland';
+
+  function showMessage(text, reloadButton) {
+    $('loading').style.display = 'none';
+    $('message-text').textContent = text;
+    $('message-button').hidden = !reloadButton;
+    $('message').style.display = 'flex';
+  }
+  $('message-button').addEventListener('click', () => location.reload());
+
+  function showNotice(text, seconds) {
+    const n = $('notice');
+    n.textContent = text;
+    n.style.display = 'block';
+    setTimeout(() => { n.style.display = 'none'; }, seconds * 1000);
+  }
+
+  const hook = { ready: false, finished: false, storeUnreadable: false, state: () => null };
+  window.vorland = hook;
+
+  // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
+  if (!document.createElement('canvas').getContext('webgl2')) {
+    showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
+    return;
+  }
+
+  // URL options, in the program's own command-line form.
+  const query = new URLSearchParams(location.search);
+  const args = ['--data-dir', STORE_DIR];
+  if (query.has('autoplay')) args.push('--autoplay');
+  if (query.has('reset')) args.push('--reset-progress');
+  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels']]) {
+    if (!query.has(name)) continue;
+    const v = query.get(name);
+    if (!/^-?\d{1,10}$/.test(v)) { showMessage('The URL option ' + name + ' must be a whole number, not "' + v + '".', false); return; }
+    args.push(flag, v);
+  }
+
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+  // Saved progress: the store's folder lives in memory and is copied to IndexedDB after every
+  // frame that wrote to it, and when the page is hidden or left.
+  let dirty = false, syncing = false, again = false, synced = 0;
+  function flush() {
+    if (!dirty && !again) return;
+    if (syncing) { again = true; return; }
+    dirty = false; again = false; syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn('Saving progress to IndexedDB failed: ' + err);
+      else ++synced;
+      if (dirty || again) flush();
+    });
+  }
+  hook.flush = flush;
+  hook.syncs = () => synced;
+  hook.pendingWrites = () => dirty || syncing || again;
+  function watchWrites(FS) {
+    const touches = (path) => typeof path === 'string' && path.startsWith(DATA + '/');
+    for (const name of ['write', 'truncate', 'ftruncate', 'unlink', 'rename', 'rmdir', 'mkdir', 'close']) {
+      const original = FS[name];
+      if (typeof original !== 'function') continue;
+      FS[name] = function (a) {
+        const path = typeof a === 'string' ? a : a && a.path;
+        if (name === 'close' ? a && a.path && touches(a.path) && (a.flags & 3) !== 0 : touches(path) || (a && typeof a === 'object' && touches(a.path))) dirty = true;
+        if (name === 'ftruncate') dirty = true;
+        return original.apply(this, arguments);
+      };
+    }
+  }
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
+  window.addEventListener('pagehide', flush);
+
+  const bar = $('bar').firstElementChild;
+  window.Module = {
+    canvas: $('canvas'),
+    arguments: args,
+    preRun: [function () {
+      const FS = Module.FS;
+      FS.mkdir(DATA);
+      FS.mount(Module.IDBFS, {}, DATA);
+      Module.addRunDependency('saved-progress');
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('Reading saved progress from IndexedDB failed: ' + err);
+        watchWrites(FS);
+        Module.removeRunDependency('saved-progress');
+      });
+    }],
+    postMainLoop: flush,
+    print: (text) => console.log(text),
+    printErr: (text) => (text.startsWith('[error]') ? console.error(text) : console.log(text)),
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (m) bar.style.width = Math.round((100 * Number(m[1])) / Math.max(1, Number(m[2]))) + '%';
+    },
+    vorlandReady: () => {
+      if (hook.ready) return;
+      hook.ready = true;
+      $('loading').style.display = 'none';
+    },
+    vorlandFinished: () => { hook.finished = true; flush(); },
+    vorlandStoreUnreadable: (aside) => {
+      hook.storeUnreadable = true;
+      dirty = true;
+      console.log('Saved progress could not be read; kept as ' + aside);
+      showNotice('Your saved progress could not be read, so the game starts fresh.', 8);
+    },
+    vorlandFailed: (why) => showMessage('Vorland stopped: ' + why, true),
+    vorlandContextLost: () => { flush(); showMessage('The browser reset the graphics. Your progress is saved.', true); },
+    vorlandContextRestored: () => {},
+    onAbort: (what) => showMessage('Vorland could not start: ' + what, true),
+  };
+  hook.state = () => JSON.parse(Module.UTF8ToString(Module._vorland_state()));
+
+  // A second visit starts without the network: the service worker keeps the page's files.
+  if ('serviceWorker' in navigator && !query.has('nosw')) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch((e) => console.log('No offline copy: ' + e)));
+  }
+
+  const script = document.createElement('script');
+  script.src = 'vorland.js';
+  script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
+  document.body.appendChild(script);
+})();
