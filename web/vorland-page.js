@@ -21,7 +21,7 @@
     setTimeout(() => { n.style.display = 'none'; }, seconds * 1000);
   }
 
-  const hook = { ready: false, finished: false, storeUnreadable: false, state: () => null };
+  const hook = { ready: false, drawing: false, finished: false, storeUnreadable: false, state: () => null };
   window.vorland = hook;
 
   // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
@@ -61,21 +61,29 @@
   hook.flush = flush;
   hook.syncs = () => synced;
   hook.pendingWrites = () => dirty || syncing || again;
+  // Every change to the folder passes through these calls of the in-memory file system; the
+  // first argument is a path or an open stream (which knows its path).
   function watchWrites(FS) {
-    const touches = (path) => typeof path === 'string' && path.startsWith(DATA + '/');
-    for (const name of ['write', 'truncate', 'ftruncate', 'unlink', 'rename', 'rmdir', 'mkdir', 'close']) {
+    const inStore = (a) => {
+      const p = typeof a === 'string' ? a : a && typeof a.path === 'string' ? a.path : '';
+      return p === DATA || p.startsWith(DATA + '/');
+    };
+    for (const name of ['write', 'truncate', 'ftruncate', 'unlink', 'rename', 'rmdir', 'mkdir', 'writeFile']) {
       const original = FS[name];
       if (typeof original !== 'function') continue;
-      FS[name] = function (a) {
-        const path = typeof a === 'string' ? a : a && a.path;
-        if (name === 'close' ? a && a.path && touches(a.path) && (a.flags & 3) !== 0 : touches(path) || (a && typeof a === 'object' && touches(a.path))) dirty = true;
-        if (name === 'ftruncate') dirty = true;
+      FS[name] = function (target) {
+        if (name === 'ftruncate' || inStore(target)) dirty = true;
         return original.apply(this, arguments);
       };
     }
   }
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
   window.addEventListener('pagehide', flush);
+
+  // The last frames' cost (ms of work per frame, not counting the wait for the display).
+  let frameStart = 0, frameCount = 0;
+  const frameTimes = new Float64Array(600);
+  hook.frameTimes = () => Array.from(frameTimes.subarray(0, Math.min(frameCount, frameTimes.length)));
 
   const bar = $('bar').firstElementChild;
   window.Module = {
@@ -92,7 +100,17 @@
         Module.removeRunDependency('saved-progress');
       });
     }],
-    postMainLoop: flush,
+    preMainLoop: () => { frameStart = performance.now(); },
+    postMainLoop: () => {
+      frameTimes[frameCount++ % frameTimes.length] = performance.now() - frameStart;
+      if (!hook.drawing) {
+        // The game's first frame (its splash) is on the canvas: the loading screen goes.
+        hook.drawing = true;
+        hook.firstFrameAt = performance.now();
+        $('loading').style.display = 'none';
+      }
+      flush();
+    },
     print: (text) => console.log(text),
     printErr: (text) => (text.startsWith('[error]') ? console.error(text) : console.log(text)),
     setStatus: (text) => {
@@ -102,7 +120,7 @@
     vorlandReady: () => {
       if (hook.ready) return;
       hook.ready = true;
-      $('loading').style.display = 'none';
+      hook.readyAt = performance.now();
     },
     vorlandFinished: () => { hook.finished = true; flush(); },
     vorlandStoreUnreadable: (aside) => {

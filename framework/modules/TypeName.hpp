@@ -45,14 +45,13 @@ namespace detail {
 template <class>
 inline constexpr bool kNoTypeName = false;
 
+// The void test comes first (requirements are checked in order): some standard libraries fail
+// hard, instead of answering false, when asked whether a string can be made from void.
 template <class T>
-using TypeNameHookResult = decltype(VorlandTypeName(TypeTag<T>{}));
-
-// The void test comes first: some standard libraries fail hard, instead of answering false, when
-// asked whether a string can be made from void.
-template <class T>
-concept HasTypeNameHook = requires { typename TypeNameHookResult<T>; } && !std::is_void_v<TypeNameHookResult<T>> &&
-                          std::constructible_from<std::string, TypeNameHookResult<T>>;
+concept HasTypeNameHook = requires {
+    requires !std::is_void_v<decltype(VorlandTypeName(TypeTag<T>{}))>;
+    requires std::constructible_from<std::string, decltype(VorlandTypeName(TypeTag<T>{}))>;
+};
 
 template <class T>
 concept HasTypeNameConstant = requires { { T::TypeName } -> std::convertible_to<std::string_view>; };

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <fmt/format.h>
 #include "engine/core/Object.hpp"
 #include "engine/assets/EnumNames.hpp"
@@ -30,14 +29,13 @@ namespace Vorland::Tessel::Common::Utility {
 void VorlandValueText(...) = delete;
 
 namespace detail {
+// The void test comes first (requirements are checked in order): some standard libraries fail
+// hard, instead of answering false, when asked whether a string can be made from void.
 template <class T>
-using ValueTextHookResult = decltype(VorlandValueText(std::declval<const T&>()));
-
-// The void test comes first: some standard libraries fail hard, instead of answering false, when
-// asked whether a string can be made from void.
-template <class T>
-concept HasValueTextHook = requires { typename ValueTextHookResult<T>; } && !std::is_void_v<ValueTextHookResult<T>> &&
-                           std::constructible_from<std::string, ValueTextHookResult<T>>;
+concept HasValueTextHook = requires(const T& v) {
+    requires !std::is_void_v<decltype(VorlandValueText(v))>;
+    requires std::constructible_from<std::string, decltype(VorlandValueText(v))>;
+};
 template <class T>
 concept HasToString = requires(const T& v) { { v.ToString() } -> std::convertible_to<std::string>; };
 }  // namespace detail

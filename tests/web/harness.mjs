@@ -60,7 +60,10 @@ export function removeProfile(dir) { rmSync(dir, { recursive: true, force: true 
 export function watch(page) {
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console error: ' + m.text()); });
+  page.on('console', (m) => {
+    // A browser asks every plain document (the tests open the manifest as one) for /favicon.ico.
+    if (m.type() === 'error' && !m.location().url.endsWith('/favicon.ico')) problems.push('console error: ' + m.text() + ' at ' + m.location().url);
+  });
   return problems;
 }
 
