@@ -13,6 +13,10 @@ target_link_options(vorland PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${VORLAND_FONT}@${VORLAND_FONT}"
   "SHELL:--exclude-file *README.md")
+# Sound goes through the browser's OpenAL (over Web Audio) once the engine has an audio layer.
+if(EXISTS ${CMAKE_SOURCE_DIR}/engine/audio)
+  target_link_options(vorland PRIVATE -lopenal)
+endif()
 # Changed designer data repacks the data file.
 file(GLOB_RECURSE vorland_asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET vorland APPEND PROPERTY LINK_DEPENDS ${vorland_asset_files})

@@ -38,7 +38,11 @@
   for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels']]) {
     if (!query.has(name)) continue;
     const v = query.get(name);
-    if (!/^-?\d{1,10}$/.test(v)) { showMessage('The URL option ' + name + ' must be a whole number, not "' + v + '".', false); return; }
+    const ok = name === 'levels' ? /^[1-9]\d{0,8}$/.test(v) : /^-?\d{1,9}$/.test(v);
+    if (!ok) {
+      showMessage('The URL option ' + name + ' must be ' + (name === 'levels' ? 'a whole number from 1' : 'a whole number') + ', not "' + v + '".', false);
+      return;
+    }
     args.push(flag, v);
   }
 
@@ -130,7 +134,12 @@
       showNotice('Your saved progress could not be read, so the game starts fresh.', 8);
     },
     vorlandFailed: (why) => showMessage('Vorland stopped: ' + why, true),
-    vorlandContextLost: () => { flush(); showMessage('The browser reset the graphics. Your progress is saved.', true); },
+    vorlandGraphicsLost: false,
+    vorlandContextLost: () => {
+      Module.vorlandGraphicsLost = true;
+      flush();
+      showMessage('The browser reset the graphics. Your progress is saved: reload to go on.', true);
+    },
     vorlandContextRestored: () => {},
     onAbort: (what) => showMessage('Vorland could not start: ' + what, true),
   };

@@ -116,6 +116,8 @@ void Stop(WebRunState& r) {
 void Frame(void*) {
     WebRunState& r = *Run();
     if (r.stopped) return;
+    // Without its graphics context the game waits (the page offers a reload); nothing is lost.
+    if (EM_ASM_INT({ return Module.vorlandGraphicsLost ? 1 : 0; }) != 0) return;
     try {
         const double now = emscripten_get_now() / 1000.0;
         const double delta = std::clamp(now - r.last, 0.0, LongestFrame);

@@ -189,6 +189,41 @@ const tests = {
       await ctx.close();
     }
   },
+
+  async 'a lost graphics context is reported on the page'({ url, profile }) {
+    const ctx = await h.launch(profile);
+    try {
+      const { page, problems } = await openPage(ctx, url + '?nosw');
+      await h.waitReady(page);
+      await page.evaluate(() => document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context').loseContext());
+      await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
+      const text = await page.locator('#message-text').innerText();
+      check(/graphics/i.test(text) && /progress is saved/i.test(text), 'no clear message for the lost context: "' + text + '"');
+      noProblems(problems);
+    } finally {
+      await ctx.close();
+    }
+  },
+
+  async 'a second visit starts with no network (service worker)'({ profile }) {
+    const own = await h.serve();  // this test's own server, stopped half-way
+    const ctx = await h.launch(profile);
+    try {
+      const { page, problems } = await openPage(ctx, own.url);
+      await h.waitReady(page);
+      await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+      await h.waitFor(page, async () => (await (await caches.open('vorland-v1')).keys()).length >= 9, undefined, 20000);
+      own.stop();
+      await page.reload();
+      await h.waitReady(page);
+      const s = await h.state(page);
+      check(s.loader.currentLevelIndex === 0, 'offline: level ' + (s.loader.currentLevelIndex + 1));
+      noProblems(problems.filter((p) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(p)));
+    } finally {
+      await ctx.close();
+      own.stop();
+    }
+  },
 };
 
 const wanted = process.argv.slice(2);

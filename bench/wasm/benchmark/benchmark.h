@@ -39,7 +39,9 @@ public:
             return true;
         }
         void operator++() { --left; }
-        int operator*() const { return 0; }
+        // `for (auto _ : state)`: a type marked unused, so the unused name is no warning.
+        struct [[maybe_unused]] Value {};
+        Value operator*() const { return {}; }
     };
     Iterator begin() {
         start_ = std::chrono::steady_clock::now();

@@ -10,7 +10,6 @@
 #include <emscripten/html5.h>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 #include "engine/render/Gl.hpp"
@@ -32,7 +31,7 @@ struct QueuedEvent {
 };
 
 // What the callbacks fill and PollEvents drains.
-struct Canvas2 {
+struct CanvasState {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::vector<QueuedEvent> events;
     double cssWidth = 0, cssHeight = 0;
@@ -40,7 +39,7 @@ struct Canvas2 {
     bool contextLost = false;
 };
 
-Canvas2* C(void* p) { return static_cast<Canvas2*>(p); }
+CanvasState* C(void* p) { return static_cast<CanvasState*>(p); }
 
 KeyCode FromCode(const char* code) {
     const std::string c = code;
@@ -113,7 +112,7 @@ EM_BOOL OnContextRestored(int, const void*, void*) {
 }  // namespace
 
 Window::Window(const WindowOptions& options) {
-    auto* c = new Canvas2();
+    auto* c = new CanvasState();
     window_ = c;
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -155,15 +154,13 @@ Window::Window(const WindowOptions& options) {
 Window::~Window() {
     auto* c = C(window_);
     if (!c) return;
-    for (const char* target : {Canvas}) {
-        emscripten_set_touchstart_callback(target, nullptr, EM_FALSE, nullptr);
-        emscripten_set_touchmove_callback(target, nullptr, EM_FALSE, nullptr);
-        emscripten_set_touchend_callback(target, nullptr, EM_FALSE, nullptr);
-        emscripten_set_touchcancel_callback(target, nullptr, EM_FALSE, nullptr);
-        emscripten_set_mousedown_callback(target, nullptr, EM_FALSE, nullptr);
-        emscripten_set_webglcontextlost_callback(target, nullptr, EM_FALSE, nullptr);
-        emscripten_set_webglcontextrestored_callback(target, nullptr, EM_FALSE, nullptr);
-    }
+    emscripten_set_touchstart_callback(Canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchmove_callback(Canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchend_callback(Canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchcancel_callback(Canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mousedown_callback(Canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextlost_callback(Canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(Canvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
