@@ -117,7 +117,14 @@ void Frame(void*) {
     WebRunState& r = *Run();
     if (r.stopped) return;
     // Without its graphics context the game waits (the page offers a reload); nothing is lost.
-    if (EM_ASM_INT({ return Module.vorlandGraphicsLost ? 1 : 0; }) != 0) return;
+    // The browser reports the loss by an event that may come a frame late, so the context is asked too.
+    const bool lost = EM_ASM_INT({
+        if (!Module.vorlandGraphicsLost && typeof GLctx !== 'undefined' && GLctx && GLctx.isContextLost()) {
+            if (Module.vorlandContextLost) Module.vorlandContextLost();
+        }
+        return Module.vorlandGraphicsLost ? 1 : 0;
+    }) != 0;
+    if (lost) return;
     try {
         const double now = emscripten_get_now() / 1000.0;
         const double delta = std::clamp(now - r.last, 0.0, LongestFrame);
