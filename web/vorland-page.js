@@ -143,7 +143,8 @@
     vorlandContextRestored: () => {},
     onAbort: (what) => showMessage('Vorland could not start: ' + what, true),
   };
-  hook.state = () => JSON.parse(Module.UTF8ToString(Module._vorland_state()));
+  // null until the program runs.
+  hook.state = () => (Module._vorland_state && Module.calledRun ? JSON.parse(Module.UTF8ToString(Module._vorland_state())) : null);
 
   // A second visit starts without the network: the service worker keeps the page's files.
   if ('serviceWorker' in navigator && !query.has('nosw')) {
