@@ -21,6 +21,12 @@
     setTimeout(() => { n.style.display = 'none'; }, seconds * 1000);
   }
 
+  // A phone's own gestures stay out of the game: no long-press menu, no pinch zoom (where the
+  // viewport setting is ignored), no scrolling or pull-to-refresh from a drag on the messages.
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+
   const hook = { ready: false, drawing: false, finished: false, storeUnreadable: false, state: () => null };
   window.vorland = hook;
 

@@ -49,8 +49,8 @@ export function serve(root = path.join(repo, 'build', 'web', 'site')) {
 
 // A browser with its own profile folder: closing and launching it again on the same folder is a
 // browser restart that keeps IndexedDB.
-export async function launch(profile) {
-  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true, args: flags, ...phone });
+export async function launch(profile, extraFlags = []) {
+  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true, args: [...flags, ...extraFlags], ...phone });
 }
 
 export function profileDir() { return mkdtempSync(path.join(tmpdir(), 'vorland-web-')); }

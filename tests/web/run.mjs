@@ -205,6 +205,19 @@ const tests = {
     }
   },
 
+  async 'a browser without WebGL 2 gets a clear message'({ url, profile }) {
+    const ctx = await h.launch(profile, ['--disable-webgl2']);
+    try {
+      const { page, problems } = await openPage(ctx, url + '?nosw');
+      await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
+      const text = await page.locator('#message-text').innerText();
+      check(/needs WebGL 2/.test(text), 'no clear message without WebGL 2: "' + text + '"');
+      noProblems(problems);
+    } finally {
+      await ctx.close();
+    }
+  },
+
   async 'a second visit starts with no network (service worker)'({ profile }) {
     const own = await h.serve();  // this test's own server, stopped half-way
     const ctx = await h.launch(profile);
