@@ -86,17 +86,19 @@ void SetAsideUnreadableStore(const GameOptions& o) {
         aside += ".unreadable-" + std::to_string(n);
         if (!std::filesystem::exists(aside, ec)) break;
     }
-    std::filesystem::rename(file, aside, ec);
+    std::error_code renamed;
+    std::filesystem::rename(file, aside, renamed);
+    if (renamed) throw std::runtime_error("The saved progress " + file.string() + " cannot be read and cannot be set aside: " + renamed.message());
+    // Its journal belongs to it: a fresh store must not roll it into itself.
     for (const char* extra : {"-journal", "-wal", "-shm"}) {
         std::filesystem::path side = file;
         side += extra;
-        if (std::filesystem::exists(side, ec)) {
-            std::filesystem::path sideAside = aside;
-            sideAside += extra;
-            std::filesystem::rename(side, sideAside, ec);
-        }
+        if (!std::filesystem::exists(side, ec)) continue;
+        std::filesystem::path sideAside = aside;
+        sideAside += extra;
+        std::filesystem::rename(side, sideAside, renamed);
+        if (renamed) std::filesystem::remove(side, ec);
     }
-    if (ec) throw std::runtime_error("The saved progress " + file.string() + " cannot be read and cannot be set aside: " + ec.message());
     Log::Warning("The saved progress " + file.string() + " could not be read; it is kept as " + aside.string() + " and play starts fresh");
     TellPage("vorlandStoreUnreadable", aside.string());
 }
