@@ -9,6 +9,9 @@
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
 #include "game/app/GameSession.hpp"
+#ifdef __EMSCRIPTEN__
+#include "apps/vorland/WebRun.hpp"
+#endif
 #ifdef VORLAND_HAS_RENDER
 #include "engine/render/Renderer.hpp"
 #include "engine/window/WindowHost.hpp"
@@ -218,6 +221,10 @@ int main(int argc, char** argv) {
     if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>());
 
     GameSession session(o);
+#ifdef __EMSCRIPTEN__
+    // The page runs the frames; main returns into the browser and the session lives on.
+    if (!o.headless) return Vorland::Apps::RunWeb(session, o);
+#endif
 #ifdef VORLAND_HAS_RENDER
     if (!o.headless) return RunWindow(session, o);
 #else

@@ -120,18 +120,19 @@ void Runtime::Frame(float unscaledDelta) {
     // The first error of the frame skips the rest of its moments and stages, but the end of the
     // frame still runs (destruction requested in this frame, completion of scene operations), so
     // an error never delays it; then the error leaves Frame and nothing is drawn.
+    // The moments' loops keep no handlers of their own: an error restores their bookkeeping here,
+    // so each behaviour's call is a plain call (where exceptions are not free to pass through
+    // a handler, as in the browser build, a handler per call would cost more than the call).
+    const int iterating = iterating_;
+    const float frameDelta = t.deltaTime;
     std::exception_ptr error;
     try {
-        RunStage(FrameStage::Input);
-        RunFixedSteps();
-        RunFirstFrames();
-        RunEveryFrame(0);
-        routines_->ResumeDue();
-        RunStage(FrameStage::Tween);
-        RunEveryFrame(1);
-        RunStage(FrameStage::Late);
+        RunMoments();
     } catch (...) {
         error = std::current_exception();
+        iterating_ = iterating;
+        t.inPhysicsStep = false;
+        t.deltaTime = frameDelta;
     }
     try {
         RunDeferredDestroy();
@@ -145,6 +146,18 @@ void Runtime::Frame(float unscaledDelta) {
     Compact();
     if (error) std::rethrow_exception(error);
     RunStage(FrameStage::Render);
+}
+
+// Kept out of line: inlined into Frame's handler, every behaviour's call would be inside it.
+[[gnu::noinline]] void Runtime::RunMoments() {
+    RunStage(FrameStage::Input);
+    RunFixedSteps();
+    RunFirstFrames();
+    RunEveryFrame(0);
+    routines_->ResumeDue();
+    RunStage(FrameStage::Tween);
+    RunEveryFrame(1);
+    RunStage(FrameStage::Late);
 }
 
 void Runtime::ReportSecondaryError(std::exception_ptr e) {
@@ -167,16 +180,10 @@ void Runtime::RunFixedSteps() {
         t.fixedTime += t.fixedDeltaTime;
         t.inPhysicsStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        ++iterating_;
-        try {
-            size_t n = activated_.size();
-            for (size_t i = 0; i < n; ++i)
-                if (ready_[i]) activated_[i]->OnPhysicsStep();
-        } catch (...) {
-            --iterating_;
-            t.deltaTime = savedDelta;
-            throw;
-        }
+        ++iterating_;  // restored by Frame on an error
+        size_t n = activated_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (ready_[i]) activated_[i]->OnPhysicsStep();
         --iterating_;
         RunStage(FrameStage::PhysicsSimulate);
         t.inPhysicsStep = false;
@@ -201,21 +208,16 @@ void Runtime::RunFirstFrames() {
 }
 
 void Runtime::RunEveryFrame(int which) {
-    ++iterating_;
+    ++iterating_;  // restored by Frame on an error
     size_t n = activated_.size();
-    try {
-        // A behaviour deactivated during the loop leaves a hole (ready 0); one activated during
-        // it is appended past n, or has not had its first frame.
-        if (which == 0) {
-            for (size_t i = 0; i < n; ++i)
-                if (ready_[i]) activated_[i]->OnFrame();
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                if (ready_[i]) activated_[i]->OnLateFrame();
-        }
-    } catch (...) {
-        --iterating_;
-        throw;
+    // A behaviour deactivated during the loop leaves a hole (ready 0); one activated during
+    // it is appended past n, or has not had its first frame.
+    if (which == 0) {
+        for (size_t i = 0; i < n; ++i)
+            if (ready_[i]) activated_[i]->OnFrame();
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            if (ready_[i]) activated_[i]->OnLateFrame();
     }
     --iterating_;
 }

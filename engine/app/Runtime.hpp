@@ -143,6 +143,7 @@ public:
 
 private:
     void RunStage(FrameStage s);
+    void RunMoments();  // the frame's moments and stages up to Late, in order
     void RunFixedSteps();
     void RunFirstFrames();
     void RunEveryFrame(int which);

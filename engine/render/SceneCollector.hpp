@@ -51,7 +51,9 @@ struct WorldCanvasBatch {
 struct BatchKey {
     std::string kind;
     bool coarse = false;
-    auto operator<=>(const BatchKey&) const = default;
+    // Spelled out: not every standard library's string has a three-way comparison yet.
+    bool operator==(const BatchKey&) const = default;
+    bool operator<(const BatchKey& o) const { return kind != o.kind ? kind < o.kind : coarse < o.coarse; }
 };
 
 struct SceneContents {

@@ -1,19 +1,32 @@
-// Routine awaiters: nested routines by symmetric transfer, and the waits recorded on the shared state.
+// Routine awaiters: nested routines resumed by plain calls, and the waits recorded on the shared state.
+//
+// A nested routine's first step runs inside the awaiting routine's await_suspend. When it finishes
+// there, await_suspend returns false and the awaiting routine goes on without suspending. When it
+// waits instead, the awaiting routine stays suspended; the step that later finishes the nested
+// routine (resumed by the scheduler) resumes the awaiting frame from the final suspend point.
 #include "engine/routines/Routine.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/routines/AsyncOperation.hpp"
 
 namespace Vorland::Engine {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-    if (auto c = h.promise().continuation) return c;
-    return std::noop_coroutine();
+void Routine::promise_type::FinalAwaiter::await_suspend(Portable::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    if (p.startingNested || !p.continuation) return;
+    // The awaiting frame may destroy this finished one as it goes on: nothing of it is touched after.
+    Portable::coroutine_handle<> c = p.continuation;
+    c.resume();
 }
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
-    h_.promise().state = parent.promise().state;
-    h_.promise().continuation = parent;
-    return h_;
+bool Routine::await_suspend(Portable::coroutine_handle<promise_type> parent) noexcept {
+    promise_type& p = h_.promise();
+    p.state = parent.promise().state;
+    p.continuation = parent;
+    p.startingNested = true;
+    h_.resume();
+    p.startingNested = false;
+    // Finished at once: the awaiting routine continues now. Otherwise it waits for the nested one.
+    return !h_.done();
 }
 
 void Routine::await_resume() {

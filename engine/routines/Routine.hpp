@@ -6,12 +6,12 @@
 // (an exception inside it reaches the awaiting routine). A routine stops for good when its host
 // behaviour is deactivated or destroyed; its frame is then released at a safe point.
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include "engine/core/Portable.hpp"
 
 namespace Vorland::Engine {
 
@@ -22,20 +22,23 @@ class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
-        std::coroutine_handle<> continuation;
+        Portable::coroutine_handle<> continuation;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        // True while the awaiting routine runs this one's first step inside its own co_await:
+        // finishing then hands back by returning, not by resuming the awaiting frame.
+        bool startingNested = false;
+        Routine get_return_object() { return Routine(Portable::coroutine_handle<promise_type>::from_promise(*this)); }
+        Portable::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(Portable::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = Portable::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}
@@ -48,9 +51,10 @@ public:
     bool valid() const { return static_cast<bool>(h_); }
     Handle release() { return std::exchange(h_, {}); }
 
-    // Awaiting a routine runs it nested, inside the current step.
+    // Awaiting a routine runs it nested, inside the current step. The handoff resumes frames by
+    // plain calls (no handle returned from await_suspend), so no tail calls are needed on any target.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    bool await_suspend(Portable::coroutine_handle<promise_type> parent) noexcept;
     void await_resume();
 
 private:
@@ -70,14 +74,14 @@ struct RoutineWait {
 
 // Shared by a routine and its nested routines.
 struct RoutineState {
-    std::coroutine_handle<> resumePoint;  // innermost suspended frame
+    Portable::coroutine_handle<> resumePoint;  // innermost suspended frame
     RoutineWait wait;
     int64_t lastResumeFrame = -1;
 };
 
 namespace detail {
 template <class Promise>
-RoutineState* StateOf(std::coroutine_handle<Promise> h) { return h.promise().state; }
+RoutineState* StateOf(Portable::coroutine_handle<Promise> h) { return h.promise().state; }
 }
 
 // Resumes at the next frame's routine step.

@@ -45,8 +45,11 @@ namespace detail {
 template <class>
 inline constexpr bool kNoTypeName = false;
 
+// The void test comes first (requirements are checked in order): some standard libraries fail
+// hard, instead of answering false, when asked whether a string can be made from void.
 template <class T>
 concept HasTypeNameHook = requires {
+    requires !std::is_void_v<decltype(VorlandTypeName(TypeTag<T>{}))>;
     requires std::constructible_from<std::string, decltype(VorlandTypeName(TypeTag<T>{}))>;
 };
 

@@ -29,8 +29,11 @@ namespace Vorland::Tessel::Common::Utility {
 void VorlandValueText(...) = delete;
 
 namespace detail {
+// The void test comes first (requirements are checked in order): some standard libraries fail
+// hard, instead of answering false, when asked whether a string can be made from void.
 template <class T>
 concept HasValueTextHook = requires(const T& v) {
+    requires !std::is_void_v<decltype(VorlandValueText(v))>;
     requires std::constructible_from<std::string, decltype(VorlandValueText(v))>;
 };
 template <class T>

@@ -1,11 +1,11 @@
 // Snapshot: capture, interpolation, writing back, equality, hash and text.
 #include "framework/motion/Snapshot.hpp"
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <fmt/format.h>
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/Portable.hpp"
 #include "framework/motion/SpaceCheck.hpp"
 
 namespace Vorland::Tessel::Common::Snapshotting {
@@ -88,8 +88,8 @@ bool SameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan
 
 int32_t FloatHash(float f) {
     if (f == 0.0f) return 0;  // +0 and -0
-    if (std::isnan(f)) return std::bit_cast<int32_t>(std::numeric_limits<float>::infinity());
-    return std::bit_cast<int32_t>(f);
+    if (std::isnan(f)) return Vorland::Portable::BitCast<int32_t>(std::numeric_limits<float>::infinity());
+    return Vorland::Portable::BitCast<int32_t>(f);
 }
 int32_t Shl(int32_t v, int n) { return static_cast<int32_t>(static_cast<uint32_t>(v) << n); }
 int32_t Sar(int32_t v, int n) { return v >> n; }  // arithmetic in C++20

@@ -1,5 +1,7 @@
 // The frame loop's order: every stage and lifecycle moment of one frame, recorded as it happens.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
@@ -135,4 +137,41 @@ TEST_F(FrameOrderTest, BehaviourSwitchedOffDuringTheLoopIsSkippedUntilSwitchedOn
     g_log.clear();
     host.StepFrame();
     EXPECT_EQ(mine(), (std::vector<std::string>{"a:frame", "b:frame", "a:late", "b:late"}));
+}
+
+namespace {
+class FailingStep : public Behaviour {
+public:
+    bool fail = true;
+
+protected:
+    void OnPhysicsStep() override {
+        if (fail) throw std::runtime_error("step failed");
+    }
+};
+}  // namespace
+
+// The error leaves the frame, but the end of that frame runs with the frame's own time (not in a
+// physics step), and the next frame runs every moment again.
+TEST(FrameErrorTest, AnErrorInAPhysicsMomentEndsTheFrameOutsideThePhysicsStep) {
+    HeadlessHost host{HeadlessOptions{0.05f}};
+    auto* failing = SceneObject::Create("failing")->AddComponent<FailingStep>();
+    failing->fail = false;
+    host.StepFrame();
+    failing->fail = true;
+    bool inStep = true;
+    float delta = 0;
+    host.runtime().AddStage(FrameStage::EndOfFrame, [&] {
+        inStep = host.runtime().time().inPhysicsStep;
+        delta = host.runtime().time().deltaTime;
+    });
+    EXPECT_THROW(host.StepFrame(), std::runtime_error);
+    EXPECT_FALSE(inStep);
+    EXPECT_FLOAT_EQ(delta, 0.05f);
+    failing->fail = false;
+    g_log.clear();
+    SceneObject::Create("recorder")->AddComponent<Recorder>();
+    host.StepFrames(2);
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "every-frame"), g_log.end());
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "physics-moment"), g_log.end());
 }
