@@ -40,6 +40,7 @@ struct GameOptions {
     bool quiet = false;       // no console log sink
     std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/RunnerDemo)
     bool memoryStore = false; // keep preferences in memory (tests)
+    bool reportWins = true;   // a line on standard output for each level won
 };
 
 // One timed step of an input script.
