@@ -25,6 +25,7 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
     // A static collider whose trigger flag changed since it was binned sits in the other grid: it
     // is re-binned at the next step, and left out of this one's pairs of the wrong kind.
     auto pairWith = [&](uint32_t i, bool iTrigger, UniformGrid& grid, const Bounds& box) {
+        if (grid.size() == 0) return;
         grid.Query(box, [&](uint32_t j) {
             const bool jTrigger = im.proxies[j].collider->isTrigger;
             if (jTrigger != im.proxies[j].trigger) {

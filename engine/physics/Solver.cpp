@@ -140,6 +140,7 @@ void PhysicsStep::PrepareBodies(StepContext& s) {
 
 void PhysicsStep::Solve(StepContext& s) {
     auto& im = s.im;
+    if (im.contacts.empty()) return;
     const float dt = s.dt;
     Body& kStatic = im.staticBody;  // zero inverse mass, zero velocity
     auto bodyRef = [&](int32_t slot) -> Body& { return im.BodyRef(slot); };
