@@ -12,7 +12,7 @@
 // creation and activation moments in hierarchy order; then the operation's completion callbacks run.
 // Operations complete in the order they were started. Unloads complete at an end of frame too.
 #pragma once
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,8 +104,13 @@ private:
         for (size_t k = 0; k < lists.size(); ++k) {
             const auto& list = lists[k];
             if (list.empty() || isT[k] == 0) continue;
-            if (isT[k] < 0) isT[k] = dynamic_cast<T*>(list.front()) != nullptr ? 1 : 0;
-            if (isT[k] == 0) continue;
+            if (isT[k] < 0) {
+                // Asked of a live member: one that is being freed has lost its concrete type already.
+                auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c->IsAlive(); });
+                if (live == list.end()) continue;
+                isT[k] = dynamic_cast<T*>(*live) != nullptr ? 1 : 0;
+                if (isT[k] == 0) continue;
+            }
             for (Component* c : list)
                 if (Findable(*c, includeInactive)) found_.push_back(c);
         }
