@@ -42,8 +42,7 @@ void PhysicsStep::FindTriggerOverlaps(StepContext& s) {
         const Collider& cb = *im.proxies[pr.b].collider;
         if (im.Ignored(ca, cb)) continue;
         ++s.stats.narrowTests;
-        Manifold m;
-        if (Collide(im.proxies[pr.a].shape, im.proxies[pr.b].shape, 0.0f, m)) im.overlapping.push_back({key, pr});
+        if (Overlap(im.proxies[pr.a].shape, im.proxies[pr.b].shape)) im.overlapping.push_back({key, pr});
     }
     s.stats.triggerOverlaps = im.overlapping.size();
 }

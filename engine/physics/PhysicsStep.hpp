@@ -193,6 +193,7 @@ struct StepContext {
     float dt;
     Vector3 gravity;
     int iterations;
+    size_t dynamicBodies = 0;  // counted by PrepareBodies: without one, no pair can collide
 };
 
 // The stages, one file each: BroadPhase.cpp, NarrowPhase.cpp, Solver.cpp, ContactEvents.cpp.

@@ -288,9 +288,13 @@ void PhysicsWorld::Simulate(float dt) {
     stats_.staticColliders = staticGrid_.size() + staticTriggerGrid_.size();
     StepContext s{*impl_, staticGrid_, staticTriggerGrid_, stats_, dt, gravity, std::clamp(solverIterations, 1, 100)};
     PhysicsStep::PrepareBodies(s);
-    PhysicsStep::GatherPairs(s, true);
-    PhysicsStep::FindContacts(s);
-    PhysicsStep::Solve(s);
+    if (s.dynamicBodies > 0) {
+        PhysicsStep::GatherPairs(s, true);
+        PhysicsStep::FindContacts(s);
+        PhysicsStep::Solve(s);
+    } else {
+        impl_->contacts.clear();  // kinematic and static colliders never collide with each other
+    }
     PhysicsStep::Integrate(s);
     PhysicsStep::GatherPairs(s, false);
     PhysicsStep::FindTriggerOverlaps(s);

@@ -35,8 +35,8 @@ class RigidBody;
 // Static colliders (no body) sit in uniform grids (solid ones and triggers apart) updated only when one
 // moves, is added or removed; colliders of bodies are re-posed every step and paired by a sweep along X.
 // A static collider's trigger flag is read when it is posed: after changing it later, call
-// Collider::ShapeChanged() (a change that is not announced is noticed, and applied from the next step,
-// when a body first comes near).
+// Collider::ShapeChanged() (the broad phase also re-bins one whose flag it finds changed, but only
+// when a body's pass of the other kind comes near it).
 //
 // The step runs as stages that only record the contact events (PhysicsStep.hpp); the events are
 // delivered to behaviours after the stages, inside Step, as described above.

@@ -133,6 +133,7 @@ void PhysicsStep::PrepareBodies(StepContext& s) {
             im.bodyProxies.push_back(idx);
         }
         PrepareBody(im, slot, s.dt, s.gravity);
+        if (b.dynamic) ++s.dynamicBodies;
     }
     std::sort(im.bodyProxies.begin(), im.bodyProxies.end(), [&](uint32_t x, uint32_t y) { return im.proxies[x].seq < im.proxies[y].seq; });
     s.stats.bodyColliders = im.bodyProxies.size();
