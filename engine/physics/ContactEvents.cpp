@@ -86,8 +86,10 @@ void PhysicsStep::DeliverEvents(Impl& im) {
         refB.emplace_back(im.proxies[e.b].collider);
     }
     std::vector<Ref<Behaviour>>& targets = im.targets;
-    auto deliverSide = [&](Collider& receiver, Collider& other, auto&& call) {
-        Ref<Collider> r(&receiver), o(&other);
+    // r and o are entries of refA and refB, which nothing changes during the delivery (a step cannot
+    // start inside it); they are alive when this is called.
+    auto deliverSide = [&](const Ref<Collider>& r, const Ref<Collider>& o, auto&& call) {
+        Collider& receiver = *r.get();
         // The receiver's object, then its body's object when that is another one (the body as registered).
         SceneObject* objects[2] = {&receiver.sceneObject(), nullptr};
         int32_t slot = receiver.proxy_ >= 0 ? im.proxies[static_cast<size_t>(receiver.proxy_)].body : -1;
@@ -100,7 +102,7 @@ void PhysicsStep::DeliverEvents(Impl& im) {
             for (auto& c : objects[k]->components())
                 if (Behaviour* b = c->asBehaviour(); b && b->isActiveAndEnabled()) targets.emplace_back(b);
             for (auto& b : targets)
-                if (b && r && o) call(*b);
+                if (b && r && o) call(*b.get());
         }
         targets.clear();
     };
@@ -122,21 +124,27 @@ void PhysicsStep::DeliverEvents(Impl& im) {
             case Impl::EventKind::TriggerEnter: {
                 if (!usable(i, e) || im.triggerPairs.Contains(e.key)) break;
                 im.triggerPairs.Insert(e.key, proxiesOf(i));
-                deliverSide(*refA[i], *refB[i], [&](Behaviour& b) { b.DeliverTriggerEnter(*refB[i]); });
-                if (refA[i] && refB[i]) deliverSide(*refB[i], *refA[i], [&](Behaviour& b) { b.DeliverTriggerEnter(*refA[i]); });
+                Collider& a = *refA[i].get();
+                Collider& b = *refB[i].get();
+                deliverSide(refA[i], refB[i], [&](Behaviour& x) { x.DeliverTriggerEnter(b); });
+                if (refA[i] && refB[i]) deliverSide(refB[i], refA[i], [&](Behaviour& x) { x.DeliverTriggerEnter(a); });
                 break;
             }
             case Impl::EventKind::TriggerStay: {
                 if (!usable(i, e) || !im.triggerPairs.Contains(e.key)) break;
-                deliverSide(*refA[i], *refB[i], [&](Behaviour& b) { b.DeliverTriggerStay(*refB[i]); });
-                if (refA[i] && refB[i]) deliverSide(*refB[i], *refA[i], [&](Behaviour& b) { b.DeliverTriggerStay(*refA[i]); });
+                Collider& a = *refA[i].get();
+                Collider& b = *refB[i].get();
+                deliverSide(refA[i], refB[i], [&](Behaviour& x) { x.DeliverTriggerStay(b); });
+                if (refA[i] && refB[i]) deliverSide(refB[i], refA[i], [&](Behaviour& x) { x.DeliverTriggerStay(a); });
                 break;
             }
             case Impl::EventKind::TriggerExit: {
                 // Delivered once: a removal during this delivery may already have sent it.
                 if (!refA[i] || !refB[i] || !im.triggerPairs.Erase(e.key)) break;
-                deliverSide(*refA[i], *refB[i], [&](Behaviour& b) { b.DeliverTriggerExit(*refB[i]); });
-                if (refA[i] && refB[i]) deliverSide(*refB[i], *refA[i], [&](Behaviour& b) { b.DeliverTriggerExit(*refA[i]); });
+                Collider& a = *refA[i].get();
+                Collider& b = *refB[i].get();
+                deliverSide(refA[i], refB[i], [&](Behaviour& x) { x.DeliverTriggerExit(b); });
+                if (refA[i] && refB[i]) deliverSide(refB[i], refA[i], [&](Behaviour& x) { x.DeliverTriggerExit(a); });
                 break;
             }
             case Impl::EventKind::CollisionEnter: {
@@ -157,10 +165,10 @@ void PhysicsStep::DeliverEvents(Impl& im) {
                     return col;
                 };
                 Collision forA = build(true);
-                deliverSide(*refA[i], *refB[i], [&](Behaviour& b) { b.DeliverCollisionEnter(forA); });
+                deliverSide(refA[i], refB[i], [&](Behaviour& b) { b.DeliverCollisionEnter(forA); });
                 if (refA[i] && refB[i]) {
                     Collision forB = build(false);
-                    deliverSide(*refB[i], *refA[i], [&](Behaviour& b) { b.DeliverCollisionEnter(forB); });
+                    deliverSide(refB[i], refA[i], [&](Behaviour& b) { b.DeliverCollisionEnter(forB); });
                 }
                 break;
             }
