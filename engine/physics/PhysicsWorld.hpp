@@ -35,8 +35,8 @@ class RigidBody;
 // Static colliders (no body) sit in uniform grids (solid ones and triggers apart) updated only when one
 // moves, is added or removed; colliders of bodies are re-posed every step and paired by a sweep along X.
 // A static collider's trigger flag is read when it is posed: after changing it later, call
-// Collider::ShapeChanged() (the broad phase also re-bins one whose flag it finds changed, but only
-// when a body's pass of the other kind comes near it).
+// Collider::ShapeChanged(). (A change that was not announced is caught only when a body's collider
+// meets the static one in the grid it still sits in; it is then re-binned for the next step.)
 //
 // The step runs as stages that only record the contact events (PhysicsStep.hpp); the events are
 // delivered to behaviours after the stages, inside Step, as described above.
@@ -89,7 +89,7 @@ public:
 
     void OnTransformChanged(Transform& t) override;
 
-    struct Impl;  // internal state, defined in PhysicsWorld.cpp
+    struct Impl;  // internal state, defined in PhysicsStep.hpp
 
 private:
     // The step proper: its stages, in order, over the registry; records the contact events and calls

@@ -43,14 +43,16 @@ namespace {
 void CheckSceneFiles(AssetDatabase& db) {
     static std::set<std::tuple<std::string, uintmax_t, std::filesystem::file_time_type>> checked;
     for (const std::string& scene : db.BuildScenes()) {
-        std::error_code ec;
+        // Any error on the way leaves the file to ReadJsonFile, which reports it.
+        std::error_code sizeError, timeError, pathError;
         std::filesystem::path file = db.root() / (scene + ".json");
-        auto size = std::filesystem::file_size(file, ec);
-        auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
-        auto key = std::make_tuple(std::filesystem::absolute(file, ec).string(), size, time);
-        if (!ec && checked.count(key)) continue;
+        auto size = std::filesystem::file_size(file, sizeError);
+        auto time = std::filesystem::last_write_time(file, timeError);
+        auto key = std::make_tuple(std::filesystem::absolute(file, pathError).string(), size, time);
+        const bool known = !sizeError && !timeError && !pathError;
+        if (known && checked.count(key)) continue;
         (void)db.ReadJsonFile(scene + ".json");
-        if (!ec) checked.insert(std::move(key));
+        if (known) checked.insert(std::move(key));
     }
 }
 }  // namespace
