@@ -5,10 +5,6 @@
 
 namespace Vorland::Engine {
 
-namespace {
-constexpr float kSpeculativeExtra = 0.02f;  // metres every solid box grows by, beyond the step's travel
-}  // namespace
-
 void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
     auto& im = s.im;
     im.candidates.clear();

@@ -5,10 +5,6 @@
 
 namespace Vorland::Engine {
 
-namespace {
-constexpr float kSpeculativeExtra = 0.02f;  // metres of margin beyond the step's travel, as in the broad phase
-}  // namespace
-
 void PhysicsStep::FindContacts(StepContext& s) {
     auto& im = s.im;
     im.contacts.clear();

@@ -26,6 +26,10 @@ namespace Vorland::Engine {
 class RigidBody;
 struct Collision;
 
+// Metres a solid pair's boxes and contact margin grow by beyond how far the bodies may travel in the
+// step (broad phase and narrow phase use the same value).
+inline constexpr float kSpeculativeExtra = 0.02f;
+
 // The two colliders of a pair by registration sequence, lower first.
 struct PairKey {
     uint64_t lo, hi;
