@@ -29,6 +29,7 @@ struct RunningGame {
         o.headless = true;
         o.quiet = true;
         o.memoryStore = true;
+        o.reportWins = false;  // standard output carries the benchmark's own report (JSON with --benchmark_format=json)
         session = std::make_unique<GameSession>(o);
         session->Prepare(host->runtime());
         host->Boot();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/LoadContext.hpp"
@@ -122,10 +123,8 @@ bool AssetDatabase::IsLoading(const std::string& assetPath) const {
     return std::find(loading_.begin(), loading_.end(), assetPath) != loading_.end();
 }
 
-nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const {
-    if (root_.empty()) throw DataException(relativeFile + ": no assets folder is set");
-    fs::path f = FileFor(relativeFile);
-    CheckInside(f, relativeFile);
+namespace {
+nlohmann::json ParseJsonFile(const fs::path& f, const std::string& relativeFile) {
     std::ifstream in(f, std::ios::binary);
     if (!in) throw DataException(relativeFile + ": the file cannot be opened");
     std::ostringstream text;
@@ -136,6 +135,30 @@ nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) cons
     } catch (const nlohmann::json::parse_error& e) {
         throw DataException(relativeFile + ": malformed JSON: " + StripJsonPrefix(e.what()));
     }
+}
+}  // namespace
+
+nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const {
+    if (root_.empty()) throw DataException(relativeFile + ": no assets folder is set");
+    fs::path f = FileFor(relativeFile);
+    CheckInside(f, relativeFile);
+    // Parsed files are kept for the process while they stay unchanged (same size and time of last
+    // change), so a level started again, or a new run's database, does not parse its files again.
+    struct Parsed {
+        uintmax_t size;
+        fs::file_time_type time;
+        nlohmann::json doc;
+    };
+    static std::unordered_map<std::string, Parsed> parsed;
+    std::error_code statError;
+    const uintmax_t size = fs::file_size(f, statError);
+    const fs::file_time_type time = statError ? fs::file_time_type{} : fs::last_write_time(f, statError);
+    const std::string key = f.string();
+    if (!statError)
+        if (auto it = parsed.find(key); it != parsed.end() && it->second.size == size && it->second.time == time) return it->second.doc;
+    nlohmann::json doc = ParseJsonFile(f, relativeFile);
+    if (!statError) parsed.insert_or_assign(key, Parsed{size, time, doc});
+    return doc;
 }
 
 AssetDatabase::LoadScope::LoadScope(AssetDatabase& db) : db_(db) { ++db_.scopeDepth_; }

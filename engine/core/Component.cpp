@@ -1,9 +1,45 @@
 // Component ownership helpers and the Behaviour lifecycle state machine.
 #include "engine/core/Component.hpp"
+#include <typeindex>
+#include <unordered_map>
 #include "engine/app/Runtime.hpp"
 #include "engine/core/SceneObject.hpp"
 
 namespace Vorland::Engine {
+
+namespace {
+struct TypeLists {
+    std::vector<std::vector<Component*>> lists;
+    std::unordered_map<std::type_index, uint32_t> index;
+};
+// Process-wide and never freed, so components freed during static destruction still find it.
+TypeLists& Lists() {
+    static TypeLists* lists = new TypeLists();
+    return *lists;
+}
+}  // namespace
+
+const std::vector<std::vector<Component*>>& Component::ListsByType() { return Lists().lists; }
+
+void Component::Enlist() {
+    if (typeList_ != UINT32_MAX) return;
+    TypeLists& l = Lists();
+    auto [it, added] = l.index.try_emplace(std::type_index(typeid(*this)), static_cast<uint32_t>(l.lists.size()));
+    if (added) l.lists.emplace_back();
+    auto& list = l.lists[it->second];
+    typeList_ = it->second;
+    typeSlot_ = static_cast<uint32_t>(list.size());
+    list.push_back(this);
+}
+
+Component::~Component() {
+    if (typeList_ == UINT32_MAX) return;
+    auto& list = Lists().lists[typeList_];
+    Component* last = list.back();
+    list[typeSlot_] = last;
+    last->typeSlot_ = typeSlot_;
+    list.pop_back();
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::tag() const { return owner_->tag(); }

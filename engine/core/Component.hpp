@@ -1,5 +1,6 @@
 // Component: a part attached to one scene object; Behaviour adds the enabled flag and the lifecycle moments.
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "engine/core/Object.hpp"
 #include "engine/core/Ref.hpp"
@@ -14,7 +15,19 @@ struct Collision;
 
 class Component : public Object {
 public:
+    ~Component() override;
+
     SceneObject& sceneObject() const { return *owner_; }
+    // A Behaviour (fixed at construction), so the engine's per-contact and per-moment paths tell
+    // behaviours apart without a cast.
+    bool isBehaviour() const { return isBehaviour_; }
+    Behaviour* asBehaviour();
+
+    // Every attached component that is not yet freed, one list per concrete type (in order of each
+    // type's first attachment; within a list, order of attachment until a removal swaps the last
+    // one into its place). Scene-wide searches for a type visit only the lists of the types that
+    // are one, instead of every component of every object.
+    static const std::vector<std::vector<Component*>>& ListsByType();
     Transform& transform() const;
     // The owner's tag and name (convenience).
     const std::string& tag() const;
@@ -32,7 +45,14 @@ protected:
     virtual void OnOwnerActivityChanged() {}
 
 private:
+    friend class Behaviour;
+    // Enters the list of the component's concrete type (at attachment, once); leaves it when freed.
+    void Enlist();
+
     SceneObject* owner_ = nullptr;
+    bool isBehaviour_ = false;
+    uint32_t typeList_ = UINT32_MAX;  // index in ListsByType(), UINT32_MAX: in none
+    uint32_t typeSlot_ = 0;
 };
 
 // A component with the enabled flag and the lifecycle moments, called in the frame loop's order:
@@ -41,7 +61,7 @@ private:
 // every frame, every physics step, late frame, deactivation, destruction; and the contact moments.
 class Behaviour : public Component {
 public:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
@@ -92,5 +112,7 @@ private:
     int32_t frameSlot_ = -1;     // index in the runtime's activated list
     int32_t pendingSlot_ = -1;   // index in the runtime's first-frame queue
 };
+
+inline Behaviour* Component::asBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
 }  // namespace Vorland::Engine

@@ -43,7 +43,7 @@ void Object::DestroyImmediate(Object* obj) {
         // A throwing destruction moment still lets the component die; the error follows.
         std::exception_ptr error;
         try {
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->RunDestroy();
+            if (auto* b = c->asBehaviour()) b->RunDestroy();
             else c->OnEngineDestroy();
         } catch (...) {
             error = std::current_exception();

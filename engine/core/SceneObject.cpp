@@ -30,6 +30,7 @@ SceneObject::SceneObject() {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     transform_ = t.get();
+    t->Enlist();
     components_.push_back(std::move(t));
 }
 
@@ -50,9 +51,10 @@ void SceneObject::Attach(std::unique_ptr<Component> c, bool runMoments) {
     Component* raw = c.get();
     raw->owner_ = this;
     if (raw->name().empty()) raw->setName(name());
+    raw->Enlist();
     components_.push_back(std::move(c));
     if (runMoments && activeInHierarchy_) {
-        if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        if (auto* b = raw->asBehaviour()) {
             b->RunCreate();
             b->UpdateActivation();
         }
@@ -84,7 +86,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
             for (auto& r : snapshot) {
                 if (!r || activeInHierarchy_ != now) continue;
                 try {
-                    if (auto* b = dynamic_cast<Behaviour*>(r.get())) {
+                    if (auto* b = r->asBehaviour()) {
                         if (now) b->RunCreate();
                         if (r) b->UpdateActivation();
                     }
@@ -135,7 +137,7 @@ void SceneObject::RunDestroyTree() {
     for (auto& r : snapshot) {
         if (!r) continue;
         try {
-            if (auto* b = dynamic_cast<Behaviour*>(r.get())) b->RunDestroy();
+            if (auto* b = r->asBehaviour()) b->RunDestroy();
             else r->OnEngineDestroy();
         } catch (...) {
             Keep(error, *this);

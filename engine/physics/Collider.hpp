@@ -46,6 +46,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct PhysicsStep;
     int32_t proxy_ = -1;  // slot in the physics world while registered
 };
 

@@ -32,8 +32,14 @@ class RigidBody;
 // the next step. When a collider that is inside a trigger is disabled, deactivated or destroyed, the
 // exit is delivered inside that call to the behaviours that are still active.
 //
-// Static colliders (no body) sit in a uniform grid updated only when one moves, is added or removed;
-// colliders of bodies are re-posed every step and paired by a sweep along X.
+// Static colliders (no body) sit in uniform grids (solid ones and triggers apart) updated only when one
+// moves, is added or removed; colliders of bodies are re-posed every step and paired by a sweep along X.
+// A static collider's trigger flag is read when it is posed: after changing it later, call
+// Collider::ShapeChanged(). (A change that was not announced is caught only when a body's collider
+// meets the static one in the grid it still sits in; it is then re-binned for the next step.)
+//
+// The step runs as stages that only record the contact events (PhysicsStep.hpp); the events are
+// delivered to behaviours after the stages, inside Step, as described above.
 class PhysicsWorld final : public Transform::Observer {
 public:
     PhysicsWorld();
@@ -83,19 +89,25 @@ public:
 
     void OnTransformChanged(Transform& t) override;
 
-    struct Impl;  // internal state, defined in PhysicsWorld.cpp
+    struct Impl;  // internal state, defined in PhysicsStep.hpp
 
 private:
+    // The step proper: its stages, in order, over the registry; records the contact events and calls
+    // no game code.
+    void Simulate(float dt);
     void Flush();
     void Resolve(uint32_t proxy);
-    void PrepareBody(size_t slot, float dt);
+    // The grid a static proxy is binned in (by its trigger flag as binned).
+    UniformGrid& GridOf(uint32_t proxy);
     // The two halves of letting a collider go that removal and forgetting share: taking its proxy out
     // of its body's list or the static grid, and returning the proxy slot.
     void UnlinkProxy(uint32_t proxy);
     void FreeProxy(Collider& c, uint32_t proxy);
 
     std::unique_ptr<Impl> impl_;
+    // Static colliders, solid ones and triggers apart, so the solid pass never visits a trigger.
     UniformGrid staticGrid_;
+    UniformGrid staticTriggerGrid_;
     StepStats stats_;
     int stageId_ = 0;
 };

@@ -70,6 +70,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct PhysicsStep;
     int32_t slot_ = -1;          // index in the physics world's bodies while registered
     Vector3 pendingForce_;       // newtons, until the next step
     Vector3 pendingAcceleration_;

@@ -491,6 +491,16 @@ bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& o
     return CollideAny(a, b, margin, out) && std::isfinite(out.separation) && std::isfinite(out.normal.sqrMagnitude());
 }
 
+bool Overlap(const WorldShape& a, const WorldShape& b) {
+    if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
+        // The same distance and separation as the round-round test gives for two points.
+        float sep = (b.center - a.center).magnitude() - a.radius - b.radius;
+        return sep <= 0.0f && std::isfinite(sep);
+    }
+    Manifold m;
+    return Collide(a, b, 0.0f, m);
+}
+
 bool RaycastShape(const WorldShape& s, Vector3 origin, Vector3 direction, float maxDistance, float& distance, Vector3& normal) {
     switch (s.type) {
         case ShapeType::Sphere:

@@ -17,6 +17,9 @@ struct Manifold {
 // True when the shapes are no farther apart than margin (touching counts at margin 0); then the
 // manifold holds at least one point. Pass margin > 0 for speculative contacts.
 bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& out);
+// Collide at margin 0 without the manifold (what trigger overlaps need); two spheres skip the
+// general path.
+bool Overlap(const WorldShape& a, const WorldShape& b);
 
 // The first point of the shape along the ray within maxDistance; direction must be unit length.
 // A ray starting inside gives distance 0 and the normal -direction.

@@ -23,11 +23,14 @@ void UniformGrid::Reset(float cellSize) {
 }
 
 int32_t UniformGrid::CellOf(float v) const {
-    // Clamped so that far-away or non-finite coordinates can never overflow the conversion.
-    float c = std::floor(v * inverse_);
-    if (!(c > -1.0e9f)) return -1000000000;
-    if (c > 1.0e9f) return 1000000000;
-    return static_cast<int32_t>(c);
+    // Clamped so that far-away or non-finite coordinates can never overflow the conversion. The floor
+    // is the truncation stepped down for negative fractions (a call to floorf costs more than the
+    // rest of a small query).
+    float s = v * inverse_;
+    if (!(s > -1.0e9f)) return -1000000000;
+    if (s > 1.0e9f) return 1000000000;
+    int32_t c = static_cast<int32_t>(s);
+    return static_cast<float>(c) > s ? c - 1 : c;
 }
 
 UniformGrid::CellRange UniformGrid::RangeOf(const Bounds& box) const {

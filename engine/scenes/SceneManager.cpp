@@ -224,21 +224,78 @@ SceneObject* SceneManager::Copy(const ObjectTemplate& original, Transform* paren
     return root;
 }
 
-void SceneManager::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const {
-    Runtime& rt = Runtime::Current();
-    std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
-        if (!o->IsAlive() || (!includeInactive && !o->activeInHierarchy())) return true;
-        for (auto& c : o->components())
-            if (c->IsAlive() && !visit(c.get())) return false;
-        for (Transform* ch : o->transform().children())
-            if (!walk(&ch->sceneObject())) return false;
-        return true;
-    };
-    for (auto& s : rt.scenes()) {
-        if (!s->isLoaded()) continue;
-        for (SceneObject* r : s->GetRootObjects())
-            if (!walk(r)) return;
+bool SceneManager::Findable(const Component& c, bool includeInactive) const {
+    if (!c.IsAlive()) return false;
+    const SceneObject& o = c.sceneObject();
+    if (!includeInactive && !o.activeInHierarchy()) return false;
+    const Transform* t = &o.transform();
+    for (; t->parent(); t = t->parent())
+        if (!t->sceneObject().IsAlive()) return false;
+    const SceneObject& root = t->sceneObject();
+    if (!root.IsAlive()) return false;
+    const Scene* s = root.scene();
+    if (!s || !s->isLoaded()) return false;
+    for (auto& loaded : Runtime::Current().scenes())
+        if (loaded.get() == s) return true;
+    return false;
+}
+
+namespace {
+// Where a findable component sits: its scene's place among the runtime's scenes, its root's place
+// among the scene's objects (roots keep their order of creation there), the index of each object
+// below among its siblings (plus one), then 0 and its own index among its object's components (an
+// object's components come before its children's). Appended to `keys`.
+void AppendPlace(const Component& c, const std::vector<std::unique_ptr<Scene>>& scenes, std::vector<uint32_t>& keys) {
+    const size_t start = keys.size();
+    const SceneObject& o = c.sceneObject();
+    const auto& comps = o.components();
+    uint32_t own = 0;
+    while (own < comps.size() && comps[own].get() != &c) ++own;
+    keys.push_back(own);
+    keys.push_back(0);
+    const Transform* t = &o.transform();
+    for (; const Transform* parent = t->parent(); t = parent) {
+        const auto& siblings = parent->children();
+        keys.push_back(static_cast<uint32_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()) + 1);
     }
+    const SceneObject& root = t->sceneObject();
+    const auto& objects = root.scene()->objects();
+    uint32_t at = 0;
+    while (at < objects.size() && objects[at].get() != &root) ++at;
+    keys.push_back(at);
+    uint32_t sceneAt = 0;
+    while (sceneAt < scenes.size() && scenes[sceneAt].get() != root.scene()) ++sceneAt;
+    keys.push_back(sceneAt);
+    std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(start), keys.end());
+}
+}  // namespace
+
+void SceneManager::SortInSceneOrder(std::vector<Component*>& found) const {
+    if (found.size() < 2) return;
+    const auto& scenes = Runtime::Current().scenes();
+    std::vector<uint32_t> keys;
+    struct Entry {
+        size_t begin, end;
+        Component* c;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(found.size());
+    for (Component* c : found) {
+        size_t b = keys.size();
+        AppendPlace(*c, scenes, keys);
+        entries.push_back({b, keys.size(), c});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+        return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(x.begin), keys.begin() + static_cast<std::ptrdiff_t>(x.end),
+                                            keys.begin() + static_cast<std::ptrdiff_t>(y.begin), keys.begin() + static_cast<std::ptrdiff_t>(y.end));
+    });
+    for (size_t i = 0; i < entries.size(); ++i) found[i] = entries[i].c;
+}
+
+Component* SceneManager::FirstInSceneOrder(std::vector<Component*>& found) const {
+    if (found.empty()) return nullptr;
+    SortInSceneOrder(found);
+    return found.front();
 }
 
 }  // namespace Vorland::Engine

@@ -12,7 +12,7 @@
 // creation and activation moments in hierarchy order; then the operation's completion callbacks run.
 // Operations complete in the order they were started. Unloads complete at an end of frame too.
 #pragma once
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,20 +72,17 @@ public:
     // components of inactive objects only when asked.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        T* found = nullptr;
-        ForEachComponent(includeInactive, [&](Component* c) {
-            found = dynamic_cast<T*>(c);
-            return found == nullptr;
-        });
-        return found;
+        Component* c = FirstInSceneOrder(Gather<T>(includeInactive));
+        return c ? dynamic_cast<T*>(c) : nullptr;
     }
+    // Every such component, in the same order.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Component*>& found = Gather<T>(includeInactive);
+        SortInSceneOrder(found);
         std::vector<T*> out;
-        ForEachComponent(includeInactive, [&](Component* c) {
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
-            return true;
-        });
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
         return out;
     }
 
@@ -95,8 +92,37 @@ public:
 
 private:
     struct Pending;
-    // Calls `visit` for each live component until it returns false.
-    void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) const;
+    // The components of type T that a search may return (unordered), in scratch storage that the
+    // next search reuses. Only the per-type lists whose type is a T are visited; whether a type is
+    // one is a fact of the type, found once per list with a cast of one of its members.
+    template <class T>
+    std::vector<Component*>& Gather(bool includeInactive) const {
+        static std::vector<signed char> isT;  // per list: -1 not known yet, 0 no, 1 yes
+        const auto& lists = Component::ListsByType();
+        if (isT.size() < lists.size()) isT.resize(lists.size(), -1);
+        found_.clear();
+        for (size_t k = 0; k < lists.size(); ++k) {
+            const auto& list = lists[k];
+            if (list.empty() || isT[k] == 0) continue;
+            if (isT[k] < 0) {
+                // Asked of a live member: one that is being freed has lost its concrete type already.
+                auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c->IsAlive(); });
+                if (live == list.end()) continue;
+                isT[k] = dynamic_cast<T*>(*live) != nullptr ? 1 : 0;
+                if (isT[k] == 0) continue;
+            }
+            for (Component* c : list)
+                if (Findable(*c, includeInactive)) found_.push_back(c);
+        }
+        return found_;
+    }
+    // Alive, on an object of a loaded scene whose ancestors are all alive, and active in the
+    // hierarchy unless inactive ones are asked for.
+    bool Findable(const Component& c, bool includeInactive) const;
+    // Scene order (as the runtime lists its scenes), then hierarchy order (roots in order of
+    // creation, depth first, an object's components in order of attachment).
+    void SortInSceneOrder(std::vector<Component*>& found) const;
+    Component* FirstInSceneOrder(std::vector<Component*>& found) const;
     std::unique_ptr<Pending> Prepare(const std::string& path, LoadSceneMode mode);
     Scene& Commit(Pending& p);
     SceneObject* Copy(const ObjectTemplate& original, Transform* parent, const Vector3* position, const Quaternion* rotation);
@@ -105,6 +131,7 @@ private:
 
     int stageId_ = 0;
     std::vector<std::unique_ptr<Pending>> pending_;
+    mutable std::vector<Component*> found_;
 };
 
 }  // namespace Vorland::Engine

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
@@ -42,6 +44,26 @@ namespace Gateway = Vorland::Tessel::Common::Core;
 
 // The level database module of the designer data (its "levels" list names each level's scene).
 constexpr const char* kLevelDatabaseAsset = "Modules/LevelDatabase";
+
+namespace {
+// Parses each listed scene file once per process while it stays unchanged (same size and time of
+// last change), so a run that starts many sessions, or many levels, does not parse every level again.
+void CheckSceneFiles(AssetDatabase& db) {
+    static std::set<std::tuple<std::string, uintmax_t, std::filesystem::file_time_type>> checked;
+    for (const std::string& scene : db.BuildScenes()) {
+        // Any error on the way leaves the file to ReadJsonFile, which reports it.
+        std::error_code sizeError, timeError, pathError;
+        std::filesystem::path file = db.root() / (scene + ".json");
+        auto size = std::filesystem::file_size(file, sizeError);
+        auto time = std::filesystem::last_write_time(file, timeError);
+        auto key = std::make_tuple(std::filesystem::absolute(file, pathError).string(), size, time);
+        const bool known = !sizeError && !timeError && !pathError;
+        if (known && checked.count(key)) continue;
+        (void)db.ReadJsonFile(scene + ".json");
+        if (known) checked.insert(std::move(key));
+    }
+}
+}  // namespace
 
 // Counts the error lines of the run.
 class ErrorCounter final : public ILogSink {
@@ -115,7 +137,7 @@ void GameSession::Prepare(Runtime& runtime) {
         script_ = ParseInputScript(ss.str(), options_.inputScript);
     }
     // Every listed scene must at least be well-formed JSON before the run starts.
-    for (const std::string& scene : db.BuildScenes()) (void)db.ReadJsonFile(scene + ".json");
+    CheckSceneFiles(db);
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
         throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
     // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
@@ -245,9 +267,11 @@ void GameSession::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEven
     r.seconds = simulatedSeconds() - levelStart_;
     if (r.won) {
         ++levelsWon_;
-        std::printf("Level %d (virtual %d) won in %.1f s: %d coins earned, upgrades capacity %d, speed %d, size %d\n", r.index + 1,
-                    r.virtualIndex + 1, r.seconds, r.coinsEarned, r.capacity, r.speed, r.size);
-        std::fflush(stdout);
+        if (options_.reportWins) {
+            std::printf("Level %d (virtual %d) won in %.1f s: %d coins earned, upgrades capacity %d, speed %d, size %d\n", r.index + 1,
+                        r.virtualIndex + 1, r.seconds, r.coinsEarned, r.capacity, r.speed, r.size);
+            std::fflush(stdout);
+        }
     }
 }
 

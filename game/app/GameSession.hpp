@@ -44,6 +44,7 @@ struct GameOptions {
     int startLevel = 0;       // start the session on this level of the level database (1-based; 0: the stored progress)
     bool memoryStore = false; // keep preferences in memory (tests)
     std::string audioOut;     // write the mixed sound to this WAV file (headless: on the virtual clock)
+    bool reportWins = true;   // a line on standard output for each level won
 };
 
 // One timed step of an input script.

@@ -1,6 +1,7 @@
 // The narrow phase: separation, normal and contact points for every shape pair, both ways round.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "engine/physics/ShapeQueries.hpp"
 
 using namespace Vorland::Engine;
@@ -127,3 +128,29 @@ TEST(ShapeQueriesTest, NonFinitePosesNeverMakeContacts) {
             EXPECT_FALSE(Collide(b, a, 1.0f, m));
         }
 }
+
+namespace {
+// The overlap test that trigger pairs use answers as Collide at margin 0 does, also at the edges
+// (touching, coincident centres, non-finite and far-away poses, a shape that is not a sphere).
+TEST(ShapeQueriesTest, OverlapAgreesWithCollideAtMarginZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        WorldShape a, b;
+    } cases[] = {
+        {Sphere({0, 0, 0}, 1), Sphere({1.5f, 0, 0}, 0.5f)},    // touching
+        {Sphere({0, 0, 0}, 1), Sphere({1.5001f, 0, 0}, 0.5f)}, // just apart
+        {Sphere({0, 0, 0}, 1), Sphere({0.3f, 0.2f, 0.1f}, 0.1f)},
+        {Sphere({2, 2, 2}, 0.5f), Sphere({2, 2, 2}, 0.5f)},    // coincident
+        {Sphere({nan, 0, 0}, 1), Sphere({0, 0, 0}, 1)},
+        {Sphere({inf, 0, 0}, 1), Sphere({inf, 0, 0}, 1)},
+        {Sphere({3e19f, 0, 0}, 1), Sphere({-3e19f, 0, 0}, 1)},
+        {Sphere({0, 0, 0}, 1), Box({1.2f, 0, 0}, {0.5f, 0.5f, 0.5f})},
+        {Capsule({0, 0, 0}, {0, 2, 0}, 0.5f), Sphere({0.9f, 1, 0}, 0.5f)},
+    };
+    for (const auto& c : cases) {
+        Manifold m;
+        EXPECT_EQ(Overlap(c.a, c.b), Collide(c.a, c.b, 0.0f, m)) << c.a.center.x << " / " << c.b.center.x;
+        EXPECT_EQ(Overlap(c.b, c.a), Collide(c.b, c.a, 0.0f, m));
+    }
+}
+}  // namespace

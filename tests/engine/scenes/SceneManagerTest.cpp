@@ -188,3 +188,31 @@ TEST_F(SceneManagerTest, OperationsCompleteInOrderAndLaterOnesWaitForTheNextFram
     EXPECT_TRUE(fromCallback->isDone());
     EXPECT_EQ(sm.GetSceneByPath("Scenes/Second"), nullptr);
 }
+
+namespace {
+// Searches keep scene order and hierarchy order (an object's components before its children's),
+// whatever the order the components were added in; destroyed and inactive ones drop out.
+TEST_F(SceneManagerTest, SearchesFollowTheHierarchyNotTheOrderOfAddition) {
+    SceneObject* first = SceneObject::Create("First");
+    SceneObject* second = SceneObject::Create("Second");
+    SceneObject* child = SceneObject::Create("Child");
+    SceneObject* grandchild = SceneObject::Create("Grandchild");
+    grandchild->transform().SetParent(&child->transform(), false);
+    child->transform().SetParent(&first->transform(), false);
+    Probe* late = grandchild->AddComponent<Probe>();
+    Probe* inSecond = second->AddComponent<Probe>();
+    Probe* inChild = child->AddComponent<Probe>();
+    Probe* inFirst = first->AddComponent<Probe>();
+    Probe* alsoFirst = first->AddComponent<Probe>();
+    EXPECT_EQ(sm.FindObjectsOfType<Probe>(), (std::vector<Probe*>{inFirst, alsoFirst, inChild, late, inSecond}));
+    EXPECT_EQ(sm.FindObjectOfType<Probe>(), inFirst);
+    EXPECT_EQ(sm.FindObjectOfType<Behaviour>(), inFirst) << "a base type finds its derived components";
+
+    child->SetActive(false);
+    EXPECT_EQ(sm.FindObjectsOfType<Probe>(), (std::vector<Probe*>{inFirst, alsoFirst, inSecond}));
+    EXPECT_EQ(sm.FindObjectsOfType<Probe>(true).size(), 5u);
+    Object::DestroyImmediate(inFirst);
+    Object::DestroyImmediate(first);
+    EXPECT_EQ(sm.FindObjectOfType<Probe>(true), inSecond);
+}
+}  // namespace

@@ -1,0 +1,267 @@
+// Solver and integration: body preparation (forces, drag, freeze flags, inertia), sequential impulses
+// over the speculative contacts (friction, rolling resistance, restitution), and the integration
+// that writes the poses back.
+#include <cmath>
+#include <fmt/format.h>
+#include "engine/app/Log.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/physics/PhysicsStep.hpp"
+#include "engine/physics/RigidBody.hpp"
+
+namespace Vorland::Engine {
+
+namespace {
+
+constexpr float kLinearSlop = 0.005f;     // penetration left alone, so resting contacts stay touching
+constexpr float kBaumgarte = 0.2f;        // share of the penetration corrected per step
+constexpr float kBounceThreshold = 1.0f;  // m/s of approach below which contacts do not bounce
+constexpr float kMinMass = 1e-7f;
+// Rolling resistance, metres: the angular impulse a contact may take out of the relative spin is this times
+// its normal impulse. Without it spheres and capsules roll on for ever; with it pickups come to rest.
+constexpr float kRollingResistance = 0.01f;
+
+using Body = PhysicsWorld::Impl::Body;
+using Point = PhysicsWorld::Impl::Point;
+
+Quaternion IntegrateRotation(Quaternion q, Vector3 w, float dt) {
+    Quaternion spin{w.x, w.y, w.z, 0.0f};
+    Quaternion d = spin * q;
+    float h = 0.5f * dt;
+    return Quaternion{q.x + d.x * h, q.y + d.y * h, q.z + d.z * h, q.w + d.w * h}.normalized();
+}
+
+Vector3 Mul(Vector3 a, Vector3 b) { return Vector3::Scale(a, b); }
+
+}  // namespace
+
+void PhysicsStep::PrepareBody(PhysicsWorld::Impl& im, size_t slot, float dt, Vector3 gravity) {
+    auto& b = im.bodies[slot];
+    RigidBody& rb = *b.rb;
+    const Transform& t = rb.transform();
+    b.pos = t.position();
+    b.rot = t.rotation();
+    b.dynamic = !rb.isKinematic;
+    if (!b.dynamic) {
+        b.invMass = {};
+        b.invInertia = {};
+        b.v = rb.hasTargetPosition_ ? (rb.targetPosition_ - b.pos) / dt : Vector3{};
+        b.w = {};
+        if (rb.hasTargetRotation_) {
+            Quaternion dq = rb.targetRotation_ * Quaternion::Inverse(b.rot);
+            if (dq.w < 0) dq = {-dq.x, -dq.y, -dq.z, -dq.w};
+            b.w = Vector3{dq.x, dq.y, dq.z} * (2.0f / dt);
+        }
+        b.v0 = b.v;
+        return;
+    }
+    float m = rb.mass;
+    if (!(m > 0) || !std::isfinite(m)) {
+        if (!rb.warnedMass_) {
+            rb.warnedMass_ = true;
+            Log::Warning(fmt::format("RigidBody: the mass of {} must be positive and finite ({}); using {}.", rb.sceneObject().name(), m, kMinMass));
+        }
+        m = kMinMass;
+    }
+    m = std::max(m, kMinMass);
+    Vector3 v = rb.velocity, w = rb.angularVelocity;
+    if (!std::isfinite(v.sqrMagnitude())) v = {};
+    if (!std::isfinite(w.sqrMagnitude())) w = {};
+    Vector3 accel = rb.pendingAcceleration_ + rb.pendingForce_ / m;
+    if (rb.useGravity) accel += gravity;
+    rb.pendingForce_ = {};
+    rb.pendingAcceleration_ = {};
+    v += accel * dt;
+    v *= 1.0f / (1.0f + std::max(0.0f, rb.drag) * dt);
+    w *= 1.0f / (1.0f + std::max(0.0f, rb.angularDrag) * dt);
+
+    const auto c = rb.constraints;
+    float im_ = 1.0f / m;
+    b.invMass = {HasFlag(c, RigidBodyConstraints::FreezePositionX) ? 0.0f : im_, HasFlag(c, RigidBodyConstraints::FreezePositionY) ? 0.0f : im_,
+                 HasFlag(c, RigidBodyConstraints::FreezePositionZ) ? 0.0f : im_};
+    for (int k = 0; k < 3; ++k)
+        if (b.invMass[k] == 0.0f) v[k] = 0.0f;
+
+    // Inertia of the first collider's shape, about the body's origin.
+    Mat3 inv;
+    const WorldShape* s = b.proxies.empty() ? nullptr : &im.proxies[b.proxies.front()].shape;
+    if (!s || s->type == ShapeType::Sphere) {
+        float r = s ? std::max(s->radius, 0.01f) : 0.5f;
+        float i = 0.4f * m * r * r;
+        inv.AddOuter(Vector3::right(), 1.0f / i);
+        inv.AddOuter(Vector3::up(), 1.0f / i);
+        inv.AddOuter(Vector3::forward(), 1.0f / i);
+    } else if (s->type == ShapeType::Box) {
+        Vector3 e = Vector3::Max(s->halfExtents * 2.0f, Vector3(0.01f, 0.01f, 0.01f));
+        float ix = m * (e.y * e.y + e.z * e.z) / 12.0f, iy = m * (e.x * e.x + e.z * e.z) / 12.0f, iz = m * (e.x * e.x + e.y * e.y) / 12.0f;
+        inv.AddOuter(s->rotation * Vector3::right(), 1.0f / ix);
+        inv.AddOuter(s->rotation * Vector3::up(), 1.0f / iy);
+        inv.AddOuter(s->rotation * Vector3::forward(), 1.0f / iz);
+    } else {
+        float r = std::max(s->radius, 0.01f);
+        Vector3 axis = s->p1 - s->p0;
+        float len = axis.magnitude();
+        Vector3 u = len > 1e-6f ? axis / len : Vector3::up();
+        float iAxis = 0.5f * m * r * r;
+        float full = len + 2 * r;
+        float iPerp = m * (full * full / 12.0f + r * r / 4.0f);
+        Vector3 p1 = Vector3::Cross(u, std::fabs(u.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
+        Vector3 p2 = Vector3::Cross(u, p1);
+        inv.AddOuter(u, 1.0f / iAxis);
+        inv.AddOuter(p1, 1.0f / iPerp);
+        inv.AddOuter(p2, 1.0f / iPerp);
+    }
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) inv.ZeroAxis(0), w.x = 0;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) inv.ZeroAxis(1), w.y = 0;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) inv.ZeroAxis(2), w.z = 0;
+    b.invInertia = inv;
+    b.v = v;
+    b.w = w;
+    b.v0 = v;
+}
+
+void PhysicsStep::PrepareBodies(StepContext& s) {
+    auto& im = s.im;
+    im.bodyProxies.clear();
+    for (size_t slot = 0; slot < im.bodies.size(); ++slot) {
+        auto& b = im.bodies[slot];
+        if (!b.rb) continue;
+        ++s.stats.bodies;
+        for (uint32_t idx : b.proxies) {
+            auto& p = im.proxies[idx];
+            p.shape = p.collider->ComputeWorldShape();
+            p.box = p.shape.ComputeBounds();
+            im.bodyProxies.push_back(idx);
+        }
+        PrepareBody(im, slot, s.dt, s.gravity);
+        if (b.dynamic) ++s.dynamicBodies;
+    }
+    std::sort(im.bodyProxies.begin(), im.bodyProxies.end(), [&](uint32_t x, uint32_t y) { return im.proxies[x].seq < im.proxies[y].seq; });
+    s.stats.bodyColliders = im.bodyProxies.size();
+}
+
+void PhysicsStep::Solve(StepContext& s) {
+    auto& im = s.im;
+    if (im.contacts.empty()) return;
+    const float dt = s.dt;
+    Body& kStatic = im.staticBody;  // zero inverse mass, zero velocity
+    auto bodyRef = [&](int32_t slot) -> Body& { return im.BodyRef(slot); };
+    auto velocityAt = [](const Body& b, Vector3 r) { return b.v + Vector3::Cross(b.w, r); };
+    auto massAlong = [](const Body& b, Vector3 r, Vector3 d) {
+        Vector3 rd = Vector3::Cross(r, d);
+        return Vector3::Dot(d, Mul(b.invMass, d)) + Vector3::Dot(rd, b.invInertia * rd);
+    };
+    kStatic = {};
+    for (auto& c : im.contacts) {
+        Body& A = bodyRef(c.bodyA);
+        Body& B = bodyRef(c.bodyB);
+        Vector3 n = c.manifold.normal;
+        c.t1 = Vector3::Cross(n, std::fabs(n.y) < 0.9f ? Vector3::up() : Vector3::right()).normalized();
+        c.t2 = Vector3::Cross(n, c.t1);
+        for (int k = 0; k < c.manifold.count; ++k) {
+            Point& pt = c.pts[k];
+            pt = {};
+            Vector3 p = c.manifold.points[k];
+            pt.rA = c.bodyA >= 0 ? p - A.pos : Vector3{};
+            pt.rB = c.bodyB >= 0 ? p - B.pos : Vector3{};
+            pt.sep = c.manifold.separations[k];
+            float kn = massAlong(A, pt.rA, n) + massAlong(B, pt.rB, n);
+            pt.normalMass = kn > 0 ? 1.0f / kn : 0.0f;
+            float k1 = massAlong(A, pt.rA, c.t1) + massAlong(B, pt.rB, c.t1);
+            float k2 = massAlong(A, pt.rA, c.t2) + massAlong(B, pt.rB, c.t2);
+            pt.tangentMass[0] = k1 > 0 ? 1.0f / k1 : 0.0f;
+            pt.tangentMass[1] = k2 > 0 ? 1.0f / k2 : 0.0f;
+            float vn = Vector3::Dot(velocityAt(B, pt.rB) - velocityAt(A, pt.rA), n);
+            if (pt.sep > 0) pt.bias = pt.sep / dt;
+            else pt.bias = -kBaumgarte * std::max(0.0f, -pt.sep - kLinearSlop) / dt;
+            if (pt.sep <= kLinearSlop && vn < -kBounceThreshold && c.restitution > 0) pt.bias = std::min(pt.bias, c.restitution * vn);
+        }
+    }
+    auto applyImpulse = [](Body& A, Body& B, const Point& pt, Vector3 P) {
+        A.v -= Mul(A.invMass, P);
+        A.w -= A.invInertia * Vector3::Cross(pt.rA, P);
+        B.v += Mul(B.invMass, P);
+        B.w += B.invInertia * Vector3::Cross(pt.rB, P);
+    };
+    const int iterations = s.iterations;
+    for (int it = 0; it < iterations; ++it) {
+        for (auto& c : im.contacts) {
+            Body& A = bodyRef(c.bodyA);
+            Body& B = bodyRef(c.bodyB);
+            Vector3 n = c.manifold.normal;
+            for (int k = 0; k < c.manifold.count; ++k) {
+                Point& pt = c.pts[k];
+                // Friction first, bounded by the normal impulse found so far.
+                Vector3 tangents[2] = {c.t1, c.t2};
+                for (int d = 0; d < 2; ++d) {
+                    Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
+                    float lambda = -Vector3::Dot(dv, tangents[d]) * pt.tangentMass[d];
+                    float limit = c.friction * pt.pn;
+                    float old = pt.pt[d];
+                    pt.pt[d] = std::clamp(old + lambda, -limit, limit);
+                    applyImpulse(A, B, pt, tangents[d] * (pt.pt[d] - old));
+                }
+                Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
+                float vn = Vector3::Dot(dv, n);
+                float lambda = -(vn + pt.bias) * pt.normalMass;
+                float old = pt.pn;
+                pt.pn = std::max(0.0f, old + lambda);
+                applyImpulse(A, B, pt, n * (pt.pn - old));
+            }
+            float total = 0;
+            for (int k = 0; k < c.manifold.count; ++k) total += c.pts[k].pn;
+            Vector3 spin = B.w - A.w;
+            float speed = spin.magnitude();
+            if (total > 0 && speed > 1e-6f) {
+                Vector3 d = spin / speed;
+                float kr = Vector3::Dot(d, A.invInertia * d) + Vector3::Dot(d, B.invInertia * d);
+                if (kr > 0) {
+                    Vector3 old = c.rolling;
+                    Vector3 next = old - d * (speed / kr);
+                    float limit = kRollingResistance * total;
+                    if (next.magnitude() > limit) next = next.normalized() * limit;
+                    Vector3 delta = next - old;
+                    c.rolling = next;
+                    A.w -= A.invInertia * delta;
+                    B.w += B.invInertia * delta;
+                }
+            }
+        }
+        kStatic.v = {};
+        kStatic.w = {};
+    }
+    for (auto& c : im.contacts)
+        for (int k = 0; k < c.manifold.count; ++k)
+            if (c.pts[k].pn > 0 || c.pts[k].sep <= kLinearSlop) c.touching = true;
+}
+
+void PhysicsStep::Integrate(StepContext& s) {
+    auto& im = s.im;
+    const float dt = s.dt;
+    im.writingPoses = true;
+    for (auto& b : im.bodies) {
+        if (!b.rb) continue;
+        RigidBody& rb = *b.rb;
+        Transform& t = rb.transform();
+        if (b.dynamic) {
+            b.pos += b.v * dt;
+            if (b.w.sqrMagnitude() > 0) b.rot = IntegrateRotation(b.rot, b.w, dt);
+            rb.velocity = b.v;
+            rb.angularVelocity = b.w;
+        } else {
+            if (rb.hasTargetPosition_) b.pos = rb.targetPosition_;
+            if (rb.hasTargetRotation_) b.rot = rb.targetRotation_;
+            rb.hasTargetPosition_ = rb.hasTargetRotation_ = false;
+        }
+        if (!(t.position() == b.pos)) t.setPosition(b.pos);
+        if (!(t.rotation() == b.rot)) t.setRotation(b.rot);
+    }
+    im.writingPoses = false;
+    // Their colliders at the new poses, for the trigger pass.
+    for (uint32_t idx : im.bodyProxies) {
+        auto& p = im.proxies[idx];
+        p.shape = p.collider->ComputeWorldShape();
+        p.box = p.shape.ComputeBounds();
+    }
+}
+
+}  // namespace Vorland::Engine
