@@ -124,6 +124,7 @@ void LoadContext::CheckSceneRef(const std::string& path) {
     std::string why;
     if (!AssetDatabase::IsSafePath(path, &why)) Fail("the scene path \"" + path + "\" " + why);
     if (!db_->FileExists(path)) Fail("the scene reference \"" + path + "\" names no scene (no file " + path + ".json under the assets folder)");
+    db_->NoteSceneReference(path);
 }
 
 }  // namespace Vorland::Engine

@@ -9,6 +9,7 @@
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/DataCheck.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
@@ -26,6 +27,7 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
+#include "game/core/Saturating.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
 
 namespace Vorland::Game {
@@ -96,8 +98,13 @@ void GameSession::Prepare(Runtime& runtime) {
         ss << in.rdbuf();
         script_ = ParseInputScript(ss.str(), options_.inputScript);
     }
-    // Every listed scene must at least be well-formed JSON before the run starts.
-    for (const std::string& scene : db.BuildScenes()) (void)db.ReadJsonFile(scene + ".json");
+    // Every scene the build list and the level database name is built once before the run starts, so
+    // an error in the last level shows now rather than after all the others were played.
+    if (const DataCheckResult check = CheckDesignerData(db, false); !check.ok()) {
+        std::string all = "the designer data has " + std::to_string(check.errors.size()) + " error" + (check.errors.size() == 1 ? "" : "s") + ":";
+        for (const auto& e : check.errors) all += "\n  " + e;
+        throw DataException(all);
+    }
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
         throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
@@ -216,7 +223,7 @@ void GameSession::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEven
 }
 
 void GameSession::OnDollarCollected(Object*, const DollarCollectedEvent& e) {
-    if (!levels_.empty()) levels_.back().coinsEarned += e.DollarPrice;
+    if (!levels_.empty()) levels_.back().coinsEarned = SaturatingAdd(levels_.back().coinsEarned, e.DollarPrice);
 }
 void GameSession::OnChangedCapacity(Object*, const ChangedCapacityEvent&) {
     if (!levels_.empty()) ++levels_.back().capacity;
