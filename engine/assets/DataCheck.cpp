@@ -66,6 +66,12 @@ void TrialBuild(AssetDatabase& db, const std::string& path) {
 
 }  // namespace
 
+void CheckDesignerFile(AssetDatabase& db, const std::string& path) {
+    const nlohmann::json doc = db.ReadJsonFile(path + ".json");
+    if (doc.is_object() && doc.contains("type") && doc["type"] == "Scene") TrialBuild(db, path);
+    else if (!db.LoadAsset(path)) throw DataException(path + ".json: there is no such file");
+}
+
 DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile) {
     DataCheckResult r;
     auto attempt = [&r](auto&& fn) {

@@ -21,4 +21,8 @@ struct DataCheckResult {
 
 DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile);
 
+// One file (`path` without ".json"): a scene gets its trial build, anything else is loaded as an asset.
+// Throws the first error.
+void CheckDesignerFile(AssetDatabase& db, const std::string& path);
+
 }  // namespace Vorland::Engine

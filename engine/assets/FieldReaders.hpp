@@ -146,7 +146,11 @@ struct FieldReader<E> {
                                                                         "a " + ReadableTypeName(typeid(E)) + " value")));
         if constexpr (HasEnumNames<E>) {
             // A number stands for a declared value only; any other would act as some arbitrary one.
-            if (!EnumToName(v)) ctx.Fail("the number " + j.dump() + " is no " + ReadableTypeName(typeid(E)) + " value (expected one of " + NameList() + " or its number)");
+            if (!EnumToName(v)) {
+                std::string type = ReadableTypeName(typeid(E));
+                if (auto colons = type.rfind("::"); colons != std::string::npos) type = type.substr(colons + 2);
+                ctx.Fail("the number " + j.dump() + " is no " + type + " value (expected one of " + NameList() + " or its number)");
+            }
         }
         out = v;
     }

@@ -61,14 +61,16 @@ class Sax : public nlohmann::detail::json_sax_dom_parser<Json> {
 public:
     explicit Sax(Json& out) : json_sax_dom_parser(out, false) {}
     template <class Exception>
-    bool parse_error(std::size_t offset, const std::string&, const Exception& ex) {
+    bool parse_error(std::size_t offset, const std::string& token, const Exception& ex) {
+        // A number too large is reported where it ends; its place is where it starts.
         errorOffset = offset;
+        if (ex.id == 406 && token.size() <= offset) errorOffset = offset - token.size() + 1;
         error = Reason(ex.what());
         failed = true;
         return false;
     }
     bool failed = false;
-    std::size_t errorOffset = 0;  // bytes read when the error was found (one past the offending byte)
+    std::size_t errorOffset = 0;  // one past the offending token's first byte
     std::string error;
 };
 
