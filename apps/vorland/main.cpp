@@ -6,6 +6,9 @@
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/DataCheck.hpp"
+#include "engine/core/Exceptions.hpp"
 #include "game/app/GameSession.hpp"
 #ifdef VORLAND_HAS_RENDER
 #include "engine/render/Renderer.hpp"
@@ -112,6 +115,23 @@ int RunWindow(GameSession& session, const GameOptions& o) {
 }
 #endif
 
+// --check-data: every asset and scene file read and built once, every error printed.
+int CheckData(const std::string& assetsDir) {
+    try {
+        AssetDatabase db;
+        if (!assetsDir.empty()) db.SetRoot(assetsDir);
+        if (db.root().empty()) throw DataException("no assets folder (give one with --assets DIR)");
+        const DataCheckResult r = CheckDesignerData(db, true);
+        for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+        std::printf("%s: %d files read, %d scenes built, %zu error%s\n", db.root().string().c_str(), r.filesChecked, r.scenesBuilt, r.errors.size(),
+                    r.errors.size() == 1 ? "" : "s");
+        return r.ok() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorland --check-data: %s\n", EscapeInvalidUtf8(e.what()).c_str());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +155,11 @@ int main(int argc, char** argv) {
     app.add_option("--at", o.screenshotAt, "Simulated second at which --screenshot is taken")->check(CLI::NonNegativeNumber);
     app.add_flag("--quiet", o.quiet, "No log lines on standard error");
     app.add_option("--scene", o.firstScene, "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo)");
+    bool checkData = false;
+    app.add_flag("--check-data", checkData,
+                 "Validate all designer data (of --assets DIR, or the built-in folder), print every error, exit 0 if none or 1; plays nothing");
     CLI11_PARSE(app, argc, argv);
+    if (checkData) return CheckData(o.assetsDir);
     o.seed = seed;
     int w = 0, h = 0;
     char tail = 0;
