@@ -13,7 +13,7 @@
 //   .Field("price", &Food::price, Between(1, 1'000'000))
 //   .Field("movementSpeed", &Player::movementSpeed, Above(0, 1000))
 //
-// For vectors and lists the range holds for every element. Custom readers check with CheckRange.
+// For vectors and lists the range holds for every element. Custom readers use ReadInRange.
 //
 // Components and assets are created by name; records (plain structs used as field values) are
 // registered with RegisterRecord<T> and read field by field. How one field value is read from JSON
@@ -42,7 +42,7 @@ struct Range {
     double hi;
     bool aboveLo = false;
     bool Contains(double v) const { return (aboveLo ? v > lo : v >= lo) && v <= hi; }
-    // "from 1 to 1000000" / "greater than 0 and at most 1000".
+    // "a value from 1 to 1000000" / "greater than 0 and at most 1000".
     std::string Text() const;
 };
 constexpr Range Between(double lo, double hi) { return Range{lo, hi, false}; }
