@@ -56,10 +56,20 @@ std::string Reason(std::string m) {
 
 using Json = nlohmann::json;
 
-// The DOM builder, keeping the byte offset and reason of the first error.
+// The DOM builder, keeping the byte offset and reason of the first error and bounding the depth.
 class Sax : public nlohmann::detail::json_sax_dom_parser<Json> {
 public:
     explicit Sax(Json& out) : json_sax_dom_parser(out, false) {}
+    bool start_object(std::size_t n) { return Deeper() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return Deeper() && json_sax_dom_parser::start_array(n); }
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
     template <class Exception>
     bool parse_error(std::size_t offset, const std::string& token, const Exception& ex) {
         // A number too large is reported where it ends; its place is where it starts.
@@ -69,20 +79,32 @@ public:
         failed = true;
         return false;
     }
+    bool tooDeep = false;
     bool failed = false;
     std::size_t errorOffset = 0;  // one past the offending token's first byte
     std::string error;
+
+private:
+    bool Deeper() {
+        if (++depth_ <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+    std::size_t depth_ = 0;
 };
 
 }  // namespace
 
 Json ParseJsonText(std::string_view text, const std::string& shownAs) {
-    if (std::size_t at = TooDeepAt(text); at != std::string_view::npos)
-        throw DataException(shownAs + ": malformed JSON at " + PlaceOf(text, at) + ": arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
-                            " levels");
     Json out;
     Sax sax(out);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true, false);
+    if (sax.tooDeep) {
+        // Found again by a scan, for its place: the parse stops there without knowing it.
+        const std::size_t at = TooDeepAt(text);
+        throw DataException(shownAs + ": malformed JSON at " + PlaceOf(text, at == std::string_view::npos ? 0 : at) + ": arrays and objects nest deeper than " +
+                            std::to_string(kMaxJsonDepth) + " levels");
+    }
     if (!ok || sax.failed) {
         if (!sax.failed) throw DataException(shownAs + ": malformed JSON");
         throw DataException(shownAs + ": malformed JSON at " + PlaceOf(text, sax.errorOffset > 0 ? sax.errorOffset - 1 : 0) + ": " + sax.error);

@@ -1,8 +1,8 @@
 // JsonText: designer-data text parsed into JSON, with errors a modder can act on.
 //
-// Every failure is a DataException "<file>: malformed JSON at line L, column C: <what>" in this project's own words
-// (no library prefixes). Nesting deeper than kMaxJsonDepth arrays and objects is refused before any
-// of it is built, so nothing downstream (copies, the object builder) can run out of stack on it.
+// Every failure is a DataException "<file>: malformed JSON at line L, column C: <what>" in our own
+// words (no library prefixes). Nesting deeper than kMaxJsonDepth arrays and objects is refused where
+// the parse reaches it, so nothing downstream (copies, the object builder) can run out of stack on it.
 #pragma once
 #include <cstddef>
 #include <string>
