@@ -90,9 +90,11 @@ DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile) {
     std::vector<std::string> files;
     attempt([&] { files = AllFiles(db); });
     for (const std::string& path : files) {
-        if (path == "BuildScenes" || !AssetDatabase::IsSafePath(path)) continue;
-        const bool wanted = everyFile || UnderResources(path);
-        if (!wanted) continue;
+        if (path == "BuildScenes" || !(everyFile || UnderResources(path))) continue;
+        if (std::string why; !AssetDatabase::IsSafePath(path, &why)) {
+            r.errors.push_back(path + ".json: the file cannot be named as an asset: its path " + why);
+            continue;
+        }
         attempt([&] {
             ++r.filesChecked;
             const nlohmann::json doc = db.ReadJsonFile(path + ".json");
