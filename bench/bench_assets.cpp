@@ -1,10 +1,16 @@
-// Hot paths of designer data: copying an object template (pickups are spawned every 0.1 s) and
-// building a scene of many objects with references.
+// Hot paths of designer data: copying an object template (pickups are spawned every 0.1 s),
+// building a scene of many objects with references, parsing a level's text (with the place of any
+// error and the nesting bound, beside the library's plain parse), and the start-up check that builds
+// every named scene once.
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
 #include "engine/app/HeadlessHost.hpp"
+#include <fstream>
+#include <sstream>
 #include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/DataCheck.hpp"
+#include "engine/assets/JsonText.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/assets/SceneAsset.hpp"
 #include "engine/scenes/SceneManager.hpp"
@@ -71,6 +77,38 @@ void BM_LoadScene(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_LoadScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+std::string ShippedLevelText() {
+    std::ifstream in(std::filesystem::path(VORLAND_ASSETS_DIR) / "Scenes" / "Level8.json", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void BM_ParseLevelText(benchmark::State& state) {
+    const std::string text = ShippedLevelText();
+    for (auto _ : state) benchmark::DoNotOptimize(ParseJsonText(text, "Scenes/Level8.json"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLevelText)->Unit(benchmark::kMicrosecond);
+
+// The floor: the JSON library's own parse of the same text, with no error place or depth bound.
+void BM_ParseLevelTextLibrary(benchmark::State& state) {
+    const std::string text = ShippedLevelText();
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLevelTextLibrary)->Unit(benchmark::kMicrosecond);
+
+// What a start adds before the first level: the build list, the resources and every named scene.
+void BM_StartupDataCheck(benchmark::State& state) {
+    for (auto _ : state) {
+        AssetDatabase db;
+        db.SetRoot(VORLAND_ASSETS_DIR);
+        benchmark::DoNotOptimize(CheckDesignerData(db, false).ok());
+    }
+}
+BENCHMARK(BM_StartupDataCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed: installs them when missing and
-# running as root, otherwise prints the exact apt-get line and fails.
+# running as root, otherwise prints the exact apt-get line and fails. `deps.sh fuzz` adds what the
+# fuzz targets need.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,10 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev fonts-dejavu-core libopenal-dev
 )
+# ./test --fuzz: libFuzzer comes with clang and its runtime libraries.
+if [[ "${1:-}" == "fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

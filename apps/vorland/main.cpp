@@ -8,6 +8,9 @@
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/DataCheck.hpp"
+#include "engine/core/Exceptions.hpp"
 #include "game/app/GameSession.hpp"
 #ifdef __EMSCRIPTEN__
 #include "apps/vorland/WebRun.hpp"
@@ -164,6 +167,23 @@ int RunWindow(GameSession& session, const GameOptions& o) {
 }
 #endif
 
+// --check-data: every asset and scene file read and built once, every error printed.
+int CheckData(const std::string& assetsDir) {
+    try {
+        AssetDatabase db;
+        if (!assetsDir.empty()) db.SetRoot(assetsDir);
+        if (db.root().empty()) throw DataException("no assets folder (give one with --assets DIR)");
+        const DataCheckResult r = CheckDesignerData(db, true);
+        for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+        std::printf("%s: %d files read, %d scenes built, %zu error%s\n", db.root().string().c_str(), r.filesChecked, r.scenesBuilt, r.errors.size(),
+                    r.errors.size() == 1 ? "" : "s");
+        return r.ok() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorland --check-data: %s\n", EscapeInvalidUtf8(e.what()).c_str());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +221,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, kMaxLevels));
     app.footer("Exit status: 0 when the run ended as asked; 1 on an error during the run (bad data, a damaged store, a failed "
                "screenshot or report); 2 on a bad --screen or --at; 3 when no window can be opened; other non-zero values on bad options.");
+    bool checkData = false;
+    app.add_flag("--check-data", checkData,
+                 "Validate all designer data (of --assets DIR, or the built-in folder), print every error, exit 0 if none or 1; plays nothing");
     CLI11_PARSE(app, argc, argv);
+    if (checkData) return CheckData(o.assetsDir);
     o.seed = seed;
     int w = 0, h = 0;
     char tail = 0;

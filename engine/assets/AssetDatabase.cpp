@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 #include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/JsonText.hpp"
 #include "engine/assets/LoadContext.hpp"
 #include "engine/assets/ObjectBuilder.hpp"
 #include "engine/assets/ObjectTemplate.hpp"
@@ -45,11 +46,6 @@ bool UnderResources(const std::string& assetPath, const std::vector<std::string>
     return false;
 }
 
-std::string StripJsonPrefix(std::string m) {
-    if (m.rfind("[json.exception.", 0) == 0)
-        if (auto e = m.find("] "); e != std::string::npos) m = m.substr(e + 2);
-    return m;
-}
 }  // namespace
 
 AssetDatabase::AssetDatabase() {
@@ -130,11 +126,7 @@ nlohmann::json ParseJsonFile(const fs::path& f, const std::string& relativeFile)
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw DataException(relativeFile + ": the file cannot be read");
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataException(relativeFile + ": malformed JSON: " + StripJsonPrefix(e.what()));
-    }
+    return ParseJsonText(text.str(), relativeFile);
 }
 }  // namespace
 
@@ -197,6 +189,9 @@ Asset* AssetDatabase::LoadAsset(const std::string& assetPath) {
     if (auto it = assets_.find(assetPath); it != assets_.end()) return it->second.get();
     if (!FileExists(assetPath)) return nullptr;
     if (IsLoading(assetPath)) throw DataException(assetPath + ".json: the asset refers back to itself (circular reference)");
+    if (loading_.size() >= kMaxAssetNesting)
+        throw DataException(assetPath + ".json: assets refer to assets more than " + std::to_string(kMaxAssetNesting) + " files deep (" + loading_.front() +
+                            " -> ... -> " + loading_.back() + ")");
     LoadScope scope(*this);
     loading_.push_back(assetPath);
     struct Pop {

@@ -26,6 +26,9 @@
 
 namespace Vorland::Engine {
 
+// How many asset files one load may pass through (each referring to the next) before it is refused.
+inline constexpr size_t kMaxAssetNesting = 32;
+
 class AssetDatabase {
 public:
     AssetDatabase();
@@ -77,6 +80,10 @@ public:
     // backslash or NUL. On refusal `why` says what is wrong (when given).
     static bool IsSafePath(const std::string& path, std::string* why = nullptr);
 
+    // Scenes named by scene references in the data read so far ({"scene": path}), in path order.
+    const std::set<std::string>& ReferencedScenes() const { return referencedScenes_; }
+    void NoteSceneReference(const std::string& scenePath) { referencedScenes_.insert(scenePath); }
+
     // Parses the file at `relativeFile` (with extension) under the assets folder. Malformed JSON is
     // a DataException naming the file with the line and column.
     nlohmann::json ReadJsonFile(const std::string& relativeFile) const;
@@ -111,6 +118,7 @@ private:
     std::vector<std::string> addedInScope_;
     int scopeDepth_ = 0;
     std::optional<std::vector<std::string>> buildScenes_;
+    std::set<std::string> referencedScenes_;
 };
 
 }  // namespace Vorland::Engine

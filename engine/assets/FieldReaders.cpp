@@ -2,6 +2,8 @@
 #include "engine/assets/FieldReaders.hpp"
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Vorland::Engine {
 
@@ -77,6 +79,25 @@ void Record(const std::type_info& t, void* object, const nlohmann::json& j, Load
     Fields(*info, object, j, ctx);
 }
 
+namespace {
+std::string Shortest(double v) {
+    char buf[40];
+    if (std::fabs(v) < 1e15 && std::floor(v) == v) {
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        return buf;
+    }
+    for (int p = 1; p <= 17; ++p) {
+        std::snprintf(buf, sizeof buf, "%.*g", p, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+}  // namespace
+
+void CheckRange(double v, const Range& range, LoadContext& ctx) {
+    if (!range.Contains(v)) ctx.Fail("the value " + Shortest(v) + " is out of range (expected " + range.Text() + ")");
+}
+
 void CheckKeys(const nlohmann::json& j, LoadContext& ctx, std::initializer_list<std::string_view> allowed, const char* what) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
@@ -86,6 +107,11 @@ void CheckKeys(const nlohmann::json& j, LoadContext& ctx, std::initializer_list<
 }
 
 }  // namespace FieldReading
+
+std::string Range::Text() const {
+    using FieldReading::Shortest;
+    return aboveLo ? "greater than " + Shortest(lo) + " and at most " + Shortest(hi) : "a value from " + Shortest(lo) + " to " + Shortest(hi);
+}
 
 void FieldReader<Quaternion>::Read(Quaternion& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_array()) {

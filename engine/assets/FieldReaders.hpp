@@ -9,6 +9,8 @@
 // ({"ref": "id"}, {"ref": "id", "component": "TypeName"}) or to an asset ({"asset": "Resources/Foo"}),
 // null for none; SceneReference ({"scene": "Scenes/Level1"}, or null).
 //
+// FieldRange<M> checks a value already read against a declared Range (TypeBuilder::Field).
+//
 // Every reader writes in place (never through a temporary), because a deferred reference fixup keeps
 // the address of the field it fills until the whole file is built.
 #pragma once
@@ -47,6 +49,8 @@ void Numbers(const nlohmann::json& j, LoadContext& ctx, float* out, size_t count
 void Fields(const TypeInfo& info, void* object, const nlohmann::json& j, LoadContext& ctx, std::initializer_list<std::string_view> reserved = {});
 // A registered record of type `t` from an object.
 void Record(const std::type_info& t, void* object, const nlohmann::json& j, LoadContext& ctx);
+// Fails with "the value V is out of range (expected ...)" unless the range holds `v`.
+void CheckRange(double v, const Range& range, LoadContext& ctx);
 // The key and only allowed keys of a reference object; fails on any other key.
 void CheckKeys(const nlohmann::json& j, LoadContext& ctx, std::initializer_list<std::string_view> allowed, const char* what);
 }  // namespace FieldReading
@@ -137,9 +141,18 @@ struct FieldReader<E> {
             }
             if (!j.is_number()) ctx.Fail("expected a " + ReadableTypeName(typeid(E)) + " name (one of " + NameList() + "), got " + FieldReading::Describe(j));
         }
-        out = static_cast<E>(static_cast<U>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<U>::min()),
-                                                                  static_cast<long double>(std::numeric_limits<U>::max()),
-                                                                  "a " + ReadableTypeName(typeid(E)) + " value")));
+        const E v = static_cast<E>(static_cast<U>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<U>::min()),
+                                                                        static_cast<long double>(std::numeric_limits<U>::max()),
+                                                                        "a " + ReadableTypeName(typeid(E)) + " value")));
+        if constexpr (HasEnumNames<E>) {
+            // A number stands for a declared value only; any other would act as some arbitrary one.
+            if (!EnumToName(v)) {
+                std::string type = ReadableTypeName(typeid(E));
+                if (auto colons = type.rfind("::"); colons != std::string::npos) type = type.substr(colons + 2);
+                ctx.Fail("the number " + j.dump() + " is no " + type + " value (expected one of " + NameList() + " or its number)");
+            }
+        }
+        out = v;
     }
     static std::string NameList() {
         std::string s;
@@ -261,5 +274,59 @@ template <>
 struct FieldReader<SceneReference> {
     static void Read(SceneReference& out, const nlohmann::json& j, LoadContext& ctx);
 };
+
+template <class M>
+    requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>)
+struct FieldRange<M> {
+    static void Check(const M& v, const Range& r, LoadContext& ctx) { FieldReading::CheckRange(static_cast<double>(v), r, ctx); }
+};
+
+template <>
+struct FieldRange<Vector2> {
+    static void Check(const Vector2& v, const Range& r, LoadContext& ctx) {
+        const float c[2] = {v.x, v.y};
+        for (size_t i = 0; i < 2; ++i) {
+            auto s = ctx.Enter(i);
+            FieldReading::CheckRange(c[i], r, ctx);
+        }
+    }
+};
+
+template <>
+struct FieldRange<Vector3> {
+    static void Check(const Vector3& v, const Range& r, LoadContext& ctx) {
+        const float c[3] = {v.x, v.y, v.z};
+        for (size_t i = 0; i < 3; ++i) {
+            auto s = ctx.Enter(i);
+            FieldReading::CheckRange(c[i], r, ctx);
+        }
+    }
+};
+
+template <class M>
+struct FieldRange<std::vector<M>> {
+    static void Check(const std::vector<M>& v, const Range& r, LoadContext& ctx) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            auto s = ctx.Enter(i);
+            FieldRange<M>::Check(v[i], r, ctx);
+        }
+    }
+};
+
+template <class M>
+struct FieldRange<std::optional<M>> {
+    static void Check(const std::optional<M>& v, const Range& r, LoadContext& ctx) {
+        if (v) FieldRange<M>::Check(*v, r, ctx);
+    }
+};
+
+// Reads a value and checks it against a range, for custom field readers.
+template <class M>
+M ReadInRange(const nlohmann::json& j, LoadContext& ctx, const Range& r) {
+    M v{};
+    FieldReader<M>::Read(v, j, ctx);
+    FieldRange<M>::Check(v, r, ctx);
+    return v;
+}
 
 }  // namespace Vorland::Engine

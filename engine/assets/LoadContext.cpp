@@ -112,8 +112,14 @@ Asset& LoadContext::LoadAssetRef(const std::string& path) {
     try {
         a = db_->LoadAsset(path);
     } catch (const DataException& e) {
-        // The referenced file's own error, with the place of the reference in front of it.
-        throw DataException(Where() + ": the asset \"" + path + "\" cannot be loaded: " + e.what());
+        // The referenced file's own error, with the place of the reference in front of it. Through a
+        // chain of files only the first reference and the file at fault are named, so the message
+        // stays one line long however deep the chain.
+        const std::string inner = e.what();
+        if (auto at = inner.rfind("\" cannot be loaded"); at != std::string::npos)
+            if (auto colon = inner.find(": ", at); colon != std::string::npos)
+                throw DataException(Where() + ": the asset \"" + path + "\" cannot be loaded (through further assets): " + inner.substr(colon + 2));
+        throw DataException(Where() + ": the asset \"" + path + "\" cannot be loaded: " + inner);
     }
     if (!a) Fail("the asset reference \"" + path + "\" names no asset (no file " + path + ".json under the assets folder)");
     return *a;
@@ -124,6 +130,7 @@ void LoadContext::CheckSceneRef(const std::string& path) {
     std::string why;
     if (!AssetDatabase::IsSafePath(path, &why)) Fail("the scene path \"" + path + "\" " + why);
     if (!db_->FileExists(path)) Fail("the scene reference \"" + path + "\" names no scene (no file " + path + ".json under the assets folder)");
+    db_->NoteSceneReference(path);
 }
 
 }  // namespace Vorland::Engine

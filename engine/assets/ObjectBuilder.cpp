@@ -24,11 +24,32 @@ M ReadMember(const json& j, const char* key, LoadContext& ctx, M fallback) {
     FieldReader<M>::Read(v, j[key], ctx);
     return v;
 }
+template <class M>
+M ReadMember(const json& j, const char* key, LoadContext& ctx, M fallback, const Range& range) {
+    if (!j.contains(key)) return fallback;
+    auto s = ctx.Enter(key);
+    return ReadInRange<M>(j[key], ctx, range);
+}
 }  // namespace
 
 ObjectBuilder::ObjectBuilder(AssetDatabase* db, Scene& staging) : db_(db), staging_(staging) {}
 
+namespace {
+// Objects nested in objects, counted across template copies and the builders of templates loaded on
+// the way (each level is a few stack frames; the bound keeps the deepest tree far from the stack's end).
+thread_local int tBuildDepth = 0;
+struct DepthGuard {
+    DepthGuard() { ++tBuildDepth; }
+    ~DepthGuard() { --tBuildDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+}  // namespace
+
 SceneObject* ObjectBuilder::Build(const json& j, LoadContext& ctx, Transform* parent) {
+    DepthGuard depth;
+    if (tBuildDepth > kMaxObjectDepth)
+        ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels (children and template copies together)");
     if (!j.is_object()) ctx.Fail("expected an object, got " + FieldReading::Describe(j));
     SceneObject* o = j.contains("template") ? BuildInstance(j, ctx, parent) : BuildPlain(j, ctx, parent);
     if (!parent) roots_.push_back(o);
@@ -91,9 +112,10 @@ SceneObject* ObjectBuilder::BuildPlain(const json& j, LoadContext& ctx, Transfor
 void ObjectBuilder::ReadTransform(const json& j, LoadContext& ctx, Transform& t) {
     if (!j.is_object()) ctx.Fail("expected an object {\"position\", \"rotation\", \"scale\"}, got " + FieldReading::Describe(j));
     FieldReading::CheckKeys(j, ctx, {"position", "rotation", "scale"}, "a transform");
-    if (j.contains("position")) t.setLocalPosition(ReadMember<Vector3>(j, "position", ctx, {}));
+    // Bounded so that the world's arithmetic (physics, culling, the camera) stays finite.
+    if (j.contains("position")) t.setLocalPosition(ReadMember<Vector3>(j, "position", ctx, {}, Between(-1e6, 1e6)));
     if (j.contains("rotation")) t.setLocalRotation(ReadMember<Quaternion>(j, "rotation", ctx, {}));
-    if (j.contains("scale")) t.setLocalScale(ReadMember<Vector3>(j, "scale", ctx, {1, 1, 1}));
+    if (j.contains("scale")) t.setLocalScale(ReadMember<Vector3>(j, "scale", ctx, {1, 1, 1}, Between(-1e4, 1e4)));
 }
 
 void ObjectBuilder::ReadComponent(const json& j, LoadContext& ctx, SceneObject& owner) {

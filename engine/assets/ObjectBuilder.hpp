@@ -26,6 +26,9 @@ class Scene;
 class SceneObject;
 class Transform;
 
+// How deep objects may nest (children, template copies inside templates); deeper data is refused.
+inline constexpr int kMaxObjectDepth = 64;
+
 class ObjectBuilder {
 public:
     ObjectBuilder(AssetDatabase* db, Scene& staging);

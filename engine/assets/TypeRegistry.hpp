@@ -7,6 +7,14 @@
 //                             .Field("movementSpeed", &Player::movementSpeed)
 //                             .Field("joystick", &Player::joystick));
 //
+// A numeric field can carry its valid values, checked as it is read (a value outside is refused with
+// the file, the JSON pointer and the range):
+//
+//   .Field("price", &Food::price, Between(1, 1'000'000))
+//   .Field("movementSpeed", &Player::movementSpeed, Above(0, 1000))
+//
+// For vectors and lists the range holds for every element. Custom readers use ReadInRange.
+//
 // Components and assets are created by name; records (plain structs used as field values) are
 // registered with RegisterRecord<T> and read field by field. How one field value is read from JSON
 // is FieldReader<M> (engine/assets/FieldReaders.hpp).
@@ -26,6 +34,22 @@ namespace Vorland::Engine {
 class LoadContext;
 
 enum class TypeKind { Component, Asset, Record };
+
+// The valid values of a numeric designer field: lo to hi inclusive, or above lo (exclusive) when
+// `aboveLo` (for sizes, speeds and the like, where 0 itself breaks the game).
+struct Range {
+    double lo;
+    double hi;
+    bool aboveLo = false;
+    bool Contains(double v) const { return (aboveLo ? v > lo : v >= lo) && v <= hi; }
+    // "a value from 1 to 1000000" / "greater than 0 and at most 1000".
+    std::string Text() const;
+};
+constexpr Range Between(double lo, double hi) { return Range{lo, hi, false}; }
+constexpr Range Above(double lo, double hi) { return Range{lo, hi, true}; }
+
+template <class M>
+struct FieldRange;  // specialised in FieldReaders.hpp: applies a Range to a field value
 
 struct FieldInfo {
     std::string name;
@@ -84,6 +108,17 @@ public:
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
         info_.fields.push_back({name, [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
                                     FieldReader<M>::Read(static_cast<T*>(o)->*member, j, ctx);
+                                }});
+        return *this;
+    }
+    // A numeric field (or a vector or list of numbers) with its valid values.
+    template <class M, class C>
+    TypeBuilder& Field(const char* name, M C::*member, Range range) {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
+        info_.fields.push_back({name, [member, range](void* o, const nlohmann::json& j, LoadContext& ctx) {
+                                    M& field = static_cast<T*>(o)->*member;
+                                    FieldReader<M>::Read(field, j, ctx);
+                                    FieldRange<M>::Check(field, range, ctx);
                                 }});
         return *this;
     }

@@ -42,10 +42,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Bad designer data or a bad engine resource (file, JSON pointer and reason in the text).
+// `text` with every byte that is not part of well-formed UTF-8 written as \xNN, so that a message
+// quoting data or file names stays printable and valid text.
+std::string EscapeInvalidUtf8(const std::string& text);
+
+// Bad designer data or a bad engine resource (file, JSON pointer and reason in the text; bytes of the
+// data that are not valid UTF-8 are escaped).
 class DataException : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DataException(const std::string& what) : std::runtime_error(EscapeInvalidUtf8(what)) {}
+    explicit DataException(const char* what) : DataException(std::string(what)) {}
 };
 
 }  // namespace Vorland::Engine

@@ -19,6 +19,14 @@ VORLAND_ENUM_NAMES(RigidBodyConstraints, {"None", RigidBodyConstraints::None}, {
 namespace {
 // "constraints": one flag name, or a list of them combined.
 void ReadConstraints(RigidBody& rb, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number()) {  // the flags' combined bits
+        const auto all = static_cast<uint32_t>(RigidBodyConstraints::FreezeAll);
+        uint32_t bits = 0;
+        FieldReader<uint32_t>::Read(bits, j, ctx);
+        if ((bits & ~all) != 0) ctx.Fail("the number " + j.dump() + " sets bits that are no RigidBodyConstraints flag (the flags together are " + std::to_string(all) + ")");
+        rb.constraints = static_cast<RigidBodyConstraints>(bits);
+        return;
+    }
     if (!j.is_array()) {
         FieldReader<RigidBodyConstraints>::Read(rb.constraints, j, ctx);
         return;
@@ -38,11 +46,11 @@ void ReadLockRotation(RigidBody& rb, const nlohmann::json& j, LoadContext& ctx) 
 }  // namespace
 
 VORLAND_REGISTER_TYPE(RegisterType<RigidBody>("RigidBody")
-                          .Field("velocity", &RigidBody::velocity)
-                          .Field("angularVelocity", &RigidBody::angularVelocity)
-                          .Field("mass", &RigidBody::mass)
-                          .Field("drag", &RigidBody::drag)
-                          .Field("angularDrag", &RigidBody::angularDrag)
+                          .Field("velocity", &RigidBody::velocity, Between(-1e4, 1e4))
+                          .Field("angularVelocity", &RigidBody::angularVelocity, Between(-1e4, 1e4))
+                          .Field("mass", &RigidBody::mass, Above(0, 1e6))
+                          .Field("drag", &RigidBody::drag, Between(0, 1e4))
+                          .Field("angularDrag", &RigidBody::angularDrag, Between(0, 1e4))
                           .Field("useGravity", &RigidBody::useGravity)
                           .Field("isKinematic", &RigidBody::isKinematic)
                           .Custom("constraints", ReadConstraints)
@@ -50,25 +58,25 @@ VORLAND_REGISTER_TYPE(RegisterType<RigidBody>("RigidBody")
 
 VORLAND_REGISTER_TYPE(RegisterType<BoxCollider>("BoxCollider")
                           .Field("isTrigger", &BoxCollider::isTrigger)
-                          .Field("friction", &BoxCollider::friction)
-                          .Field("bounciness", &BoxCollider::bounciness)
-                          .Field("center", &BoxCollider::center)
-                          .Field("size", &BoxCollider::size));
+                          .Field("friction", &BoxCollider::friction, Between(0, 100))
+                          .Field("bounciness", &BoxCollider::bounciness, Between(0, 1))
+                          .Field("center", &BoxCollider::center, Between(-1e5, 1e5))
+                          .Field("size", &BoxCollider::size, Between(0, 1e5)));
 
 VORLAND_REGISTER_TYPE(RegisterType<SphereCollider>("SphereCollider")
                           .Field("isTrigger", &SphereCollider::isTrigger)
-                          .Field("friction", &SphereCollider::friction)
-                          .Field("bounciness", &SphereCollider::bounciness)
-                          .Field("center", &SphereCollider::center)
-                          .Field("radius", &SphereCollider::radius));
+                          .Field("friction", &SphereCollider::friction, Between(0, 100))
+                          .Field("bounciness", &SphereCollider::bounciness, Between(0, 1))
+                          .Field("center", &SphereCollider::center, Between(-1e5, 1e5))
+                          .Field("radius", &SphereCollider::radius, Between(0, 1e5)));
 
 VORLAND_REGISTER_TYPE(RegisterType<CapsuleCollider>("CapsuleCollider")
                           .Field("isTrigger", &CapsuleCollider::isTrigger)
-                          .Field("friction", &CapsuleCollider::friction)
-                          .Field("bounciness", &CapsuleCollider::bounciness)
-                          .Field("center", &CapsuleCollider::center)
-                          .Field("radius", &CapsuleCollider::radius)
-                          .Field("height", &CapsuleCollider::height)
-                          .Field("direction", &CapsuleCollider::direction));
+                          .Field("friction", &CapsuleCollider::friction, Between(0, 100))
+                          .Field("bounciness", &CapsuleCollider::bounciness, Between(0, 1))
+                          .Field("center", &CapsuleCollider::center, Between(-1e5, 1e5))
+                          .Field("radius", &CapsuleCollider::radius, Between(0, 1e5))
+                          .Field("height", &CapsuleCollider::height, Between(0, 1e5))
+                          .Field("direction", &CapsuleCollider::direction, Between(0, 2)));
 
 }  // namespace Vorland::Engine

@@ -22,7 +22,7 @@ VORLAND_REGISTER_TYPE(RegisterType<MeshRenderer>("MeshRenderer")
 
 VORLAND_REGISTER_TYPE(RegisterType<DirectionalLight>("DirectionalLight")
                           .Field("color", &DirectionalLight::color)
-                          .Field("intensity", &DirectionalLight::intensity)
+                          .Field("intensity", &DirectionalLight::intensity, Between(0, 100))
                           .Field("ambientSky", &DirectionalLight::ambientSky)
                           .Field("ambientGround", &DirectionalLight::ambientGround));
 

@@ -6,10 +6,10 @@
 namespace Vorland::Engine {
 
 VORLAND_REGISTER_TYPE(RegisterRecord<Keyframe>("Keyframe")
-                          .Field("time", &Keyframe::time)
-                          .Field("value", &Keyframe::value)
-                          .Field("inTangent", &Keyframe::inTangent)
-                          .Field("outTangent", &Keyframe::outTangent));
+                          .Field("time", &Keyframe::time, Between(-1e6, 1e6))
+                          .Field("value", &Keyframe::value, Between(-1e6, 1e6))
+                          .Field("inTangent", &Keyframe::inTangent, Between(-1e6, 1e6))
+                          .Field("outTangent", &Keyframe::outTangent, Between(-1e6, 1e6)));
 
 VORLAND_REGISTER_TYPE(RegisterRecord<AnimationCurve>("AnimationCurve")
                           .Custom("keys", [](AnimationCurve& c, const nlohmann::json& j, LoadContext& ctx) {

@@ -13,22 +13,22 @@
 namespace Vorland::Engine {
 
 VORLAND_REGISTER_TYPE(RegisterType<RectTransform>("RectTransform")
-                          .Field("anchorMin", &RectTransform::anchorMin)
-                          .Field("anchorMax", &RectTransform::anchorMax)
-                          .Field("pivot", &RectTransform::pivot)
-                          .Field("anchoredPosition", &RectTransform::anchoredPosition)
-                          .Field("sizeDelta", &RectTransform::sizeDelta));
+                          .Field("anchorMin", &RectTransform::anchorMin, Between(0, 1))
+                          .Field("anchorMax", &RectTransform::anchorMax, Between(0, 1))
+                          .Field("pivot", &RectTransform::pivot, Between(-1e4, 1e4))
+                          .Field("anchoredPosition", &RectTransform::anchoredPosition, Between(-1e6, 1e6))
+                          .Field("sizeDelta", &RectTransform::sizeDelta, Between(-1e6, 1e6)));
 
 VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Canvas")
                           .Field("renderMode", &Canvas::renderMode)
-                          .Field("referenceResolution", &Canvas::referenceResolution)
+                          .Field("referenceResolution", &Canvas::referenceResolution, Above(0, 16384))
                           .Field("screenMatchMode", &Canvas::screenMatchMode)
-                          .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-                          .Field("sortingOrder", &Canvas::sortingOrder)
-                          .Field("pixelsPerUnit", &Canvas::pixelsPerUnit));
+                          .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, Between(0, 1))
+                          .Field("sortingOrder", &Canvas::sortingOrder, Between(-32768, 32767))
+                          .Field("pixelsPerUnit", &Canvas::pixelsPerUnit, Above(0, 1e5)));
 
 VORLAND_REGISTER_TYPE(RegisterType<CanvasGroup>("CanvasGroup")
-                          .Field("alpha", &CanvasGroup::alpha)
+                          .Field("alpha", &CanvasGroup::alpha, Between(0, 1))
                           .Field("interactable", &CanvasGroup::interactable)
                           .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
                           .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups));
@@ -37,12 +37,12 @@ VORLAND_REGISTER_TYPE(RegisterType<Image>("Image")
                           .Field("color", &Image::color)
                           .Field("raycastTarget", &Image::raycastTarget)
                           .Field("shape", &Image::shape)
-                          .Field("cornerRadius", &Image::cornerRadius)
+                          .Field("cornerRadius", &Image::cornerRadius, Between(0, 1e4))
                           .Field("sprite", &Image::sprite));
 
 VORLAND_REGISTER_TYPE(RegisterType<Text>("Text")
                           .Field("text", &Text::text)
-                          .Field("fontSize", &Text::fontSize)
+                          .Field("fontSize", &Text::fontSize, Above(0, 1000))
                           .Field("outline", &Text::outline)
                           .Field("color", &Text::color)
                           .Field("alignment", &Text::alignment)
@@ -57,8 +57,8 @@ VORLAND_REGISTER_TYPE(RegisterType<Button>("Button")
                           .Field("disabledColor", &Button::disabledColor));
 
 VORLAND_REGISTER_TYPE(RegisterType<Joystick>("Joystick")
-                          .Field("handleRange", &Joystick::handleRange)
-                          .Field("deadZone", &Joystick::deadZone)
+                          .Field("handleRange", &Joystick::handleRange, Above(0, 1e4))
+                          .Field("deadZone", &Joystick::deadZone, Between(0, 1))
                           .Field("background", &Joystick::background)
                           .Field("handle", &Joystick::handle));
 

@@ -62,6 +62,6 @@ void MenuManager::InternalClose() {
 VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<MenuManager>("Vorland.Tessel.Common.MenuManagement.MenuManager")
                           .Field("menus", &MenuManager::menus)
                           .Field("hasInitialMenu", &MenuManager::hasInitialMenu)
-                          .Field("initialMenuIndex", &MenuManager::initialMenuIndex));
+                          .Field("initialMenuIndex", &MenuManager::initialMenuIndex, Engine::Between(0, 10000)));
 
 }  // namespace Vorland::Tessel::Common::MenuManagement

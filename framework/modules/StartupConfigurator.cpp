@@ -32,7 +32,7 @@ void StartupConfigurator::ApplyPreset(const Engine::Ref<StartupConfigurationPres
 
 const bool StartupConfigurationPreset::registered_ =
     Engine::RegisterType<StartupConfigurationPreset>("Vorland.Tessel.Common.Configuration.StartupConfigurationPreset")
-        .Field("targetFrameRate", &StartupConfigurationPreset::targetFrameRate)
+        .Field("targetFrameRate", &StartupConfigurationPreset::targetFrameRate, Engine::Between(-1, 1000))
         .Register();
 
 VORLAND_REGISTER_TYPE(Engine::RegisterType<StartupConfigurator>("Vorland.Tessel.Common.Configuration.StartupConfigurator")

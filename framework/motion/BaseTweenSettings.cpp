@@ -24,8 +24,10 @@ void ReadInto(BaseTweenSettings& s, const nlohmann::json& j, LoadContext& ctx) {
 }  // namespace
 
 VORLAND_REGISTER_TYPE(RegisterRecord<BaseTweenSettings>("Vorland.Tessel.Common.Snapshotting.BaseTweenSettings")
-                          .Field("Duration", &BaseTweenSettings::Duration)
-                          .Custom("delay", ReadInto<float, &F::delay>)
+                          .Field("Duration", &BaseTweenSettings::Duration, Between(0, 3600))
+                          .Custom("delay", [](BaseTweenSettings& s, const nlohmann::json& j, LoadContext& ctx) {
+                              F::delay(s) = ReadInRange<float>(j, ctx, Between(0, 3600));
+                          })
                           .Custom("speedBased", ReadInto<bool, &F::speedBased>)
                           .Custom("customCurve", ReadInto<bool, &F::customCurve>)
                           .Custom("ease", ReadInto<Ease, &F::ease>)

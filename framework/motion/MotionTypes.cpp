@@ -37,7 +37,9 @@ VORLAND_REGISTER_TYPE(RegisterRecord<Snapshot>("Vorland.Tessel.Common.Snapshotti
                           .Custom("scale", [](Snapshot& s, const nlohmann::json& j, LoadContext& ctx) { s = s.WithScale(ReadValue<Vector3>(j, ctx)); }));
 
 VORLAND_REGISTER_TYPE(RegisterRecord<SnapshotTweenConfig>("Vorland.Tessel.Common.Snapshotting.SnapshotTweenConfig")
-                          .Custom("duration", ConfigField<float, &SnapshotTweenConfig::SetDuration>)
+                          .Custom("duration", [](SnapshotTweenConfig& c, const nlohmann::json& j, LoadContext& ctx) {
+                              c.SetDuration(ReadInRange<float>(j, ctx, Between(0, 3600)));
+                          })
                           .Custom("positionTweenEnabled", ConfigField<bool, &SnapshotTweenConfig::SetPositionTweenEnabled>)
                           .Custom("positionSpace", ConfigField<Space, &SnapshotTweenConfig::SetPositionSpace>)
                           .Custom("positionEase", ConfigField<Ease, &SnapshotTweenConfig::SetPositionEase>)

@@ -40,13 +40,13 @@ void ReadEase(Engine::Ease& out, const nlohmann::json& j, Engine::LoadContext& c
 const bool SplashScreenConfigModule::registered_ =
     Engine::RegisterType<SplashScreenConfigModule>("Vorland.Tessel.Common.SplashScreen.SplashScreenConfigModule")
         .Custom("fadeInDuration", [](SplashScreenConfigModule& m, const nlohmann::json& j, Engine::LoadContext& c) {
-            Engine::FieldReader<float>::Read(m.settings_.fadeInDuration, j, c);
+            m.settings_.fadeInDuration = Engine::ReadInRange<float>(j, c, Engine::Between(0, 3600));
         })
         .Custom("waitDuration", [](SplashScreenConfigModule& m, const nlohmann::json& j, Engine::LoadContext& c) {
-            Engine::FieldReader<float>::Read(m.settings_.waitDuration, j, c);
+            m.settings_.waitDuration = Engine::ReadInRange<float>(j, c, Engine::Between(0, 3600));
         })
         .Custom("fadeOutDuration", [](SplashScreenConfigModule& m, const nlohmann::json& j, Engine::LoadContext& c) {
-            Engine::FieldReader<float>::Read(m.settings_.fadeOutDuration, j, c);
+            m.settings_.fadeOutDuration = Engine::ReadInRange<float>(j, c, Engine::Between(0, 3600));
         })
         .Custom("fadeInEase", [](SplashScreenConfigModule& m, const nlohmann::json& j, Engine::LoadContext& c) { ReadEase(m.settings_.fadeInEase, j, c); })
         .Custom("fadeOutEase", [](SplashScreenConfigModule& m, const nlohmann::json& j, Engine::LoadContext& c) { ReadEase(m.settings_.fadeOutEase, j, c); })

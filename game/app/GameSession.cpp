@@ -1,5 +1,6 @@
 // GameSession: start-up of a run, input scripts and autoplay, stop conditions, level records, report.
 #include "game/app/GameSession.hpp"
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/assets/DataCheck.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
@@ -32,6 +34,7 @@
 #include "framework/levels/StartLevelChoice.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
+#include "game/core/Saturating.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
 #include "game/settings/PauseMenu.hpp"
 
@@ -46,22 +49,36 @@ namespace Gateway = Vorland::Tessel::Common::Core;
 constexpr const char* kLevelDatabaseAsset = "Modules/LevelDatabase";
 
 namespace {
-// Parses each listed scene file once per process while it stays unchanged (same size and time of
-// last change), so a run that starts many sessions, or many levels, does not parse every level again.
-void CheckSceneFiles(AssetDatabase& db) {
-    static std::set<std::tuple<std::string, uintmax_t, std::filesystem::file_time_type>> checked;
-    for (const std::string& scene : db.BuildScenes()) {
-        // Any error on the way leaves the file to ReadJsonFile, which reports it.
-        std::error_code sizeError, timeError, pathError;
-        std::filesystem::path file = db.root() / (scene + ".json");
-        auto size = std::filesystem::file_size(file, sizeError);
-        auto time = std::filesystem::last_write_time(file, timeError);
-        auto key = std::make_tuple(std::filesystem::absolute(file, pathError).string(), size, time);
-        const bool known = !sizeError && !timeError && !pathError;
-        if (known && checked.count(key)) continue;
-        (void)db.ReadJsonFile(scene + ".json");
-        if (known) checked.insert(std::move(key));
+// Builds every scene the build list and the level database name, once per process while the
+// designer data stays unchanged (the same files with the same sizes and times of last change), so a
+// run that starts many sessions does not build every level again; a failed check is never kept.
+void CheckDesignerDataOnce(AssetDatabase& db) {
+    static std::set<std::string> checked;
+    std::string stamp = db.root().string();
+    std::error_code walkError;
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(db.root(), walkError);
+         !walkError && it != std::filesystem::recursive_directory_iterator(); it.increment(walkError)) {
+        std::error_code e1, e2;
+        if (!it->is_regular_file(e1)) continue;
+        const auto size = it->file_size(e1);
+        const auto time = it->last_write_time(e2);
+        if (e1 || e2) {
+            walkError = e1 ? e1 : e2;
+            break;
+        }
+        files.push_back(it->path().string() + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count()));
     }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) stamp += "\n" + f;
+    const bool known = !walkError;
+    if (known && checked.count(stamp)) return;
+    if (const DataCheckResult check = CheckDesignerData(db, false); !check.ok()) {
+        std::string all = "the designer data has " + std::to_string(check.errors.size()) + " error" + (check.errors.size() == 1 ? "" : "s") + ":";
+        for (const auto& e : check.errors) all += "\n  " + e;
+        throw DataException(all);
+    }
+    if (known) checked.insert(std::move(stamp));
 }
 }  // namespace
 
@@ -136,8 +153,9 @@ void GameSession::Prepare(Runtime& runtime) {
         ss << in.rdbuf();
         script_ = ParseInputScript(ss.str(), options_.inputScript);
     }
-    // Every listed scene must at least be well-formed JSON before the run starts.
-    CheckSceneFiles(db);
+    // Every scene the build list and the level database name is built once before the run starts, so
+    // an error in the last level shows now rather than after all the others were played.
+    CheckDesignerDataOnce(db);
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
         throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
     // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
@@ -276,7 +294,7 @@ void GameSession::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEven
 }
 
 void GameSession::OnDollarCollected(Object*, const DollarCollectedEvent& e) {
-    if (!levels_.empty()) levels_.back().coinsEarned += e.DollarPrice;
+    if (!levels_.empty()) levels_.back().coinsEarned = SaturatingAdd(levels_.back().coinsEarned, e.DollarPrice);
 }
 void GameSession::OnChangedCapacity(Object*, const ChangedCapacityEvent&) {
     if (!levels_.empty()) ++levels_.back().capacity;

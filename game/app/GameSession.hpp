@@ -57,7 +57,7 @@ struct InputStep {
     std::string text;   // key name or object name
 };
 
-// Parses an input script; throws std::runtime_error naming the file, the step and what is wrong.
+// Parses an input script; throws DataException (a std::runtime_error) naming the file, the step and what is wrong.
 std::vector<InputStep> ParseInputScript(const std::string& jsonText, const std::string& fileName);
 
 struct LevelRecord {

@@ -1,30 +1,31 @@
 // Parsing of timed input scripts: a JSON array of {"at": seconds, <one action>} steps.
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include "engine/assets/JsonText.hpp"
+#include "engine/core/Exceptions.hpp"
 #include "game/app/GameSession.hpp"
 
 namespace Vorland::Game {
 
 namespace {
 [[noreturn]] void Fail(const std::string& file, size_t i, const std::string& what) {
-    throw std::runtime_error(file + ": /" + std::to_string(i) + ": " + what);
+    throw Vorland::Engine::DataException(file + ": /" + std::to_string(i) + ": " + what);
 }
 std::pair<float, float> ReadPair(const nlohmann::json& v, const std::string& file, size_t i, const char* name) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         Fail(file, i, std::string("\"") + name + "\" must be an array of two numbers");
-    return {v[0].get<float>(), v[1].get<float>()};
+    const double x = v[0].get<double>(), y = v[1].get<double>();
+    // Screen pixels or joystick axes: anything larger is a typo, and would not fit a float.
+    if (!(std::fabs(x) <= 1e6) || !(std::fabs(y) <= 1e6)) Fail(file, i, std::string("\"") + name + "\" numbers must lie in [-1000000, 1000000]");
+    return {static_cast<float>(x), static_cast<float>(y)};
 }
 }  // namespace
 
 std::vector<InputStep> ParseInputScript(const std::string& text, const std::string& file) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file + ": malformed JSON: " + e.what());
-    }
-    if (!doc.is_array()) throw std::runtime_error(file + ": the input script must be a JSON array of steps");
+    const nlohmann::json doc = Vorland::Engine::ParseJsonText(text, file);
+    if (!doc.is_array()) throw Vorland::Engine::DataException(file + ": the input script must be a JSON array of steps");
     std::vector<InputStep> steps;
     for (size_t i = 0; i < doc.size(); ++i) {
         const auto& s = doc[i];
@@ -43,6 +44,8 @@ std::vector<InputStep> ParseInputScript(const std::string& text, const std::stri
             const auto& p = s["pointer"];
             st.kind = InputStep::Kind::Pointer;
             if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer()) Fail(file, i, "\"pointer\" needs an integer \"id\"");
+            if (p["id"].is_number_unsigned() ? p["id"].get<uint64_t>() > 1000u : (p["id"].get<int64_t>() < 0 || p["id"].get<int64_t>() > 1000))
+                Fail(file, i, "a pointer \"id\" is a number from 0 to 1000");
             st.pointerId = p["id"].get<int>();
             if (!p.contains("phase") || !p["phase"].is_string()) Fail(file, i, "\"pointer\" needs a \"phase\"");
             st.phase = p["phase"].get<std::string>();

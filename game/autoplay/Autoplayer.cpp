@@ -1,6 +1,7 @@
 // Autoplayer: a simple greedy player: eat what fits, sell when full, collect dollars, buy what is missing.
 #include "game/autoplay/Autoplayer.hpp"
 #include <cstdio>
+#include "game/core/Saturating.hpp"
 #include <limits>
 #include <vector>
 #include "engine/core/SceneObject.hpp"
@@ -178,15 +179,15 @@ Autoplayer::Plan Autoplayer::CheapestUnlock(const Player& player, const GameCanv
         if (f->size > maxSize) continue;
         int caps = 0;
         float cap = player.playerCapacityMaxAmount;
-        while (static_cast<float>(f->capacity) >= static_cast<float>(static_cast<int32_t>(cap)) && caps + shop.capacityClickCount < 4) {
+        while (static_cast<float>(f->capacity) >= static_cast<float>(SaturatingCast<int32_t>(cap)) && caps + shop.capacityClickCount < 4) {
             cap *= static_cast<float>(player.capacityIncrease);
             ++caps;
         }
-        if (static_cast<float>(f->capacity) >= static_cast<float>(static_cast<int32_t>(cap))) continue;
+        if (static_cast<float>(f->capacity) >= static_cast<float>(SaturatingCast<int32_t>(cap))) continue;
         int64_t cost = 0, p = shop.sizeButtonPrice;
-        for (int i = 0; i < sizes; ++i, p *= shop.priceButtonAmount) cost += p;
+        for (int i = 0; i < sizes; ++i, p = SaturatingMul<int64_t>(p, shop.priceButtonAmount)) cost = SaturatingAdd(cost, p);
         p = shop.capacityButtonPrice;
-        for (int i = 0; i < caps; ++i, p *= shop.priceButtonAmount) cost += p;
+        for (int i = 0; i < caps; ++i, p = SaturatingMul<int64_t>(p, shop.priceButtonAmount)) cost = SaturatingAdd(cost, p);
         if ((sizes > 0 || caps > 0) && cost < bestCost) {
             bestCost = cost;
             best = {true, sizes, caps};
@@ -236,7 +237,7 @@ void Autoplayer::Tick() {
         float bd = std::numeric_limits<float>::max();
         for (auto* it : items) {
             float dd = Vector3::SqrDistance(it->transform().position(), me);
-            if (dd < bd) { bd = dd; best = it; }
+            if (dd < bd || !best) { bd = dd; best = it; }  // also far or unreachable ones: never none
         }
         return best;
     };

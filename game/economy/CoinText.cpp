@@ -15,7 +15,7 @@ namespace Vorland::Game {
 using Vorland::Engine::SceneObject;
 
 VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<CoinText>("Vorland.Game.CoinText").Field("coinText", &CoinText::coinText));
-VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<Dollar>("Vorland.Game.Dollar").Field("dollarPrice", &Dollar::dollarPrice));
+VORLAND_REGISTER_TYPE(Vorland::Engine::RegisterType<Dollar>("Vorland.Game.Dollar").Field("dollarPrice", &Dollar::dollarPrice, Vorland::Engine::Between(1, 1'000'000)));
 
 std::string CoinText::FormatAmount(float amount) {
     // Shortest text that reads back as the same float, as the general format gives; "C" locale digits.

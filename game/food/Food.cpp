@@ -10,7 +10,7 @@ namespace Vorland::Game {
 
 using namespace Vorland::Engine;
 
-VORLAND_REGISTER_TYPE(RegisterType<Food>("Vorland.Game.Food").Field("price", &Food::price).Field("size", &Food::size).Field("capacity", &Food::capacity));
+VORLAND_REGISTER_TYPE(RegisterType<Food>("Vorland.Game.Food").Field("price", &Food::price, Between(1, 1'000'000)).Field("size", &Food::size, Above(0, 10000)).Field("capacity", &Food::capacity, Between(0, 1'000'000)));
 VORLAND_REGISTER_TYPE(RegisterType<Cake>("Vorland.Game.Cake"));
 
 void Food::GetFoodTrigger(Transform& playerFoodTransform, float playerFoodMaxAmount, int32_t playerCapacityMaxAmount, int32_t collectedFood,

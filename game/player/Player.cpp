@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.hpp"
 #include "framework/utility/NumericExtensions.hpp"
 #include "game/core/Bus.hpp"
+#include "game/core/Saturating.hpp"
 #include "game/food/Food.hpp"
 
 namespace Vorland::Game {
@@ -16,20 +17,20 @@ VORLAND_REGISTER_TYPE(RegisterType<Player>("Vorland.Game.Player")
                           .Field("fatTweenSettings", &Player::fatTweenSettings)
                           .Field("fitTweenSettings", &Player::fitTweenSettings)
                           .Field("joystick", &Player::joystick)
-                          .Field("movementSpeed", &Player::movementSpeed)
+                          .Field("movementSpeed", &Player::movementSpeed, Above(0, 1000))
                           .Field("rigidbody", &Player::rigidbody)
                           .Field("playerSkinnedMeshRenderer", &Player::playerSkinnedMeshRenderer)
                           .Field("playerAnimator", &Player::playerAnimator)
                           .Field("playerTransform", &Player::playerTransform)
                           .Field("playerFoodTransform", &Player::playerFoodTransform)
-                          .Field("playerFoodMaxAmount", &Player::playerFoodMaxAmount)
-                          .Field("playerCapacityMaxAmount", &Player::playerCapacityMaxAmount)
+                          .Field("playerFoodMaxAmount", &Player::playerFoodMaxAmount, Above(0, 10000))
+                          .Field("playerCapacityMaxAmount", &Player::playerCapacityMaxAmount, Between(1, 1'000'000))
                           .Field("eatEffect", &Player::eatEffect)
                           .Field("waterEffect", &Player::waterEffect)
-                          .Field("playerFoodIncrease", &Player::playerFoodIncrease)
-                          .Field("playerSizeInscrease", &Player::playerSizeInscrease)
-                          .Field("speedIncrease", &Player::speedIncrease)
-                          .Field("capacityIncrease", &Player::capacityIncrease));
+                          .Field("playerFoodIncrease", &Player::playerFoodIncrease, Above(0, 100))
+                          .Field("playerSizeInscrease", &Player::playerSizeInscrease, Above(0, 100))
+                          .Field("speedIncrease", &Player::speedIncrease, Above(0, 100))
+                          .Field("capacityIncrease", &Player::capacityIncrease, Between(1, 100)));
 
 void Player::OnFirstFrame() { blendHash = Animator::StringToHash("Blend"); }
 
@@ -83,8 +84,8 @@ void Player::OnTriggerEnter(Collider& other) {
     Ref<Object> foodLife = food ? Ref<Object>(dynamic_cast<Object*>(food)) : Ref<Object>();
     if (zone) zone->GetTrigger(totalFoodPrice);
     if (food && foodLife) {
-        food->GetFoodTrigger(*playerFoodTransform, playerFoodMaxAmount, static_cast<int32_t>(playerCapacityMaxAmount),
-                             static_cast<int32_t>(_collectedFood), totalFoodPrice);
+        food->GetFoodTrigger(*playerFoodTransform, playerFoodMaxAmount, SaturatingCast<int32_t>(playerCapacityMaxAmount),
+                             SaturatingCast<int32_t>(_collectedFood), totalFoodPrice);
         mouthTween.Kill(false);
         mouthTween = BlendTween(0, playerBlendShape, 100.0f, fatTweenSettings.Duration);
         Ref<Player> self(this);
@@ -105,7 +106,7 @@ void Player::OnEatenFood(Vorland::Engine::Object*, const EatenFoodEvent& e) {
     eatEffect->Play();
     blend += 0.1f;
     float w = playerSkinnedMeshRenderer->GetBlendShapeWeight(1);
-    totalFoodPrice += e.Price;
+    totalFoodPrice = SaturatingAdd(totalFoodPrice, e.Price);
     _collectedFood += static_cast<float>(e.Capacity);
     playerBlendShape = w;
     float t = Vorland::Tessel::Common::Utility::Extensions::ConvertRange(_collectedFood, 0.0f, playerCapacityMaxAmount, 0.0f, 120.0f);

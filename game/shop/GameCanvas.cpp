@@ -18,10 +18,10 @@ using namespace Vorland::Engine;
 VORLAND_REGISTER_TYPE(RegisterType<UpgradeArea>("Vorland.Game.UpgradeArea"));
 VORLAND_REGISTER_TYPE(RegisterType<GameCanvas>("Vorland.Game.GameCanvas")
                           .Field("upgradePanel", &GameCanvas::upgradePanel)
-                          .Field("capacityButtonPrice", &GameCanvas::capacityButtonPrice)
-                          .Field("speedButtonPrice", &GameCanvas::speedButtonPrice)
-                          .Field("sizeButtonPrice", &GameCanvas::sizeButtonPrice)
-                          .Field("priceButtonAmount", &GameCanvas::priceButtonAmount)
+                          .Field("capacityButtonPrice", &GameCanvas::capacityButtonPrice, Between(1, 1'000'000'000))
+                          .Field("speedButtonPrice", &GameCanvas::speedButtonPrice, Between(1, 1'000'000'000))
+                          .Field("sizeButtonPrice", &GameCanvas::sizeButtonPrice, Between(1, 1'000'000'000))
+                          .Field("priceButtonAmount", &GameCanvas::priceButtonAmount, Between(1, 1000))
                           .Field("capacityText", &GameCanvas::capacityText)
                           .Field("speedText", &GameCanvas::speedText)
                           .Field("sizeText", &GameCanvas::sizeText)
@@ -32,7 +32,7 @@ VORLAND_REGISTER_TYPE(RegisterType<GameCanvas>("Vorland.Game.GameCanvas")
 VORLAND_REGISTER_TYPE(RegisterType<UpgradeCanvas>("Vorland.Game.UpgradeCanvas")
                           .Field("target", &UpgradeCanvas::target)
                           .Field("upgradePanel", &UpgradeCanvas::upgradePanel)
-                          .Field("growthRate", &UpgradeCanvas::growthRate));
+                          .Field("growthRate", &UpgradeCanvas::growthRate, Between(0, 100)));
 
 // The three purchases are bound to the upgrade buttons by name in the designer data.
 [[maybe_unused]] static const bool kPurchaseMethods = RegisterMethod<GameCanvas>("PlayerChangeCapacityButton", &GameCanvas::PlayerChangeCapacityButton) &&

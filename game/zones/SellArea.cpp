@@ -19,7 +19,7 @@ VORLAND_REGISTER_TYPE(RegisterType<SellArea>("Vorland.Game.SellArea")
 VORLAND_REGISTER_TYPE(RegisterType<SellCanvas>("Vorland.Game.SellCanvas")
                           .Field("target", &SellCanvas::target)
                           .Field("sellPanel", &SellCanvas::sellPanel)
-                          .Field("growthRate", &SellCanvas::growthRate));
+                          .Field("growthRate", &SellCanvas::growthRate, Between(0, 100)));
 
 void SellArea::GetTrigger(int32_t totalFoodPrice) {
     Publish(this, SellPanelClosedEvent{});

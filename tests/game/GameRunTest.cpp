@@ -126,8 +126,8 @@ TEST(GameModdedData, BadLevelDataGivesTheLoadersErrorAndAFailingExit) {
         bool failsBeforeStart;
     } cases[] = {
         {"malformed", [](std::string s) { return s.substr(0, s.size() / 2); }, true},
-        {"unknownType", [](std::string s) { return ReplaceFirst(s, "\"Vorland.Game.Food\"", "\"Vorland.Game.Fod\""); }, false},
-        {"wrongKind", [](std::string s) { return ReplaceFirst(s, "\"price\": 5", "\"price\": \"lots\""); }, false},
+        {"unknownType", [](std::string s) { return ReplaceFirst(s, "\"Vorland.Game.Food\"", "\"Vorland.Game.Fod\""); }, true},
+        {"wrongKind", [](std::string s) { return ReplaceFirst(s, "\"price\": 5", "\"price\": \"lots\""); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,14 +200,19 @@ TEST(GameInputScript, ParsesStepsAndReportsBadOnesByPosition) {
         {R"([{"at": 1, "tap": [1, 2], "key": "W"}])", "exactly one"},
         {R"([{"at": 1, "joystick": [2, 0]}])", "[-1, 1]"},
         {R"([{"at": 1, "pointer": {"id": 1, "phase": "sideways", "pos": [0, 0]}}])", "\"phase\""},
-        {"[", "malformed JSON"},
+        {"[", "script.json: malformed JSON at line 1, column 2: "},
+        {"[{\"at\": 1e999}]", "script.json: malformed JSON at line 1, column 9: the number 1e999 is too large"},
+        {R"([{"at": 1, "tap": [1e300, 0]}])", "script.json: /0: \"tap\" numbers must lie in [-1000000, 1000000]"},
+        {R"([{"at": 1, "pointer": {"id": 4294967296, "phase": "down", "pos": [0, 0]}}])", "script.json: /0: a pointer \"id\" is a number from 0 to 1000"},
+        {R"([{"at": 1, "click": "\u00e9"}, {"at": 2, "tap": "\u00e9"}])", "script.json: /1: \"tap\" must be an array"},
     };
     for (auto& b : bad) {
         try {
             ParseInputScript(b.json, "script.json");
             ADD_FAILURE() << b.json;
-        } catch (const std::runtime_error& e) {
+        } catch (const DataException& e) {
             EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("[json.exception"), std::string::npos) << e.what();
         }
     }
 }

@@ -48,8 +48,8 @@ void RunnerDemoPlayerController::OnFrame() {
 
 VORLAND_REGISTER_TYPE(Engine::RegisterType<RunnerDemoPlayerController>("Vorland.Common.Input.Demo.Drag.RunnerDemoPlayerController")
                           .Field("singlePointerDragHandlerView", &RunnerDemoPlayerController::singlePointerDragHandlerView)
-                          .Field("inputSensitivity", &RunnerDemoPlayerController::inputSensitivity)
-                          .Field("lerpSpeed", &RunnerDemoPlayerController::lerpSpeed)
-                          .Field("platformLimits", &RunnerDemoPlayerController::platformLimits));
+                          .Field("inputSensitivity", &RunnerDemoPlayerController::inputSensitivity, Engine::Between(0, 1e4))
+                          .Field("lerpSpeed", &RunnerDemoPlayerController::lerpSpeed, Engine::Between(0, 1e4))
+                          .Field("platformLimits", &RunnerDemoPlayerController::platformLimits, Engine::Between(-1e5, 1e5)));
 
 }  // namespace Vorland::Common::Input::Demo::Drag

@@ -1,0 +1,104 @@
+// Limits of designer data: JSON errors with their place in our own words, nesting bounds that hold
+// before the stack runs out (also under the sanitizers), and messages that stay valid UTF-8.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/DataCheck.hpp"
+#include "engine/assets/JsonText.hpp"
+#include "engine/core/Exceptions.hpp"
+
+using namespace Vorland::Engine;
+namespace fs = std::filesystem;
+
+namespace {
+std::string ParseError(const std::string& text) {
+    try {
+        ParseJsonText(text, "f.json");
+    } catch (const DataException& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+}  // namespace
+
+TEST(JsonText, ErrorsNameTheFileLineAndColumnWithoutLibraryPrefixes) {
+    struct Case {
+        std::string text;
+        std::string starts;
+        std::string says;
+    } cases[] = {
+        {"{\"a\": 1e999}", "f.json: malformed JSON at line 1, column 7: ", "the number 1e999 is too large"},
+        {"{\n  \"a\": [1, 2,]\n}", "f.json: malformed JSON at line 2, column 14: ", "unexpected ']'"},
+        {"", "f.json: malformed JSON at line 1, column 1: ", "unexpected end of input"},
+        {"{\"a\": \"\xff\"}", "f.json: malformed JSON at line 1, column ", "\\xFF"},
+        {Nested(20000, "[", "", "]"), "f.json: malformed JSON at line 1, column 1001: ", "nest deeper than 1000 levels"},
+        {Nested(1001, "{\"a\":", "1", "}"), "f.json: malformed JSON at line 1, column 5001: ", "nest deeper than 1000 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const std::string m = ParseError(c.text);
+        EXPECT_EQ(m.rfind(c.starts, 0), 0u) << m;
+        EXPECT_NE(m.find(c.says), std::string::npos) << m;
+        EXPECT_EQ(m.find("[json.exception"), std::string::npos) << m;
+        EXPECT_EQ(EscapeInvalidUtf8(m), m) << "the message is valid UTF-8";
+    }
+    EXPECT_EQ(ParseJsonText(Nested(1000, "[", "", "]"), "f.json").size(), 1u) << "the bound itself is allowed";
+    EXPECT_EQ(ParseJsonText("\"\\\"[[[\"", "f.json"), "\"[[[") << "brackets in strings do not count";
+}
+
+TEST(JsonText, InvalidUtf8IsEscapedAndValidTextKept) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\xb0", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\xb0"},
+        {"a\xff" "b", "a\\xFFb"},
+        {"\xc3", "\\xC3"},                           // cut short
+        {"\xc0\xaf", "\\xC0\\xAF"},                  // overlong
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},         // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeInvalidUtf8(c.in), c.out);
+    EXPECT_STREQ(DataException("Scenes/\xfe.json: bad").what(), "Scenes/\\xFE.json: bad");
+}
+
+TEST(DataLimits, DeepObjectsAndLongTemplateChainsAreRefusedWithAClearError) {
+    const fs::path root = fs::temp_directory_path() / ("vorland-test-deep-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Templates");
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(root / file, std::ios::trunc) << text; };
+    auto error = [&](const std::string& path) -> std::string {
+        AssetDatabase db;
+        db.SetRoot(root);
+        try {
+            CheckDesignerFile(db, path);
+        } catch (const DataException& e) {
+            return e.what();
+        }
+        return "(no error)";
+    };
+    // Children inside children: 65 objects deep is refused, 64 builds.
+    auto scene = [](int depth) { return R"({"type": "Scene", "objects": [)" + Nested(depth - 1, R"({"children": [)", "{}", "]}") + "]}"; };
+    write("Deep.json", scene(65));
+    write("Fine.json", scene(64));
+    write("Huge.json", scene(20000));
+    EXPECT_NE(error("Deep").find("objects nest deeper than 64 levels"), std::string::npos) << error("Deep");
+    EXPECT_EQ(error("Fine"), "(no error)");
+    EXPECT_NE(error("Huge").find("nest deeper than 1000 levels"), std::string::npos) << error("Huge");
+    // Templates copying the next one, 40 files long.
+    for (int i = 0; i < 40; ++i)
+        write("Templates/T" + std::to_string(i) + ".json",
+              R"({"type": "ObjectTemplate", "root": {"children": [)" + (i + 1 < 40 ? R"({"template": "Templates/T)" + std::to_string(i + 1) + "\"}" : "") + "]}}");
+    write("Chain.json", R"({"type": "Scene", "objects": [{"template": "Templates/T0"}]})");
+    EXPECT_NE(error("Chain").find("deep"), std::string::npos) << error("Chain");
+    fs::remove_all(root);
+}
