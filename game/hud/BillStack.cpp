@@ -11,10 +11,10 @@ namespace Vorland::Game {
 using namespace Vorland::Engine;
 
 VORLAND_REGISTER_TYPE(RegisterType<BillStack>("Vorland.Game.BillStack")
-                          .Field("columns", &BillStack::columns)
-                          .Field("columnSpacing", &BillStack::columnSpacing)
-                          .Field("layerHeight", &BillStack::layerHeight)
-                          .Field("groundHeight", &BillStack::groundHeight));
+                          .Field("columns", &BillStack::columns, Between(1, 100))
+                          .Field("columnSpacing", &BillStack::columnSpacing, Between(0, 100))
+                          .Field("layerHeight", &BillStack::layerHeight, Between(0, 100))
+                          .Field("groundHeight", &BillStack::groundHeight, Between(-1e5, 1e5)));
 
 std::vector<Ref<BillStack>>& BillStack::Live() {
     static std::vector<Ref<BillStack>> live;

@@ -24,7 +24,7 @@ using namespace Vorland::Engine;
 namespace LM = Vorland::Tessel::Common::LevelManagement;
 using Vorland::Tessel::Common::LevelStartEvent;
 
-VORLAND_REGISTER_TYPE(RegisterType<Hud>("Vorland.Game.Hud").Field("sortingOrder", &Hud::sortingOrder));
+VORLAND_REGISTER_TYPE(RegisterType<Hud>("Vorland.Game.Hud").Field("sortingOrder", &Hud::sortingOrder, Between(-32768, 32767)));
 
 int32_t HudContext::Carried() const { return player ? static_cast<int32_t>(player->collectedFood()) : 0; }
 int32_t HudContext::Capacity() const { return player ? static_cast<int32_t>(player->playerCapacityMaxAmount) : 0; }

@@ -12,8 +12,8 @@ using namespace Vorland::Engine;
 
 VORLAND_REGISTER_TYPE(RegisterType<PromptHeadroom>("Vorland.Game.PromptHeadroom")
                           .Field("head", &PromptHeadroom::head)
-                          .Field("headHeight", &PromptHeadroom::headHeight)
-                          .Field("clearance", &PromptHeadroom::clearance));
+                          .Field("headHeight", &PromptHeadroom::headHeight, Between(0, 1000))
+                          .Field("clearance", &PromptHeadroom::clearance, Between(-1000, 1000)));
 
 void PromptHeadroom::Place() {
     if (!head) return;
