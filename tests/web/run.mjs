@@ -242,12 +242,14 @@ const tests = {
 const wanted = process.argv.slice(2);
 const server = await h.serve();
 let failed = 0;
+let passed = 0;
 for (const [name, test] of Object.entries(tests)) {
   if (wanted.length && !wanted.some((w) => name.includes(w))) continue;
   const profile = h.profileDir();
   const start = Date.now();
   try {
     await test({ url: server.url, profile });
+    ++passed;
     console.log(`ok    ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
   } catch (e) {
     ++failed;
@@ -257,5 +259,5 @@ for (const [name, test] of Object.entries(tests)) {
   }
 }
 server.stop();
-console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
-process.exit(failed ? 1 : 0);
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed || !passed ? 1 : 0);
