@@ -52,3 +52,16 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VorlandConfigVersion.cmak
                                  VERSION ${VORLAND_PACKAGE_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VorlandConfig.cmake ${PROJECT_BINARY_DIR}/VorlandConfigVersion.cmake
         DESTINATION ${VORLAND_CMAKE_DIR})
+
+# A sanitized package needs its runtime at the user's link too.
+if(VORLAND_SANITIZE)
+  target_link_options(vorland_engine INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
+endif()
+
+# The package as a user meets it: the example game built against the installed package and won.
+if(VORLAND_BUILD_TESTS)
+  add_test(NAME package.coin_dash
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/coin_dash.sh ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR}/examples/coin_dash ${CMAKE_BUILD_TYPE})
+  set_tests_properties(package.coin_dash PROPERTIES TIMEOUT 600)
+endif()
