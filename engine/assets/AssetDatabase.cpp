@@ -44,6 +44,8 @@ bool UnderResources(const std::string& assetPath, const std::vector<std::string>
     return false;
 }
 
+const std::string kNoRootText = "no assets folder is set (the program that owns the assets names their folder with AssetDatabase::SetRoot)";
+
 std::string StripJsonPrefix(std::string m) {
     if (m.rfind("[json.exception.", 0) == 0)
         if (auto e = m.find("] "); e != std::string::npos) m = m.substr(e + 2);
@@ -51,12 +53,8 @@ std::string StripJsonPrefix(std::string m) {
 }
 }  // namespace
 
-AssetDatabase::AssetDatabase() {
-#ifdef VORLAND_ASSETS_DIR
-    std::error_code ec;
-    if (fs::is_directory(VORLAND_ASSETS_DIR, ec)) SetRoot(VORLAND_ASSETS_DIR);
-#endif
-}
+// No folder by default: the program that owns the assets names them with SetRoot.
+AssetDatabase::AssetDatabase() = default;
 
 AssetDatabase::~AssetDatabase() = default;
 
@@ -123,7 +121,8 @@ bool AssetDatabase::IsLoading(const std::string& assetPath) const {
 }
 
 nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const {
-    if (root_.empty()) throw DataException(relativeFile + ": no assets folder is set");
+    if (root_.empty())
+        throw DataException(relativeFile + ": " + kNoRootText);
     fs::path f = FileFor(relativeFile);
     CheckInside(f, relativeFile);
     std::ifstream in(f, std::ios::binary);
@@ -172,6 +171,7 @@ Asset* AssetDatabase::LoadAsset(const std::string& assetPath) {
     std::string why;
     if (!IsSafePath(assetPath, &why)) throw DataException("AssetDatabase: the asset path \"" + assetPath + "\" " + why);
     if (auto it = assets_.find(assetPath); it != assets_.end()) return it->second.get();
+    if (root_.empty()) throw DataException(assetPath + ": " + kNoRootText);
     if (!FileExists(assetPath)) return nullptr;
     if (IsLoading(assetPath)) throw DataException(assetPath + ".json: the asset refers back to itself (circular reference)");
     LoadScope scope(*this);
@@ -232,7 +232,7 @@ std::unique_ptr<Asset> AssetDatabase::ReadAsset(const std::string& file) {
     const TypeInfo* info = TypeRegistry::Instance().Find(type);
     {
         auto s = ctx.Enter("type");
-        if (!info) ctx.Fail("unknown type \"" + type + "\"");
+        if (!info) ctx.Fail("unknown type \"" + type + "\"" + ctx.UnknownTypeHint(type, TypeKind::Asset));
         if (info->kind != TypeKind::Asset) ctx.Fail("\"" + type + "\" is not an asset type (a file holds one asset, a scene or an object template)");
         if (!info->create || !info->cast) ctx.Fail("\"" + type + "\" cannot be created from data (it is abstract or has no default constructor)");
     }
@@ -276,6 +276,8 @@ std::vector<Asset*> AssetDatabase::LoadAllAssets(const std::string& resourcesPat
     std::vector<Asset*> out;
     for (auto& [path, asset] : assets_)
         if (UnderResources(path, rp)) out.push_back(asset.get());
+    // Found nothing without a folder to search: that is the program's omission, not the data's.
+    if (out.empty() && root_.empty()) throw DataException("Resources/" + resourcesPath + ": " + kNoRootText);
     return out;
 }
 

@@ -1,5 +1,9 @@
 // TypeRegistry: the process-wide table of designer-nameable types, filled by static initialisers.
 #include "engine/assets/TypeRegistry.hpp"
+#include <vector>
+#include <utility>
+#include <string_view>
+#include <cctype>
 #include <algorithm>
 #include "engine/core/Exceptions.hpp"
 
@@ -42,6 +46,47 @@ std::vector<std::string> TypeRegistry::Names() const {
     out.reserve(types_.size());
     for (auto& t : types_) out.push_back(t->name);
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace {
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+std::string_view LastPart(std::string_view s) {
+    auto dot = s.rfind('.');
+    return dot == std::string_view::npos ? s : s.substr(dot + 1);
+}
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+}  // namespace
+
+std::vector<std::string> TypeRegistry::NearestNames(const std::string& name, std::optional<TypeKind> kind, size_t count) const {
+    const std::string whole = Lower(name), last = Lower(LastPart(name));
+    std::vector<std::pair<size_t, std::string>> ranked;
+    for (auto& t : types_) {
+        if (kind && t->kind != *kind) continue;
+        size_t d = std::min(EditDistance(whole, Lower(t->name)), EditDistance(last, Lower(LastPart(t->name))));
+        // A slip changes a few letters; further off, a suggestion would only mislead.
+        if (d <= std::max<size_t>(2, last.size() / 3)) ranked.emplace_back(d, t->name);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::string> out;
+    for (size_t i = 0; i < ranked.size() && i < count; ++i) out.push_back(ranked[i].second);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -57,6 +58,10 @@ public:
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index t) const;
     std::vector<std::string> Names() const;
+    // Up to `count` registered names closest to `name` (edit distance over the whole name or its
+    // last dotted part, letter case ignored), nearest first; only types of `kind` when given, and
+    // only names near enough to be a likely slip.
+    std::vector<std::string> NearestNames(const std::string& name, std::optional<TypeKind> kind = std::nullopt, size_t count = 3) const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;

@@ -86,7 +86,7 @@ void GameSession::Prepare(Runtime& runtime) {
             store.DeleteKey(key);
     }
     auto& db = runtime.Service<AssetDatabase>();
-    if (!options_.assetsDir.empty()) db.SetRoot(options_.assetsDir);
+    db.SetRoot(options_.assetsDir.empty() ? std::filesystem::path(VORLAND_ASSETS_DIR) : std::filesystem::path(options_.assetsDir));
     if (db.BuildScenes().empty()) throw DataException(db.root().string() + "/BuildScenes.json: the build's scene list is missing or empty");
     if (options_.seed) Random::InitState(*options_.seed);
     if (!options_.inputScript.empty()) {
