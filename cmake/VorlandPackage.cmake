@@ -65,3 +65,11 @@ if(VORLAND_BUILD_TESTS)
                    ${PROJECT_SOURCE_DIR}/examples/coin_dash ${CMAKE_BUILD_TYPE})
   set_tests_properties(package.coin_dash PROPERTIES TIMEOUT 600)
 endif()
+
+# The type list designers' editors check level files with: every file of the game's assets must pass it.
+if(VORLAND_BUILD_TESTS AND TARGET vorland)
+  add_test(NAME types.schema_accepts_the_game_assets
+           COMMAND sh -c "\"$1\" --list-types > \"$2\" && python3 \"$3\" \"$2\" \"$4\"" sh
+                   $<TARGET_FILE:vorland> ${PROJECT_BINARY_DIR}/types.schema.json
+                   ${PROJECT_SOURCE_DIR}/tests/package/check_types_schema.py ${PROJECT_SOURCE_DIR}/assets)
+endif()

@@ -6,6 +6,7 @@
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
+#include "engine/assets/TypeRegistry.hpp"
 #include "game/app/GameSession.hpp"
 #ifdef VORLAND_HAS_RENDER
 #include "engine/render/Renderer.hpp"
@@ -135,7 +136,13 @@ int main(int argc, char** argv) {
     app.add_option("--at", o.screenshotAt, "Simulated second at which --screenshot is taken")->check(CLI::NonNegativeNumber);
     app.add_flag("--quiet", o.quiet, "No log lines on standard error");
     app.add_option("--scene", o.firstScene, "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo)");
+    bool listTypes = false;
+    app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
     CLI11_PARSE(app, argc, argv);
+    if (listTypes) {
+        std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
+        return 0;
+    }
     o.seed = seed;
     int w = 0, h = 0;
     char tail = 0;

@@ -75,6 +75,31 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+nlohmann::json FieldSchemas::RecordRef(std::type_index t) {
+    if (const TypeInfo* info = TypeRegistry::Instance().Find(t)) return {{"$ref", "#/$defs/" + info->name}};
+    return nlohmann::json::object();  // a type the registry does not know: any value
+}
+
+nlohmann::json TypeRegistry::JsonSchema() const {
+    nlohmann::json defs = nlohmann::json::object();
+    for (const std::string& name : Names()) {
+        const TypeInfo& t = *byName_.at(name);
+        nlohmann::json props = nlohmann::json::object();
+        const char* kind = t.kind == TypeKind::Component ? "component" : t.kind == TypeKind::Asset ? "asset" : "record";
+        if (t.kind != TypeKind::Record) props["type"] = {{"const", t.name}};
+        // A component's own "enabled" is read by the object builder unless it declares the field itself.
+        if (t.kind == TypeKind::Component) props["enabled"] = {{"type", "boolean"}};
+        for (const FieldInfo& f : t.fields) props[f.name] = f.schema ? f.schema() : nlohmann::json::object();
+        nlohmann::json def = {{"type", "object"}, {"x-kind", kind}, {"properties", props}, {"additionalProperties", false}};
+        if (t.kind != TypeKind::Record) def["required"] = {"type"};
+        defs[t.name] = std::move(def);
+    }
+    return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+            {"title", "Designer data types"},
+            {"description", "Every type registered with the type registry, by the name data gives in \"type\"."},
+            {"$defs", std::move(defs)}};
+}
+
 std::vector<std::string> TypeRegistry::NearestNames(const std::string& name, std::optional<TypeKind> kind, size_t count) const {
     const std::string whole = Lower(name), last = Lower(LastPart(name));
     std::vector<std::pair<size_t, std::string>> ranked;

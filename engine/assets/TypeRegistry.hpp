@@ -32,6 +32,8 @@ struct FieldInfo {
     std::string name;
     // Reads the JSON value into the field of `object` (a pointer to the registered type).
     std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
+    // The JSON Schema of the accepted values; null for a field read by a custom function.
+    nlohmann::json (*schema)() = nullptr;
 };
 
 struct TypeInfo {
@@ -61,6 +63,9 @@ public:
     // Up to `count` registered names closest to `name` (edit distance over the whole name or its
     // last dotted part, letter case ignored), nearest first; only types of `kind` when given, and
     // only names near enough to be a likely slip.
+    // Every registered type with its fields, as one JSON Schema document: each type under
+    // "$defs" by its data name, with "x-kind" (component, asset or record).
+    nlohmann::json JsonSchema() const;
     std::vector<std::string> NearestNames(const std::string& name, std::optional<TypeKind> kind = std::nullopt, size_t count = 3) const;
 
 private:
@@ -71,6 +76,8 @@ private:
 
 template <class M>
 struct FieldReader;  // specialised in FieldReaders.hpp
+template <class M>
+struct FieldSchema;  // specialised in FieldSchema.hpp
 
 template <class T>
 class TypeBuilder {
@@ -90,6 +97,7 @@ public:
         info_.fields.push_back({name, [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
                                     FieldReader<M>::Read(static_cast<T*>(o)->*member, j, ctx);
                                 }});
+        info_.fields.back().schema = &FieldSchema<M>::Get;
         return *this;
     }
     // Adds a field read by a custom function (for setters or derived values).
@@ -126,3 +134,4 @@ TypeBuilder<T> RegisterRecord(std::string name) {
 
 // The readers are needed wherever a type registers its fields.
 #include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/FieldSchema.hpp"
