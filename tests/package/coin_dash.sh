@@ -20,3 +20,10 @@ rm -rf "$data"
 "$out/coin_dash" --headless --autoplay --levels 1 --data-dir "$data" | tee "$out/second.txt"
 grep -q "(total 10)" "$out/first.txt"
 grep -q "(total 20)" "$out/second.txt" || { echo "the stored total did not carry over to the second run" >&2; exit 1; }
+
+# The renderer from the package: a frame drawn offscreen to a PNG.
+if grep -q "Vorland_HAS_RENDER ON" "$prefix/lib/cmake/Vorland/VorlandConfig.cmake"; then
+  rm -f "$out/shot.png"
+  "$out/coin_dash" --headless --autoplay --levels 1 --screenshot "$out/shot.png" --at 1
+  test -s "$out/shot.png" || { echo "no screenshot was written" >&2; exit 1; }
+fi

@@ -1,6 +1,7 @@
 // Coin Dash's program: chooses the store and the assets folder, boots the framework and plays the
 // levels headless until the asked number is won.
 //   coin_dash [--assets DIR] [--data-dir DIR] [--autoplay] [--levels N] [--seconds S]
+//             [--screenshot FILE --at S]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +19,9 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
+#ifdef VORLAND_HAS_RENDER
+#include "engine/render/Renderer.hpp"
+#endif
 
 using namespace Vorland::Engine;
 namespace EB = Vorland::Tessel::Common::EventBus;
@@ -40,7 +44,8 @@ void OnLevelCompleted(Object*, const LM::Events::LevelCompletedEvent& e) {
 int Run(int argc, char** argv) {
     std::filesystem::path assets = COIN_DASH_ASSETS, dataDir;
     int levels = 2;
-    double seconds = 120;
+    double seconds = 120, shotAt = 0;
+    std::string shot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -52,6 +57,8 @@ int Run(int argc, char** argv) {
         else if (a == "--autoplay") CoinDash::DashPlayer::autopilot = true;
         else if (a == "--levels") levels = std::stoi(value());
         else if (a == "--seconds") seconds = std::stod(value());
+        else if (a == "--screenshot") shot = value();
+        else if (a == "--at") shotAt = std::stod(value());
         else if (a == "--headless") {}  // the only mode of this example
         else throw std::runtime_error("unknown option " + a);
     }
@@ -71,7 +78,20 @@ int Run(int argc, char** argv) {
     host.Boot();  // the framework's bootstrap: loads Resources/ModuleRegistry and runs its modules
     EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({&OnLevelCompleted});
     host.runtime().Service<SceneManager>().LoadScene(host.runtime().Service<AssetDatabase>().BuildScenes().front());
-    bool won = host.StepUntil([&] { return levelsWon >= levels || errors->count > 0; }, seconds);
+    bool shotTaken = shot.empty();
+    bool won = host.StepUntil(
+        [&] {
+            if (!shotTaken && host.runtime().time().realtime + 1e-9 >= shotAt) {
+                shotTaken = true;
+#ifdef VORLAND_HAS_RENDER
+                host.runtime().Service<Renderer>().RenderToPng(shot);
+#else
+                Log::Error("this package has no renderer: --screenshot cannot draw");
+#endif
+            }
+            return levelsWon >= levels || errors->count > 0;
+        },
+        seconds);
     EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({&OnLevelCompleted});
     Log::RemoveSink(errors);
     if (errors->count > 0) return 1;
