@@ -77,9 +77,9 @@ void CoinCounter::OnCoinCollected(Object*, const CoinCollectedEvent& e) {
     ++taken_;
     TotalCoins().SetValue(TotalCoins().Value() + e.Value());
     if (taken_ < coinsToWin) return;
-    // The win: the progression manager records it (and publishes LevelCompletedEvent), the banner shows.
+    // The win: the progression manager records it (and publishes LevelCompletedEvent), the menu shows.
     LM::LevelServiceLocator::Instance().ActiveProgressionManager().HandleLevelComplete(true, taken_);
-    if (Transform* banner = sceneObject().transform().Find("WinBanner")) banner->sceneObject().SetActive(true);
+    WinMenu::Open();
     winTimer_ = 0;
 }
 
@@ -96,6 +96,7 @@ void CoinCounter::OnFrame() {
 
 VORLAND_REGISTER_TYPE(RegisterType<DashPlayer>("CoinDash.DashPlayer").Field("speed", &DashPlayer::speed));
 VORLAND_REGISTER_TYPE(RegisterType<Coin>("CoinDash.Coin").Field("value", &Coin::value));
+VORLAND_REGISTER_TYPE(RegisterType<WinMenu>("CoinDash.WinMenu"));
 VORLAND_REGISTER_TYPE(RegisterType<CoinCounter>("CoinDash.CoinCounter")
                           .Field("coinsToWin", &CoinCounter::coinsToWin)
                           .Field("nextLevelDelay", &CoinCounter::nextLevelDelay));

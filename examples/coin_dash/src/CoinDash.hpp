@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "engine/core/Component.hpp"
 #include "engine/math/Vector3.hpp"
+#include "framework/flow/Menu.hpp"
 #include "framework/modules/ObjectSummary.hpp"
 #include "framework/modules/TypeName.hpp"
 #include "framework/prefs/PlayerPrefsEntries.hpp"
@@ -45,8 +46,12 @@ public:
     void OnTriggerEnter(Vorland::Engine::Collider& other) override;
 };
 
+// The win menu: the level's MenuManager hides it at creation and shows it when the level is won.
+class WinMenu final : public Vorland::Tessel::Common::MenuManagement::Menu<WinMenu> {};
+VORLAND_TYPE_NAME(WinMenu)
+
 // Counts the level's coins; when `coinsToWin` are taken it adds them to the stored total, declares
-// the level a success and, after `nextLevelDelay` seconds with the win text showing, loads the next.
+// the level a success, opens the win menu and, `nextLevelDelay` seconds later, loads the next level.
 class CoinCounter final : public Vorland::Engine::Behaviour {
 public:
     int32_t coinsToWin = 10;

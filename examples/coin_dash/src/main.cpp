@@ -38,7 +38,8 @@ int levelsWon = 0;
 void OnLevelCompleted(Object*, const LM::Events::LevelCompletedEvent& e) {
     if (!e.IsSuccess()) return;
     ++levelsWon;
-    std::printf("level %d won with %d coins (total %d)\n", e.LevelIndex() + 1, e.Score(), CoinDash::CoinCounter::TotalCoins().Value());
+    std::printf("level %d won with %d coins at %.1f s (total %d)\n", e.LevelIndex() + 1, e.Score(), Runtime::Current().time().realtime,
+                CoinDash::CoinCounter::TotalCoins().Value());
 }
 
 int Run(int argc, char** argv) {
