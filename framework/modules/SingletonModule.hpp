@@ -21,7 +21,7 @@ public:
     static T& Instance() {
         if (T* instance = _instance.get()) [[likely]]
             return *instance;
-        throw Core::TesselCommonException(ModuleRegistry::MissingInstanceMessage(NoInstanceExceptionMessage(), FormattedTypeName(), &IsInstance));
+        ThrowNoInstance();
     }
 
     // The texts of T, each computed once, on first use.
@@ -64,6 +64,10 @@ protected:
 
 private:
     static bool IsInstance(const Module* m) { return dynamic_cast<const T*>(m) != nullptr; }
+    // Out of line, so that Instance() stays a load and a test where it is inlined.
+    [[noreturn, gnu::noinline, gnu::cold]] static void ThrowNoInstance() {
+        throw Core::TesselCommonException(ModuleRegistry::MissingInstanceMessage(NoInstanceExceptionMessage(), FormattedTypeName(), &IsInstance));
+    }
 
     static inline Engine::Ref<T> _instance;
 };
