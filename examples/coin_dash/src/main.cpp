@@ -1,6 +1,7 @@
 // Coin Dash's program: chooses the store and the assets folder, boots the framework and plays the
-// levels headless until the asked number is won.
-//   coin_dash [--assets DIR] [--data-dir DIR] [--autoplay] [--levels N] [--seconds S]
+// levels until the asked number is won: in a window (arrow keys or WASD) when the package has the
+// renderer, else or with --headless on a virtual clock.
+//   coin_dash [--headless] [--assets DIR] [--data-dir DIR] [--autoplay] [--levels N] [--seconds S]
 //             [--screenshot FILE --at S]
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,10 @@
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
 #ifdef VORLAND_HAS_RENDER
+#include <chrono>
+#include <thread>
 #include "engine/render/Renderer.hpp"
+#include "engine/window/WindowHost.hpp"
 #endif
 
 using namespace Vorland::Engine;
@@ -47,6 +51,7 @@ int Run(int argc, char** argv) {
     int levels = 2;
     double seconds = 120, shotAt = 0;
     std::string shot;
+    bool headless = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -60,9 +65,12 @@ int Run(int argc, char** argv) {
         else if (a == "--seconds") seconds = std::stod(value());
         else if (a == "--screenshot") shot = value();
         else if (a == "--at") shotAt = std::stod(value());
-        else if (a == "--headless") {}  // the only mode of this example
+        else if (a == "--headless") headless = true;
         else throw std::runtime_error("unknown option " + a);
     }
+#ifndef VORLAND_HAS_RENDER
+    headless = true;  // a package without the renderer has no window to open
+#endif
     auto errors = std::make_shared<ErrorCounter>();
     Log::AddSink(errors);
 
@@ -74,30 +82,56 @@ int Run(int argc, char** argv) {
         PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dataDir)));
     }
 
-    HeadlessHost host;
-    host.runtime().Service<AssetDatabase>().SetRoot(assets);
-    host.Boot();  // the framework's bootstrap: loads Resources/ModuleRegistry and runs its modules
-    EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({&OnLevelCompleted});
-    host.runtime().Service<SceneManager>().LoadScene(host.runtime().Service<AssetDatabase>().BuildScenes().front());
-    bool shotTaken = shot.empty();
-    bool won = host.StepUntil(
-        [&] {
-            if (!shotTaken && host.runtime().time().realtime + 1e-9 >= shotAt) {
-                shotTaken = true;
+    bool won = false;
 #ifdef VORLAND_HAS_RENDER
-                host.runtime().Service<Renderer>().RenderToPng(shot);
-#else
-                Log::Error("this package has no renderer: --screenshot cannot draw");
+    if (!headless) {
+        // A window: real time, the keyboard steers; closing the window ends the run.
+        WindowHost host;
+        host.runtime().Service<AssetDatabase>().SetRoot(assets);
+        host.Boot();
+        EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({&OnLevelCompleted});
+        host.runtime().Service<SceneManager>().LoadScene(host.runtime().Service<AssetDatabase>().BuildScenes().front());
+        auto last = std::chrono::steady_clock::now();
+        while (levelsWon < levels && errors->count == 0 && !host.runtime().quitRequested) {
+            auto now = std::chrono::steady_clock::now();
+            host.StepFrame(std::chrono::duration<float>(now - last).count());
+            last = now;
+            // Paced to the frame rate rather than spinning.
+            auto spent = std::chrono::steady_clock::now() - now;
+            auto interval = std::chrono::duration<double>(host.FrameInterval());
+            if (spent < interval) std::this_thread::sleep_for(interval - spent);
+        }
+        won = levelsWon >= levels;
+        seconds = host.runtime().time().realtime;
+        EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({&OnLevelCompleted});  // while the bus's module lives
+    }
 #endif
-            }
-            return levelsWon >= levels || errors->count > 0;
-        },
-        seconds);
-    EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({&OnLevelCompleted});
+    if (headless) {
+        HeadlessHost host;
+        host.runtime().Service<AssetDatabase>().SetRoot(assets);
+        host.Boot();  // the framework's bootstrap: loads Resources/ModuleRegistry and runs its modules
+        EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({&OnLevelCompleted});
+        host.runtime().Service<SceneManager>().LoadScene(host.runtime().Service<AssetDatabase>().BuildScenes().front());
+        bool shotTaken = shot.empty();
+        won = host.StepUntil(
+            [&] {
+                if (!shotTaken && host.runtime().time().realtime + 1e-9 >= shotAt) {
+                    shotTaken = true;
+#ifdef VORLAND_HAS_RENDER
+                    host.runtime().Service<Renderer>().RenderToPng(shot);
+#else
+                    Log::Error("this package has no renderer: --screenshot cannot draw");
+#endif
+                }
+                return levelsWon >= levels || errors->count > 0;
+            },
+            seconds);
+        EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({&OnLevelCompleted});
+    }
     Log::RemoveSink(errors);
     if (errors->count > 0) return 1;
     if (!won) {
-        std::fprintf(stderr, "coin_dash: %d of %d levels won in %.0f simulated seconds\n", levelsWon, levels, seconds);
+        std::fprintf(stderr, "coin_dash: %d of %d levels won in %.0f seconds\n", levelsWon, levels, seconds);
         return 1;
     }
     return 0;
