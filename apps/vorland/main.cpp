@@ -11,6 +11,7 @@
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/DataCheck.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/assets/TypeRegistry.hpp"
 #include "game/app/GameSession.hpp"
 #ifdef __EMSCRIPTEN__
 #include "apps/vorland/WebRun.hpp"
@@ -224,8 +225,14 @@ int main(int argc, char** argv) {
     bool checkData = false;
     app.add_flag("--check-data", checkData,
                  "Validate all designer data (of --assets DIR, or the built-in folder), print every error, exit 0 if none or 1; plays nothing");
+    bool listTypes = false;
+    app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
     CLI11_PARSE(app, argc, argv);
     if (checkData) return CheckData(o.assetsDir);
+    if (listTypes) {
+        std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
+        return 0;
+    }
     o.seed = seed;
     int w = 0, h = 0;
     char tail = 0;

@@ -8,6 +8,7 @@
 #endif
 #include <exception>
 #include <string>
+#include "engine/app/LayerLinks.hpp"
 #include "engine/app/Log.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
@@ -342,6 +343,9 @@ void Runtime::RegisterStartupHook(std::function<void()> hook) { StartupHooks().p
 
 void Runtime::RunStartupHooks() {
     if (startupRan_) return;
+    // Types, modules and these hooks register from static initialisers: a layer linked plainly
+    // loses them silently, so its absence is named here rather than as a missing type later.
+    LayerLinks::RequireExpectedLayers();
     startupRan_ = true;
     for (auto& h : StartupHooks()) h();
 }

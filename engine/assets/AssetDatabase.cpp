@@ -46,14 +46,11 @@ bool UnderResources(const std::string& assetPath, const std::vector<std::string>
     return false;
 }
 
+const std::string kNoRootText = "no assets folder is set (the program that owns the assets names their folder with AssetDatabase::SetRoot)";
 }  // namespace
 
-AssetDatabase::AssetDatabase() {
-#ifdef VORLAND_ASSETS_DIR
-    std::error_code ec;
-    if (fs::is_directory(VORLAND_ASSETS_DIR, ec)) SetRoot(VORLAND_ASSETS_DIR);
-#endif
-}
+// No folder by default: the program that owns the assets names them with SetRoot.
+AssetDatabase::AssetDatabase() = default;
 
 AssetDatabase::~AssetDatabase() = default;
 
@@ -131,7 +128,7 @@ nlohmann::json ParseJsonFile(const fs::path& f, const std::string& relativeFile)
 }  // namespace
 
 nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const {
-    if (root_.empty()) throw DataException(relativeFile + ": no assets folder is set");
+    if (root_.empty()) throw DataException(relativeFile + ": " + kNoRootText);
     fs::path f = FileFor(relativeFile);
     CheckInside(f, relativeFile);
     // Parsed files are kept for the process while they stay unchanged (same size and time of last
@@ -187,6 +184,7 @@ Asset* AssetDatabase::LoadAsset(const std::string& assetPath) {
     std::string why;
     if (!IsSafePath(assetPath, &why)) throw DataException("AssetDatabase: the asset path \"" + assetPath + "\" " + why);
     if (auto it = assets_.find(assetPath); it != assets_.end()) return it->second.get();
+    if (root_.empty()) throw DataException(assetPath + ": " + kNoRootText);
     if (!FileExists(assetPath)) return nullptr;
     if (IsLoading(assetPath)) throw DataException(assetPath + ".json: the asset refers back to itself (circular reference)");
     if (loading_.size() >= kMaxAssetNesting)
@@ -250,7 +248,7 @@ std::unique_ptr<Asset> AssetDatabase::ReadAsset(const std::string& file) {
     const TypeInfo* info = TypeRegistry::Instance().Find(type);
     {
         auto s = ctx.Enter("type");
-        if (!info) ctx.Fail("unknown type \"" + type + "\"");
+        if (!info) ctx.Fail("unknown type \"" + type + "\"" + ctx.UnknownTypeHint(type, TypeKind::Asset));
         if (info->kind != TypeKind::Asset) ctx.Fail("\"" + type + "\" is not an asset type (a file holds one asset, a scene or an object template)");
         if (!info->create || !info->cast) ctx.Fail("\"" + type + "\" cannot be created from data (it is abstract or has no default constructor)");
     }
@@ -294,6 +292,8 @@ std::vector<Asset*> AssetDatabase::LoadAllAssets(const std::string& resourcesPat
     std::vector<Asset*> out;
     for (auto& [path, asset] : assets_)
         if (UnderResources(path, rp)) out.push_back(asset.get());
+    // Found nothing without a folder to search: that is the program's omission, not the data's.
+    if (out.empty() && root_.empty()) throw DataException("Resources/" + resourcesPath + ": " + kNoRootText);
     return out;
 }
 

@@ -36,7 +36,7 @@ public:
     AssetDatabase(const AssetDatabase&) = delete;
     AssetDatabase& operator=(const AssetDatabase&) = delete;
 
-    // The assets folder; the default is the game's assets/ folder of this checkout. Assets already
+    // The assets folder, named by the program that owns the assets (there is no default). Assets already
     // loaded from files are forgotten (they stay alive, so references to them stay valid); assets
     // registered in code stay registered. Throws DataException when the folder does not exist.
     void SetRoot(std::filesystem::path assetsDir);

@@ -86,7 +86,7 @@ Object* LoadContext::ResolveRef(const std::string& id, const std::string* compon
             found = &so->transform();
         } else {
             const TypeInfo* info = TypeRegistry::Instance().Find(*componentName);
-            if (!info || info->kind != TypeKind::Component || !info->cast) Fail("unknown component type \"" + *componentName + "\"");
+            if (!info || info->kind != TypeKind::Component || !info->cast) Fail("unknown component type \"" + *componentName + "\"" + UnknownTypeHint(*componentName, TypeKind::Component));
             for (auto& c : so->components())
                 if (info->cast(c.get())) {
                     found = c.get();
@@ -131,6 +131,19 @@ void LoadContext::CheckSceneRef(const std::string& path) {
     if (!AssetDatabase::IsSafePath(path, &why)) Fail("the scene path \"" + path + "\" " + why);
     if (!db_->FileExists(path)) Fail("the scene reference \"" + path + "\" names no scene (no file " + path + ".json under the assets folder)");
     db_->NoteSceneReference(path);
+}
+
+std::string LoadContext::UnknownTypeHint(const std::string& name, std::optional<TypeKind> kind) const {
+    std::string hint;
+    auto near = TypeRegistry::Instance().NearestNames(name, kind);
+    for (size_t i = 0; i < near.size(); ++i) hint += (i == 0 ? "; did you mean \"" : i + 1 == near.size() ? "\" or \"" : "\", \"") + near[i];
+    if (!near.empty()) hint += "\"?";
+    if (db_ && !db_->root().empty()) {
+        std::error_code ec;
+        auto folder = std::filesystem::absolute(db_->root(), ec);
+        hint += " (assets folder " + (ec ? db_->root() : folder).lexically_normal().string() + ")";
+    }
+    return hint;
 }
 
 }  // namespace Vorland::Engine

@@ -8,6 +8,7 @@
 // asked for it, so its errors name that place. Asset references ({"asset": path}) load at once.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace Vorland::Engine {
+
+enum class TypeKind;  // TypeRegistry.hpp
 
 class Asset;
 class AssetDatabase;
@@ -77,6 +80,9 @@ public:
     // Fails unless `path` names a scene file under the assets folder.
     void CheckSceneRef(const std::string& path);
     AssetDatabase* assets() const { return db_; }
+    // What follows "unknown type \"name\"" in an error: the nearest registered names of `kind`
+    // and the absolute assets folder the data was read from.
+    std::string UnknownTypeHint(const std::string& name, std::optional<TypeKind> kind) const;
 
 private:
     AssetDatabase* db_;

@@ -128,7 +128,7 @@ void ObjectBuilder::ReadComponent(const json& j, LoadContext& ctx, SceneObject& 
         const std::string type = j["type"].get<std::string>();
         if (type == "Transform") ctx.Fail("every object has its transform; give it in the object's \"transform\", not as a component");
         info = TypeRegistry::Instance().Find(type);
-        if (!info) ctx.Fail("unknown component type \"" + type + "\"");
+        if (!info) ctx.Fail("unknown component type \"" + type + "\"" + ctx.UnknownTypeHint(type, TypeKind::Component));
         if (info->kind != TypeKind::Component) ctx.Fail("\"" + type + "\" is not a component type");
         if (!info->create || !info->cast) ctx.Fail("\"" + type + "\" cannot be created from data (it is abstract or has no default constructor)");
     }
@@ -223,7 +223,7 @@ void ObjectBuilder::ApplyOverride(const json& j, LoadContext& ctx, LoadContext& 
         std::string type;
         FieldReader<std::string>::Read(type, j["component"], ctx);
         info = TypeRegistry::Instance().Find(type);
-        if (!info || info->kind != TypeKind::Component || !info->cast) ctx.Fail("unknown component type \"" + type + "\"");
+        if (!info || info->kind != TypeKind::Component || !info->cast) ctx.Fail("unknown component type \"" + type + "\"" + ctx.UnknownTypeHint(type, TypeKind::Component));
     }
     void* typed = nullptr;
     for (auto& c : target->components())

@@ -1,5 +1,9 @@
 // TypeRegistry: the process-wide table of designer-nameable types, filled by static initialisers.
 #include "engine/assets/TypeRegistry.hpp"
+#include <vector>
+#include <utility>
+#include <string_view>
+#include <cctype>
 #include <algorithm>
 #include "engine/core/Exceptions.hpp"
 
@@ -42,6 +46,100 @@ std::vector<std::string> TypeRegistry::Names() const {
     out.reserve(types_.size());
     for (auto& t : types_) out.push_back(t->name);
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace {
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+std::string_view LastPart(std::string_view s) {
+    auto dot = s.rfind('.');
+    return dot == std::string_view::npos ? s : s.substr(dot + 1);
+}
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+}  // namespace
+
+nlohmann::json FieldSchemas::RecordRef(std::type_index t) {
+    if (const TypeInfo* info = TypeRegistry::Instance().Find(t)) return {{"$ref", "#/$defs/" + info->name}};
+    return nlohmann::json::object();  // a type the registry does not know: any value
+}
+
+namespace {
+// Narrows the numbers a field schema accepts to a declared range: the number itself, or each number
+// of an array (a vector's components, a list's items) or of each alternative.
+void ApplyRange(nlohmann::json& s, const Range& r) {
+    if (!s.is_object()) return;
+    const std::string type = s.contains("type") && s["type"].is_string() ? s["type"].get<std::string>() : "";
+    if (type == "number" || type == "integer") {
+        if (r.aboveLo) {
+            s.erase("minimum");
+            s["exclusiveMinimum"] = r.lo;
+        } else if (!s.contains("minimum") || s["minimum"].get<double>() < r.lo) {
+            s["minimum"] = r.lo;
+        }
+        if (!s.contains("maximum") || s["maximum"].get<double>() > r.hi) s["maximum"] = r.hi;
+        return;
+    }
+    for (const char* key : {"items"})
+        if (s.contains(key)) ApplyRange(s[key], r);
+    for (const char* key : {"prefixItems", "anyOf", "oneOf"})
+        if (s.contains(key) && s[key].is_array())
+            for (auto& each : s[key]) ApplyRange(each, r);
+}
+}  // namespace
+
+nlohmann::json TypeRegistry::JsonSchema() const {
+    nlohmann::json defs = nlohmann::json::object();
+    for (const std::string& name : Names()) {
+        const TypeInfo& t = *byName_.at(name);
+        nlohmann::json props = nlohmann::json::object();
+        const char* kind = t.kind == TypeKind::Component ? "component" : t.kind == TypeKind::Asset ? "asset" : "record";
+        if (t.kind != TypeKind::Record) props["type"] = {{"const", t.name}};
+        // A component's own "enabled" is read by the object builder unless it declares the field itself.
+        if (t.kind == TypeKind::Component) props["enabled"] = {{"type", "boolean"}};
+        for (const FieldInfo& f : t.fields) {
+            nlohmann::json s = f.schema ? f.schema() : nlohmann::json::object();
+            if (f.range) ApplyRange(s, *f.range);
+            props[f.name] = std::move(s);
+        }
+        nlohmann::json def = {{"type", "object"}, {"x-kind", kind}, {"properties", props}, {"additionalProperties", false}};
+        if (t.kind != TypeKind::Record) def["required"] = {"type"};
+        defs[t.name] = std::move(def);
+    }
+    return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+            {"title", "Designer data types"},
+            {"description", "Every type registered with the type registry, by the name data gives in \"type\"."},
+            {"$defs", std::move(defs)}};
+}
+
+std::vector<std::string> TypeRegistry::NearestNames(const std::string& name, std::optional<TypeKind> kind, size_t count) const {
+    const std::string whole = Lower(name), last = Lower(LastPart(name));
+    std::vector<std::pair<size_t, std::string>> ranked;
+    for (auto& t : types_) {
+        if (kind && t->kind != *kind) continue;
+        size_t d = std::min(EditDistance(whole, Lower(t->name)), EditDistance(last, Lower(LastPart(t->name))));
+        // A slip changes a few letters; further off, a suggestion would only mislead.
+        if (d <= std::max<size_t>(2, last.size() / 3)) ranked.emplace_back(d, t->name);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::string> out;
+    for (size_t i = 0; i < ranked.size() && i < count; ++i) out.push_back(ranked[i].second);
     return out;
 }
 

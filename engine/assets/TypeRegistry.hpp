@@ -21,6 +21,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -55,6 +56,10 @@ struct FieldInfo {
     std::string name;
     // Reads the JSON value into the field of `object` (a pointer to the registered type).
     std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
+    // The JSON Schema of the accepted values; null for a field read by a custom function.
+    nlohmann::json (*schema)() = nullptr;
+    // The valid values of a numeric field (or of each number of a vector or list), when declared.
+    std::optional<Range> range = std::nullopt;
 };
 
 struct TypeInfo {
@@ -81,6 +86,13 @@ public:
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index t) const;
     std::vector<std::string> Names() const;
+    // Up to `count` registered names closest to `name` (edit distance over the whole name or its
+    // last dotted part, letter case ignored), nearest first; only types of `kind` when given, and
+    // only names near enough to be a likely slip.
+    // Every registered type with its fields, as one JSON Schema document: each type under
+    // "$defs" by its data name, with "x-kind" (component, asset or record).
+    nlohmann::json JsonSchema() const;
+    std::vector<std::string> NearestNames(const std::string& name, std::optional<TypeKind> kind = std::nullopt, size_t count = 3) const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -90,6 +102,8 @@ private:
 
 template <class M>
 struct FieldReader;  // specialised in FieldReaders.hpp
+template <class M>
+struct FieldSchema;  // specialised in FieldSchema.hpp
 
 template <class T>
 class TypeBuilder {
@@ -109,6 +123,7 @@ public:
         info_.fields.push_back({name, [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
                                     FieldReader<M>::Read(static_cast<T*>(o)->*member, j, ctx);
                                 }});
+        info_.fields.back().schema = &FieldSchema<M>::Get;
         return *this;
     }
     // A numeric field (or a vector or list of numbers) with its valid values.
@@ -120,6 +135,8 @@ public:
                                     FieldReader<M>::Read(field, j, ctx);
                                     FieldRange<M>::Check(field, range, ctx);
                                 }});
+        info_.fields.back().schema = &FieldSchema<M>::Get;
+        info_.fields.back().range = range;
         return *this;
     }
     // Adds a field read by a custom function (for setters or derived values).
@@ -156,3 +173,4 @@ TypeBuilder<T> RegisterRecord(std::string name) {
 
 // The readers are needed wherever a type registers its fields.
 #include "engine/assets/FieldReaders.hpp"
+#include "engine/assets/FieldSchema.hpp"

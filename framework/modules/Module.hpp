@@ -1,10 +1,15 @@
 // Module: the base of every configuration module that the module registry bootstraps in two passes.
 #pragma once
+#include "engine/app/LayerLinks.hpp"
 #include "engine/assets/Asset.hpp"
 
 namespace Vorland::Tessel::Common::ModuleManagement {
 
 class ModuleRegistry;
+
+// A program built with the framework's modules expects the framework's start-up registrations; the
+// runtime's boot checks that the framework library reached the link whole.
+inline const bool kFrameworkExpected = (Engine::LayerLinks::MarkExpected("framework"), true);
 
 // A designer-made configuration asset that lives for the whole run. The registry calls Bootstrap on
 // every listed module (first pass), then BootstrapSecondPass on every one (second pass); concrete

@@ -1,6 +1,14 @@
 // ModuleRegistry: the two passes over the listed modules, and its designer-data type.
 #include "framework/modules/ModuleRegistry.hpp"
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include "engine/app/LayerLinks.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
@@ -13,11 +21,63 @@ Module& Entry(const std::vector<Engine::Ref<Module>>& modules, size_t index) {
     throw Engine::NullReferenceException("ModuleRegistry: entry " + std::to_string(index) +
                                          " of modules refers to no module asset.");
 }
+
+// How a module reads in an error text: its type's short data name, and its asset when it has one.
+std::string Describe(const Module& m) {
+    std::string name = typeid(m).name();
+    if (const auto* info = Engine::TypeRegistry::Instance().Find(std::type_index(typeid(m)))) {
+        name = info->name.substr(info->name.rfind('.') + 1);
+    } else {
+#if __has_include(<cxxabi.h>)
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
+        if (status == 0 && d) name = d.get();
+#endif
+        if (auto colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
+    }
+    if (!m.assetPath().empty()) name += " (" + m.assetPath() + ")";
+    return name;
+}
 }  // namespace
 
 void ModuleRegistry::Bootstrap() {
-    for (size_t i = 0; i < modules.size(); ++i) Entry(modules, i).Bootstrap();
+    {
+        // Marks the first pass for MissingInstanceMessage; the previous marks come back however it ends.
+        struct FirstPass {
+            const ModuleRegistry* previous = firstPass_;
+            size_t previousEntry = firstPassEntry_;
+            ~FirstPass() {
+                firstPass_ = previous;
+                firstPassEntry_ = previousEntry;
+            }
+        } restore;
+        firstPass_ = this;
+        for (size_t i = 0; i < modules.size(); ++i) {
+            firstPassEntry_ = i;
+            Entry(modules, i).Bootstrap();
+        }
+    }
     for (size_t i = 0; i < modules.size(); ++i) Entry(modules, i).BootstrapSecondPass();
+}
+
+std::string ModuleRegistry::MissingInstanceMessage(const std::string& base, const std::string& typeName,
+                                                   bool (*isInstance)(const Module*)) {
+    std::string text = base;
+    if (const ModuleRegistry* reg = firstPass_) {
+        const size_t asking = firstPassEntry_;
+        for (size_t j = asking + 1; j < reg->modules.size(); ++j) {
+            const Module* m = reg->modules[j].get();
+            if (!m || !isInstance(m)) continue;
+            const Module* asker = reg->modules[asking].get();
+            text += " " + typeName + " is listed at entry " + std::to_string(j) + " of the ModuleRegistry, after " +
+                    (asker ? Describe(*asker) : std::string("the module")) + " at entry " + std::to_string(asking) +
+                    ", whose first pass asks for it: list " + typeName +
+                    " before it, or ask for it in InitSecondPass.";
+            break;
+        }
+    }
+    if (!Engine::LayerLinks::IsLinkedWhole("framework")) text += " " + Engine::LayerLinks::NotLinkedWholeMessage("framework");
+    return text;
 }
 
 namespace {

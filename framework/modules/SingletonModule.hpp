@@ -4,6 +4,7 @@
 #include <string>
 #include "engine/core/Ref.hpp"
 #include "framework/modules/Module.hpp"
+#include "framework/modules/ModuleRegistry.hpp"
 #include "framework/modules/TesselCommonException.hpp"
 #include "framework/modules/TypeName.hpp"
 
@@ -20,7 +21,7 @@ public:
     static T& Instance() {
         if (T* instance = _instance.get()) [[likely]]
             return *instance;
-        throw Core::TesselCommonException(NoInstanceExceptionMessage());
+        ThrowNoInstance();
     }
 
     // The texts of T, each computed once, on first use.
@@ -62,6 +63,12 @@ protected:
     }
 
 private:
+    static bool IsInstance(const Module* m) { return dynamic_cast<const T*>(m) != nullptr; }
+    // Out of line, so that Instance() stays a load and a test where it is inlined.
+    [[noreturn, gnu::noinline, gnu::cold]] static void ThrowNoInstance() {
+        throw Core::TesselCommonException(ModuleRegistry::MissingInstanceMessage(NoInstanceExceptionMessage(), FormattedTypeName(), &IsInstance));
+    }
+
     static inline Engine::Ref<T> _instance;
 };
 

@@ -67,7 +67,8 @@ void CheckDesignerDataOnce(AssetDatabase& db) {
             walkError = e1 ? e1 : e2;
             break;
         }
-        files.push_back(it->path().string() + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count()));
+        files.push_back(it->path().string() + "|" + std::to_string(static_cast<unsigned long long>(size)) + "|" +
+                        std::to_string(static_cast<long long>(time.time_since_epoch().count())));
     }
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) stamp += "\n" + f;
@@ -143,7 +144,7 @@ void GameSession::Prepare(Runtime& runtime) {
         batch.Commit();
     }
     auto& db = runtime.Service<AssetDatabase>();
-    if (!options_.assetsDir.empty()) db.SetRoot(options_.assetsDir);
+    db.SetRoot(options_.assetsDir.empty() ? std::filesystem::path(VORLAND_ASSETS_DIR) : std::filesystem::path(options_.assetsDir));
     if (db.BuildScenes().empty()) throw DataException(db.root().string() + "/BuildScenes.json: the build's scene list is missing or empty");
     if (options_.seed) Random::InitState(*options_.seed);
     if (!options_.inputScript.empty()) {

@@ -1,6 +1,7 @@
 // The runner demo scene: it loads from the game's assets and steers with a drag across the screen.
 #include <gtest/gtest.h>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/assets/AssetDatabase.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/ui/UiElementLocator.hpp"
 #include "framework/input/demo/RunnerDemoPlayerController.hpp"
@@ -10,6 +11,7 @@ using Vorland::Common::Input::Demo::Drag::RunnerDemoPlayerController;
 
 TEST(RunnerDemoScene, ADragAcrossTheScreenSteersTheRunner) {
     HeadlessHost host;
+    host.runtime().Service<AssetDatabase>().SetRoot(VORLAND_ASSETS_DIR);
     auto& scenes = host.runtime().Service<SceneManager>();
     scenes.LoadScene("Scenes/RunnerDemo");
     auto* runner = scenes.FindObjectOfType<RunnerDemoPlayerController>();

@@ -100,8 +100,14 @@ TEST_F(ModuleRegistryTest, InitSeesOnlyEarlierSingletonsWhileTheSecondPassSeesAl
     auto* alpha2 = Make<AlphaModule>();
     alpha2->onInit = [] { BetaModule::Instance(); };
     registry.modules = {alpha2, Make<BetaModule>()};
-    EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>([&] { registry.Bootstrap(); }, kBetaMissing));
+    // The text says the module is there, only later than the one asking, with both entries.
+    EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>(
+        [&] { registry.Bootstrap(); },
+        kBetaMissing + " BetaModule is listed at entry 1 of the ModuleRegistry, after AlphaModule at entry 0, whose first "
+                       "pass asks for it: list BetaModule before it, or ask for it in InitSecondPass."));
     EXPECT_EQ(g_trace, std::vector<std::string>{"AlphaModule.Init"});
+    // Outside a first pass the text is the plain one again.
+    EXPECT_TRUE(ThrowsWithMessage<TesselCommonException>([] { BetaModule::Instance(); }, kBetaMissing));
 }
 
 TEST_F(ModuleRegistryTest, SecondRegistrationOfATypeIsRefusedAndStopsTheBootstrap) {
