@@ -1,6 +1,7 @@
 // EventBus<TEvent>: the process-wide, synchronous publish/subscribe hub of one event type.
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include "engine/core/Object.hpp"
 #include "framework/event_bus/EventBusConfigModule.hpp"
 #include "framework/event_bus/EventListener.hpp"
+#include "framework/event_bus/Subscription.hpp"
 #include "framework/modules/ObjectSummary.hpp"
 #include "framework/modules/TypeName.hpp"
 
@@ -50,17 +52,22 @@ public:
         AddListener(Listener::template Bind<Operation>(object));
     }
 
+    // AddListener that hands back the registration's handle: the listener is removed when the
+    // handle dies or is reset (see Subscription). A subscriber that registers at activation and
+    // removes at deactivation holds its handles instead of mirroring each AddListener by hand.
+    [[nodiscard]] static Subscription Subscribe(const Listener& listener) {
+        AddListener(listener);
+        return Subscription(listener, &RemoveSubscribed);
+    }
+    template <auto Operation, class Obj>
+    [[nodiscard]] static Subscription Subscribe(Obj* object) {
+        return Subscribe(Listener::template Bind<Operation>(object));
+    }
+
     // Removes the earliest registration equal to the listener; nothing happens when there is none.
     static void RemoveListener(const Listener& listener) {
         if (Config().LogRemoveListener()) Engine::Log::Info(TypeName() + ": Removing listener");
-        for (size_t i = 0; i < _listeners.size(); ++i) {
-            if (_listeners[i] == listener) {
-                _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(i));
-                for (Walk* w = _walks; w; w = w->outer)
-                    if (i < w->position - w->shift) ++w->shift;
-                return;
-            }
-        }
+        Erase(listener);
     }
 
     template <auto Operation, class Obj>
@@ -90,6 +97,34 @@ public:
     }
 
 private:
+    // Removes the earliest registration equal to the listener, keeping running walks in step.
+    static void Erase(const Listener& listener) {
+        for (size_t i = 0; i < _listeners.size(); ++i) {
+            if (_listeners[i] == listener) {
+                _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                for (Walk* w = _walks; w; w = w->outer)
+                    if (i < w->position - w->shift) ++w->shift;
+                return;
+            }
+        }
+    }
+
+    // A handle's removal: checked (RemoveListener) on Reset; from a destructor, which cannot raise,
+    // the registration is erased without the settings module when that module is gone.
+    static void RemoveSubscribed(const Subscription::Storage& storage, Subscription::Removal removal) {
+        Listener listener;
+        std::memcpy(static_cast<void*>(&listener), storage, sizeof(Listener));
+        if (removal == Subscription::Removal::Checked) {
+            RemoveListener(listener);
+            return;
+        }
+        try {
+            RemoveListener(listener);
+        } catch (...) {
+            Erase(listener);
+        }
+    }
+
     // One running emission: `position` is the index of the listener being called and `shift` how
     // many registrations below it were removed during that call (the entry and everything after it
     // moved down by that much). The walk goes on from position - shift - 1.
