@@ -62,18 +62,6 @@ size_t GameSession::errorsLogged() const { return errors_->count; }
 
 GameSession::~GameSession() {
     Log::RemoveSink(errors_);
-    if (subscribed_ && Runtime::TryCurrent()) {
-        try {
-            EB::EventBus<LM::Events::LevelLoadCompletedEvent>::RemoveListener({this, &GameSession::OnLevelLoadCompleted});
-            EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({this, &GameSession::OnLevelCompleted});
-            EB::EventBus<DollarCollectedEvent>::RemoveListener({this, &GameSession::OnDollarCollected});
-            EB::EventBus<ChangedCapacityEvent>::RemoveListener({this, &GameSession::OnChangedCapacity});
-            EB::EventBus<ChangedSpeedEvent>::RemoveListener({this, &GameSession::OnChangedSpeed});
-            EB::EventBus<ChangedSizeEvent>::RemoveListener({this, &GameSession::OnChangedSize});
-        } catch (...) {
-            // The bus's settings module is gone with the run; the lists are then never emitted to again.
-        }
-    }
 }
 
 void GameSession::Prepare(Runtime& runtime) {
@@ -141,13 +129,12 @@ void GameSession::Prepare(Runtime& runtime) {
 }
 
 void GameSession::Start() {
-    EB::EventBus<LM::Events::LevelLoadCompletedEvent>::AddListener({this, &GameSession::OnLevelLoadCompleted});
-    EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({this, &GameSession::OnLevelCompleted});
-    EB::EventBus<DollarCollectedEvent>::AddListener({this, &GameSession::OnDollarCollected});
-    EB::EventBus<ChangedCapacityEvent>::AddListener({this, &GameSession::OnChangedCapacity});
-    EB::EventBus<ChangedSpeedEvent>::AddListener({this, &GameSession::OnChangedSpeed});
-    EB::EventBus<ChangedSizeEvent>::AddListener({this, &GameSession::OnChangedSize});
-    subscribed_ = true;
+    subscriptions_ += EB::EventBus<LM::Events::LevelLoadCompletedEvent>::Subscribe({this, &GameSession::OnLevelLoadCompleted});
+    subscriptions_ += EB::EventBus<LM::Events::LevelCompletedEvent>::Subscribe({this, &GameSession::OnLevelCompleted});
+    subscriptions_ += EB::EventBus<DollarCollectedEvent>::Subscribe({this, &GameSession::OnDollarCollected});
+    subscriptions_ += EB::EventBus<ChangedCapacityEvent>::Subscribe({this, &GameSession::OnChangedCapacity});
+    subscriptions_ += EB::EventBus<ChangedSpeedEvent>::Subscribe({this, &GameSession::OnChangedSpeed});
+    subscriptions_ += EB::EventBus<ChangedSizeEvent>::Subscribe({this, &GameSession::OnChangedSize});
     PauseMenu::Create();
     auto& db = runtime_->Service<AssetDatabase>();
     runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);

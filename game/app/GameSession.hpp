@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/Object.hpp"
+#include "framework/event_bus/Subscription.hpp"
 #include "game/events/GameEvents.hpp"
 
 namespace Vorland::Engine {
@@ -114,7 +115,8 @@ private:
     std::shared_ptr<class ErrorCounter> errors_;
     std::vector<InputStep> script_;
     size_t scriptPos_ = 0;
-    bool subscribed_ = false;
+    // The run's own listeners, removed when the session goes (quietly, if the run is already over).
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     int64_t frames_ = 0;
     int levelsWon_ = 0;
     std::vector<LevelRecord> levels_;

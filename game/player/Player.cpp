@@ -34,21 +34,16 @@ VORLAND_REGISTER_TYPE(RegisterType<Player>("Vorland.Game.Player")
 void Player::OnFirstFrame() { blendHash = Animator::StringToHash("Blend"); }
 
 void Player::OnActivate() {
-    Subscribe<&Player::OnChangedSize>(this);
-    Subscribe<&Player::OnChangedSpeed>(this);
-    Subscribe<&Player::OnChangedCapacity>(this);
-    Subscribe<&Player::OnEatenFood>(this);
-    Subscribe<&Player::OnSellAreaTriggered>(this);
-    Subscribe<&Player::OnSellAreaExitTriggered>(this);
+    subscriptions_ += Subscribe<&Player::OnChangedSize>(this);
+    subscriptions_ += Subscribe<&Player::OnChangedSpeed>(this);
+    subscriptions_ += Subscribe<&Player::OnChangedCapacity>(this);
+    subscriptions_ += Subscribe<&Player::OnEatenFood>(this);
+    subscriptions_ += Subscribe<&Player::OnSellAreaTriggered>(this);
+    subscriptions_ += Subscribe<&Player::OnSellAreaExitTriggered>(this);
 }
 
 void Player::OnDeactivate() {
-    Unsubscribe<&Player::OnChangedSize>(this);
-    Unsubscribe<&Player::OnChangedSpeed>(this);
-    Unsubscribe<&Player::OnChangedCapacity>(this);
-    Unsubscribe<&Player::OnEatenFood>(this);
-    Unsubscribe<&Player::OnSellAreaTriggered>(this);
-    Unsubscribe<&Player::OnSellAreaExitTriggered>(this);
+    subscriptions_.Clear();
 }
 
 void Player::OnPhysicsStep() {
