@@ -12,6 +12,7 @@
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Exceptions.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
@@ -28,6 +29,7 @@
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "framework/levels/StartLevelChoice.hpp"
+#include "framework/modules/TesselException.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
@@ -303,7 +305,22 @@ std::string GameSession::ReportJson() const {
     return j.dump(2);
 }
 
-void GameSession::NoteFailure(const std::exception& e) {
+namespace {
+// The kind of a failure under the error policy: misuse, bad data, or the store and other I/O.
+const char* FailureKind(const std::exception& e) {
+    if (dynamic_cast<const DataException*>(&e)) return "bad data";
+    if (dynamic_cast<const KeyValueStoreException*>(&e)) return "store failure";
+    if (dynamic_cast<const std::logic_error*>(&e) || dynamic_cast<const Gateway::TesselException*>(&e) ||
+        dynamic_cast<const NullReferenceException*>(&e))
+        return "programming error";
+    return "I/O failure";
+}
+}  // namespace
+
+void GameSession::ReportFailure(const std::exception& e, std::string_view stage) {
+    std::string line = "vorland: ";
+    if (!stage.empty()) line.append(stage).append(": ");
+    Log::Error(line + FailureKind(e) + ": " + e.what());
     if (dynamic_cast<const KeyValueStoreException*>(&e) && storeError_.empty() && storeWriteError_.empty()) storeWriteError_ = e.what();
 }
 

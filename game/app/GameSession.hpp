@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "engine/core/Object.hpp"
 #include "framework/event_bus/Subscription.hpp"
@@ -90,8 +91,10 @@ public:
     // Ends the run: the report file when asked for. Safe to call more than once (only the first
     // writes). False when the report could not be written (an error line says why).
     bool Finish();
-    // Records a failure that ended the run, so the report can say what happened to the store.
-    void NoteFailure(const std::exception& e);
+    // The game's one report point for a failure that ended a stage of the run (the error policy of
+    // docs/ARCHITECTURE.md): writes one error line naming its kind, prefixed by `stage` when given,
+    // and records a store failure so the report can say what happened to the store.
+    void ReportFailure(const std::exception& e, std::string_view stage = {});
 
     int64_t frames() const { return frames_; }
     double simulatedSeconds() const;
