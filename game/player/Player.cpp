@@ -7,6 +7,7 @@
 #include "framework/utility/NumericExtensions.hpp"
 #include "game/core/Bus.hpp"
 #include "game/food/Food.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Game {
 
@@ -49,11 +50,10 @@ void Player::OnDeactivate() {
 void Player::OnPhysicsStep() {
     float h = joystick->Horizontal();
     float v = joystick->Vertical();
-    Vector3 d{h, 0, v};
-    float len = std::sqrt(h * h + 0.0f + v * v);
-    d = len > 0.00001f ? d / len : Vector3::zero();
+    // The stick's direction on the ground (zero for a stick at rest).
+    const Vector3 d = Vector3{h, 0, v}.normalized();
     rigidbody->velocity = d * movementSpeed;
-    if (d.sqrMagnitude() >= 9.99999944e-11f) {
+    if (d.sqrMagnitude() >= Mathf::VectorEpsilonSqr) {
         transform().setRotation(Quaternion::LookRotation(d));
         playerAnimator->SetFloat(blendHash, blend);
     } else {
