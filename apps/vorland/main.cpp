@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
@@ -81,15 +82,22 @@ struct Screenshot {
     }
 };
 
+// The program's one catch: runs a stage of the run and gives its exit status; a failure (any kind
+// of the error policy, docs/ARCHITECTURE.md) is reported by the session and gives `failureCode`.
+template <class Stage>
+int Guarded(GameSession& session, int failureCode, Stage&& stage, std::string_view name = {}) {
+    try {
+        return stage();
+    } catch (const std::exception& e) {
+        session.ReportFailure(e, name);
+        return failureCode;
+    }
+}
+
 // Ends the run and its report whatever happened before; returns the exit code with the report's outcome.
 int Finish(GameSession& session, int code) {
-    try {
-        if (!session.Finish() && code == 0) code = 1;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("vorland: ") + e.what());
-        if (code == 0) code = 1;
-    }
-    return code;
+    const int finished = Guarded(session, 1, [&] { return session.Finish() ? 0 : 1; });
+    return code != 0 ? code : finished;
 }
 
 int RunHeadless(GameSession& session, const GameOptions& o) {
@@ -99,8 +107,7 @@ int RunHeadless(GameSession& session, const GameOptions& o) {
     ho.screenHeight = o.screenHeight;
     HeadlessHost host(ho);
     Screenshot shot{o.screenshotPath, o.screenshotAt, o.quiet};
-    int code = 0;
-    try {
+    int code = Guarded(session, 1, [&] {
         session.Prepare(host.runtime());
         host.Boot();
         session.Start();
@@ -113,12 +120,8 @@ int RunHeadless(GameSession& session, const GameOptions& o) {
             session.AfterFrame();
             shot.Maybe(host.runtime());
         }
-        if (shot.Missed(host.runtime().time().realtime)) code = 1;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("vorland: ") + e.what());
-        session.NoteFailure(e);
-        code = 1;
-    }
+        return shot.Missed(host.runtime().time().realtime) ? 1 : 0;
+    });
     if (code == 0) code = session.ExitCode();
     code = Finish(session, code);
     std::printf("%lld frames, %.2f simulated seconds, %d levels won\n", static_cast<long long>(session.frames()), session.simulatedSeconds(),
@@ -132,15 +135,15 @@ int RunWindow(GameSession& session, const GameOptions& o) {
     wo.screenWidth = o.screenWidth;
     wo.screenHeight = o.screenHeight;
     std::unique_ptr<WindowHost> host;
-    try {
-        host = std::make_unique<WindowHost>(wo);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("vorland: cannot open a window (") + e.what() + "); try --headless");
-        return Finish(session, 3);
-    }
+    const int opened = Guarded(
+        session, 3, [&] {
+            host = std::make_unique<WindowHost>(wo);
+            return 0;
+        },
+        "cannot open a window (try --headless)");
+    if (opened != 0) return Finish(session, opened);
     Screenshot shot{o.screenshotPath, o.screenshotAt, o.quiet};
-    int code = 0;
-    try {
+    const int code = Guarded(session, 1, [&] {
         session.Prepare(host->runtime());
         host->Boot();
         session.Start();
@@ -158,12 +161,8 @@ int RunWindow(GameSession& session, const GameOptions& o) {
             auto interval = std::chrono::duration<double>(host->FrameInterval());
             if (spent < interval) std::this_thread::sleep_for(interval - spent);
         }
-        if (shot.Missed(host->runtime().time().realtime)) code = 1;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("vorland: ") + e.what());
-        session.NoteFailure(e);
-        code = 1;
-    }
+        return shot.Missed(host->runtime().time().realtime) ? 1 : 0;
+    });
     return Finish(session, code);
 }
 #endif

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <numbers>
 #include "engine/core/Exceptions.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine::Synth {
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * Mathf::PI;
 constexpr float kMaxSeconds = 600.0f;
 constexpr float kEndFade = 0.004f;  // every note fades out over its last 4 ms
 

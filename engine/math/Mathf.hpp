@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Vorland::Engine {
 
 struct Mathf {
-    static constexpr float PI = 3.14159265358979f;
+    static constexpr float PI = std::numbers::pi_v<float>;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
     // The smallest positive float (a denormal); the floor of the approximate comparison.
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
+    // The length below which a vector counts as zero (it has no direction), and its square, for
+    // comparisons of squared lengths and distances (1e-5 squared in float arithmetic).
+    static constexpr float VectorEpsilon = 1e-5f;
+    static constexpr float VectorEpsilonSqr = VectorEpsilon * VectorEpsilon;
 
     static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
     static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }

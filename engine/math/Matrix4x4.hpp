@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine {
 
@@ -45,7 +46,7 @@ struct Matrix4x4 {
     // Right-handed view looking along +Z of the eye's rotation (the renderer flips to GL clip space).
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
         Matrix4x4 r;
-        float f = 1.0f / std::tan(fovYDegrees * 3.14159265f / 360.0f);
+        float f = 1.0f / std::tan(fovYDegrees * Mathf::PI / 360.0f);
         r.m[0][0] = f / aspect; r.m[1][1] = f;
         r.m[2][2] = (farZ + nearZ) / (farZ - nearZ); r.m[2][3] = 1.0f;
         r.m[3][2] = -2.0f * farZ * nearZ / (farZ - nearZ); r.m[3][3] = 0.0f;

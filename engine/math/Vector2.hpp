@@ -1,6 +1,7 @@
 // Two-component float vector for screen positions and axes.
 #pragma once
 #include <cmath>
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine {
 
@@ -20,7 +21,7 @@ struct Vector2 {
     constexpr bool operator==(const Vector2&) const = default;
     float sqrMagnitude() const { return x * x + y * y; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    Vector2 normalized() const { float m = magnitude(); return m > 1e-5f ? *this / m : Vector2{}; }
+    Vector2 normalized() const { float m = magnitude(); return m > Mathf::VectorEpsilon ? *this / m : Vector2{}; }
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
 };

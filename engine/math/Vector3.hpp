@@ -1,6 +1,7 @@
 // Three-component float vector: positions, directions and scales. Y is up, +Z is forward.
 #pragma once
 #include <cmath>
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine {
 
@@ -33,7 +34,7 @@ struct Vector3 {
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
     // Unit vector, or zero when the length is at most 1e-5.
-    Vector3 normalized() const { float m = magnitude(); return m > 1e-5f ? *this / m : Vector3{}; }
+    Vector3 normalized() const { float m = magnitude(); return m > Mathf::VectorEpsilon ? *this / m : Vector3{}; }
 
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
@@ -61,7 +62,7 @@ struct Vector3 {
         return v - n * (Dot(v, n) / s);
     }
     // Equality within 1e-5 in distance (squared below 9.9999994e-11).
-    static bool Approx(Vector3 a, Vector3 b) { return SqrDistance(a, b) < 9.99999944e-11f; }
+    static bool Approx(Vector3 a, Vector3 b) { return SqrDistance(a, b) < Mathf::VectorEpsilonSqr; }
 };
 inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 #include "engine/math/Vector2.hpp"
 #include "engine/render/MeshData.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine {
 
@@ -31,7 +32,7 @@ public:
     static MeshData Character();
     // A ring about Y: tube centre at `major` from the axis, tube radius `minor`, the tube's cross
     // section swept from angle a0 to a1 (radians, 0 outward, +pi/2 up; 0 to 2 pi is the whole ring).
-    static MeshData Torus(float major, float minor, int segments = 24, int sides = 12, float a0 = 0.0f, float a1 = 6.2831853f);
+    static MeshData Torus(float major, float minor, int segments = 24, int sides = 12, float a0 = 0.0f, float a1 = 2.0f * Mathf::PI);
     // A surface of revolution about Y through the (radius, height) points, bottom to top; normals
     // are smoothed between neighbouring bands, and a repeated point makes a hard edge.
     static MeshData Lathe(const std::vector<Vector2>& profile, int segments = 24);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include "engine/assets/EnumNames.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine {
 
@@ -65,11 +66,10 @@ inline constexpr int32_t EaseCount = static_cast<int32_t>(Ease::InOutBounce) + 1
 const char* EaseName(Ease e);
 
 namespace EaseMath {
-inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kBack = 1.70158f;           // overshoot of the back family
 inline constexpr float kBackInOut = kBack * 1.525f;
-inline constexpr float kElastic = 2.0f * kPi / 3.0f;
-inline constexpr float kElasticInOut = 2.0f * kPi / 4.5f;
+inline constexpr float kElastic = 2.0f * Mathf::PI / 3.0f;
+inline constexpr float kElasticInOut = 2.0f * Mathf::PI / 4.5f;
 
 inline float OutBounce(float p) {
     constexpr float n = 7.5625f, d = 2.75f;
@@ -96,9 +96,9 @@ inline float InOutPow(float p, int n) {
     using namespace EaseMath;
     switch (e) {
         case Ease::Linear: return p;
-        case Ease::InSine: return 1.0f - std::cos(p * kPi * 0.5f);
-        case Ease::OutSine: return std::sin(p * kPi * 0.5f);
-        case Ease::InOutSine: return -(std::cos(kPi * p) - 1.0f) * 0.5f;
+        case Ease::InSine: return 1.0f - std::cos(p * Mathf::PI * 0.5f);
+        case Ease::OutSine: return std::sin(p * Mathf::PI * 0.5f);
+        case Ease::InOutSine: return -(std::cos(Mathf::PI * p) - 1.0f) * 0.5f;
         case Ease::InQuad: return p * p;
         case Ease::OutQuad: return p * (2.0f - p);
         case Ease::InOutQuad: return InOutPow(p, 2);

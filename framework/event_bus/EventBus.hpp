@@ -1,6 +1,7 @@
 // EventBus<TEvent>: the process-wide, synchronous publish/subscribe hub of one event type.
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include "engine/core/Object.hpp"
 #include "framework/event_bus/EventBusConfigModule.hpp"
 #include "framework/event_bus/EventListener.hpp"
+#include "framework/event_bus/Subscription.hpp"
 #include "framework/modules/ObjectSummary.hpp"
 #include "framework/modules/TypeName.hpp"
 
@@ -36,11 +38,11 @@ public:
     // "EventBus<EventName>", computed once.
     static const std::string& TypeName() { return Utility::TypeName<EventBus>::Get(); }
     // The registrations, oldest first; a listener added twice appears twice.
-    static const std::vector<Listener>& Listeners() { return _listeners; }
+    static const std::vector<Listener>& Listeners() { return listeners_; }
 
     static void AddListener(const Listener& listener) {
         if (Config().LogAddListener()) Engine::Log::Info(TypeName() + ": Adding listener");
-        _listeners.push_back(listener);
+        listeners_.push_back(listener);
     }
 
     // The same with the operation fixed at compile time (one indirect call less per delivery):
@@ -50,17 +52,22 @@ public:
         AddListener(Listener::template Bind<Operation>(object));
     }
 
+    // AddListener that hands back the registration's handle: the listener is removed when the
+    // handle dies or is reset (see Subscription). A subscriber that registers at activation and
+    // removes at deactivation holds its handles instead of mirroring each AddListener by hand.
+    [[nodiscard]] static Subscription Subscribe(const Listener& listener) {
+        AddListener(listener);
+        return Subscription(listener, &RemoveSubscribed);
+    }
+    template <auto Operation, class Obj>
+    [[nodiscard]] static Subscription Subscribe(Obj* object) {
+        return Subscribe(Listener::template Bind<Operation>(object));
+    }
+
     // Removes the earliest registration equal to the listener; nothing happens when there is none.
     static void RemoveListener(const Listener& listener) {
         if (Config().LogRemoveListener()) Engine::Log::Info(TypeName() + ": Removing listener");
-        for (size_t i = 0; i < _listeners.size(); ++i) {
-            if (_listeners[i] == listener) {
-                _listeners.erase(_listeners.begin() + static_cast<std::ptrdiff_t>(i));
-                for (Walk* w = _walks; w; w = w->outer)
-                    if (i < w->position - w->shift) ++w->shift;
-                return;
-            }
-        }
+        Erase(listener);
     }
 
     template <auto Operation, class Obj>
@@ -73,15 +80,15 @@ public:
         const EventBusConfigModule& config = Config();
         if (config.LogEmit()) [[unlikely]]
             LogEmit(config, e);
-        Walk walk{0, 0, _walks};
-        _walks = &walk;
+        Walk walk{0, 0, walks_};
+        walks_ = &walk;
         WalkGuard guard{walk};
-        for (size_t position = _listeners.size(); position > 0;) {
+        for (size_t position = listeners_.size(); position > 0;) {
             --position;
             walk.position = position;
             // The invoker copies the bound operation out before calling it, so the listener may
             // change the list (and move this entry) during the call.
-            _listeners[position](sender, e);
+            listeners_[position](sender, e);
             if (walk.shift != 0) [[unlikely]] {
                 position -= walk.shift;
                 walk.shift = 0;
@@ -90,6 +97,34 @@ public:
     }
 
 private:
+    // Removes the earliest registration equal to the listener, keeping running walks in step.
+    static void Erase(const Listener& listener) {
+        for (size_t i = 0; i < listeners_.size(); ++i) {
+            if (listeners_[i] == listener) {
+                listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
+                for (Walk* w = walks_; w; w = w->outer)
+                    if (i < w->position - w->shift) ++w->shift;
+                return;
+            }
+        }
+    }
+
+    // A handle's removal: checked (RemoveListener) on Reset; from a destructor, which cannot raise,
+    // the registration is erased without the settings module when that module is gone.
+    static void RemoveSubscribed(const Subscription::Storage& storage, Subscription::Removal removal) {
+        Listener listener;
+        std::memcpy(static_cast<void*>(&listener), storage, sizeof(Listener));
+        if (removal == Subscription::Removal::Checked) {
+            RemoveListener(listener);
+            return;
+        }
+        try {
+            RemoveListener(listener);
+        } catch (...) {
+            Erase(listener);
+        }
+    }
+
     // One running emission: `position` is the index of the listener being called and `shift` how
     // many registrations below it were removed during that call (the entry and everything after it
     // moved down by that much). The walk goes on from position - shift - 1.
@@ -100,13 +135,13 @@ private:
     };
     struct WalkGuard {
         Walk& walk;
-        ~WalkGuard() { _walks = walk.outer; }
+        ~WalkGuard() { walks_ = walk.outer; }
     };
 
     static const EventBusConfigModule& Config() { return EventBusConfigModule::Instance(); }
 
     [[gnu::noinline, gnu::cold]] static void LogEmit(const EventBusConfigModule& config, const TEvent& e) {
-        std::string text = fmt::format("{0}: Emitting to {1} listeners", TypeName(), _listeners.size());
+        std::string text = fmt::format("{0}: Emitting to {1} listeners", TypeName(), listeners_.size());
         text += '\n';
         if (config.LogArguments()) {
             text += Utility::Extensions::ToObjectSummaryString(e);
@@ -115,8 +150,8 @@ private:
         Engine::Log::Info(text);
     }
 
-    static inline std::vector<Listener> _listeners;
-    static inline Walk* _walks = nullptr;
+    static inline std::vector<Listener> listeners_;
+    static inline Walk* walks_ = nullptr;
 };
 
 VORLAND_TEMPLATE_TYPE_NAME(EventBus)

@@ -50,10 +50,10 @@ public:
 
     Loaders::LevelLoadMethodAfterCompletion LevelLoadMethodAfterCompletion() const override { return levelLoadMethodAfterCompletion; }
     Loaders::VirtualLevelIndexPersistence VirtualLevelIndexPersistence() const override { return virtualLevelIndexPersistence; }
-    bool IsLoading() const override { return _isLoading; }
-    int32_t VirtualCurrentLevelIndex() const override { return _virtualCurrentLevelIndex; }
-    int32_t CurrentLevelIndex() const override { return _currentLevelIndex; }
-    bool HasFirstLevelOfTheSessionLoaded() const override { return _hasFirstLevelOfTheSessionLoaded; }
+    bool IsLoading() const override { return isLoading_; }
+    int32_t VirtualCurrentLevelIndex() const override { return virtualCurrentLevelIndex_; }
+    int32_t CurrentLevelIndex() const override { return currentLevelIndex_; }
+    bool HasFirstLevelOfTheSessionLoaded() const override { return hasFirstLevelOfTheSessionLoaded_; }
 
     // Randomized, and DidCompleteAtLeastOnce is stored and true.
     bool IsInRandomLevelMode() const override {
@@ -65,12 +65,12 @@ public:
     // The loader's database (its singleton instance; the module's no-instance error when missing).
     virtual TDatabase& LevelDatabase() const = 0;
     // The entry of the loaded level; std::out_of_range while none has loaded.
-    const TLevelInDatabase& CurrentLevelInDatabase() const { return LevelDatabase().GetLevelWithIndex(_currentLevelIndex); }
+    const TLevelInDatabase& CurrentLevelInDatabase() const { return LevelDatabase().GetLevelWithIndex(currentLevelIndex_); }
     // The latest loaded level as it exists at run time (it may have been destroyed or unloaded since).
     virtual const TLevelRuntime& CurrentLevelRuntime() const = 0;
 
     void SmartLoad() override {
-        if (!_hasFirstLevelOfTheSessionLoaded) {
+        if (!hasFirstLevelOfTheSessionLoaded_) {
             Engine::Log::Info(FormattedBaseLogPrefix() + ".SmartLoad: Calling LoadFirstLevel.\nBecause the first level of the session is not loaded yet.");
             LoadFirstLevel();
             return;
@@ -97,7 +97,7 @@ public:
     }
 
     void LoadFirstLevel() override {
-        if (_hasFirstLevelOfTheSessionLoaded)
+        if (hasFirstLevelOfTheSessionLoaded_)
             Engine::Log::Warning(FormattedBaseLogPrefix() + ": LoadFirstLevel is called, but first level has already loaded. Continuing anyway.");
         const int32_t levelCount = LevelDatabase().LevelCount();
         int32_t index = 0;
@@ -123,23 +123,23 @@ public:
             }
         }
         // A load that this implementation refuses leaves the session's first level not loaded.
-        if (!_isLoading && RefuseUnloadable(index)) return;
-        _hasFirstLevelOfTheSessionLoaded = true;
+        if (!isLoading_ && RefuseUnloadable(index)) return;
+        hasFirstLevelOfTheSessionLoaded_ = true;
         LoadLevelWithIndex(index, false);
     }
 
-    void ReloadCurrentLevel() override { LoadLevelWithIndex(_currentLevelIndex, true); }
+    void ReloadCurrentLevel() override { LoadLevelWithIndex(currentLevelIndex_, true); }
 
     void LoadNextLevel() override {
         const int32_t levelCount = LevelDatabase().LevelCount();
         int32_t index;
         if (IsInRandomLevelMode() && levelCount >= 2) index = GetRandomLevelIndexExceptCurrent();
-        else index = levelCount > 0 ? GetLinearNextLevelIndex(_currentLevelIndex) : 0;
+        else index = levelCount > 0 ? GetLinearNextLevelIndex(currentLevelIndex_) : 0;
         LoadLevelWithIndex(index, false);
     }
 
     void LoadLevelWithIndex(int32_t levelIndex, std::optional<bool> isReload = std::nullopt) override {
-        if (_isLoading) {
+        if (isLoading_) {
             Engine::Log::Error(FormattedBaseLogPrefix() + ": Already loading a level! Ignoring load request.");
             return;
         }
@@ -158,7 +158,7 @@ public:
             index = index % levelCount;
         }
         if (RefuseUnloadable(index)) return;
-        const bool reload = isReload.has_value() ? *isReload : index == _currentLevelIndex;
+        const bool reload = isReload.has_value() ? *isReload : index == currentLevelIndex_;
         Utility::Extensions::StartRoutineInGlobalSurrogate(LoadRoutine(index, reload));
     }
 
@@ -226,7 +226,7 @@ private:
         }
         Engine::Log::Info(fmt::format("{0}: Recovering virtual level index because {1} is {2} and found {3} of {4}.", FormattedBaseLogPrefix(),
                                       "VirtualLevelIndexPersistence", persistence, "LastSuccessfulVirtualLevelIndex", value));
-        _virtualCurrentLevelIndex = value;
+        virtualCurrentLevelIndex_ = value;
     }
 
     // (currentLevelIndex + 1) remainder LevelCount: 0 from -1 and from the last index.
@@ -236,7 +236,7 @@ private:
     }
 
     int32_t GetRandomLevelIndexExceptCurrent() const {
-        return Utility::Utils::GetRandomIntExcept(0, LevelDatabase().LevelCount(), _currentLevelIndex);
+        return Utility::Utils::GetRandomIntExcept(0, LevelDatabase().LevelCount(), currentLevelIndex_);
     }
 
     void RefuseEmptyDatabase(int32_t levelIndex) const {
@@ -266,12 +266,12 @@ private:
             explicit LoadingScope(bool& f) : flag(f) { flag = true; }
             ~LoadingScope() { flag = false; }
         };
-        LoadingScope loading(_isLoading);
+        LoadingScope loading(isLoading_);
 
         const TLevelRuntime previousLevelRuntime = CurrentLevelRuntime();
-        const int32_t previousLevelIndex = _currentLevelIndex;
+        const int32_t previousLevelIndex = currentLevelIndex_;
         const TLevelInDatabase levelInDatabaseToLoad = LevelDatabase().GetLevelWithIndex(levelIndexToLoad);
-        const int32_t virtualLevelIndexBeforeLoad = _virtualCurrentLevelIndex;
+        const int32_t virtualLevelIndexBeforeLoad = virtualCurrentLevelIndex_;
         const int32_t virtualLevelIndexAfterLoad =
             isReload || virtualLevelIndexBeforeLoad == std::numeric_limits<int32_t>::max() ? virtualLevelIndexBeforeLoad
                                                                                            : virtualLevelIndexBeforeLoad + 1;
@@ -308,19 +308,19 @@ private:
             co_await cleanup;
         }
 
-        _currentLevelIndex = levelIndexToLoad;
-        _virtualCurrentLevelIndex = virtualLevelIndexAfterLoad;
+        currentLevelIndex_ = levelIndexToLoad;
+        virtualCurrentLevelIndex_ = virtualLevelIndexAfterLoad;
 
         EventBus::EventBus<Events::LevelLoadCompletedEvent>::Emit(
             sender, Events::LevelLoadCompletedEvent(previousLevelIndex, levelIndexToLoad, isReload, virtualLevelIndexBeforeLoad,
                                                     virtualLevelIndexAfterLoad));
-        _isLoading = false;
+        isLoading_ = false;
     }
 
-    bool _isLoading = false;
-    int32_t _virtualCurrentLevelIndex = -1;
-    int32_t _currentLevelIndex = -1;
-    bool _hasFirstLevelOfTheSessionLoaded = false;
+    bool isLoading_ = false;
+    int32_t virtualCurrentLevelIndex_ = -1;
+    int32_t currentLevelIndex_ = -1;
+    bool hasFirstLevelOfTheSessionLoaded_ = false;
 };
 
 }  // namespace Vorland::Tessel::Common::LevelManagement::Loaders

@@ -54,28 +54,28 @@ void Register(HeldT& held, I* offered, const Texts& texts) {
 }
 }  // namespace
 
-void LevelServiceLocator::RegisterActiveLoader(Loaders::ILevelLoader* levelLoader) { Register(_activeLoader, levelLoader, kLoaderTexts); }
+void LevelServiceLocator::RegisterActiveLoader(Loaders::ILevelLoader* levelLoader) { Register(activeLoader_, levelLoader, kLoaderTexts); }
 
 void LevelServiceLocator::RegisterActiveDatabase(Databases::ILevelDatabase* levelDatabase) {
-    Register(_activeDatabase, levelDatabase, kDatabaseTexts);
+    Register(activeDatabase_, levelDatabase, kDatabaseTexts);
 }
 
 void LevelServiceLocator::RegisterActiveProgressionManager(ProgressionManager* progressionManager) {
     // Engine equality: a destroyed manager equals none, so it counts as not held.
     const Ref<ProgressionManager> offered(progressionManager);
-    const bool same = (!offered && !_activeProgressionManager) || (offered && offered == _activeProgressionManager);
+    const bool same = (!offered && !activeProgressionManager_) || (offered && offered == activeProgressionManager_);
     if (same) {
         Log::Warning(kManagerTexts.same);
         return;
     }
-    if (_activeProgressionManager) throw TesselCommonException(kManagerTexts.multiple);
+    if (activeProgressionManager_) throw TesselCommonException(kManagerTexts.multiple);
     Log::Info(std::string(kManagerTexts.registering) + RuntimeTypeName(progressionManager) + ")");
-    _activeProgressionManager = offered;
+    activeProgressionManager_ = offered;
 }
 
-Loaders::ILevelLoader* LevelServiceLocator::TryActiveLoader() const { return _activeLoader.Get(); }
-Databases::ILevelDatabase* LevelServiceLocator::TryActiveDatabase() const { return _activeDatabase.Get(); }
-ProgressionManager* LevelServiceLocator::TryActiveProgressionManager() const { return _activeProgressionManager.get(); }
+Loaders::ILevelLoader* LevelServiceLocator::TryActiveLoader() const { return activeLoader_.Get(); }
+Databases::ILevelDatabase* LevelServiceLocator::TryActiveDatabase() const { return activeDatabase_.Get(); }
+ProgressionManager* LevelServiceLocator::TryActiveProgressionManager() const { return activeProgressionManager_.get(); }
 
 Loaders::ILevelLoader& LevelServiceLocator::ActiveLoader() const {
     if (auto* loader = TryActiveLoader()) return *loader;

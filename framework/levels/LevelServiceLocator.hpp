@@ -43,9 +43,9 @@ private:
         Engine::Ref<Engine::Object> object;
         I* Get() const { return service && (object.IsEmpty() || object) ? service : nullptr; }
     };
-    Held<Loaders::ILevelLoader> _activeLoader;
-    Held<Databases::ILevelDatabase> _activeDatabase;
-    Engine::Ref<ProgressionManager> _activeProgressionManager;
+    Held<Loaders::ILevelLoader> activeLoader_;
+    Held<Databases::ILevelDatabase> activeDatabase_;
+    Engine::Ref<ProgressionManager> activeProgressionManager_;
 };
 
 }  // namespace Vorland::Tessel::Common::LevelManagement

@@ -48,7 +48,7 @@ void ProgressionManager::ForwardLevelLoadComplete(Engine::Object* sender, const 
 }
 
 void ProgressionManager::OnLevelLoadComplete(Engine::Object* /*sender*/, const Events::LevelLoadCompletedEvent& /*e*/) {
-    _didHandleCompleteForCurrentLevel = false;
+    didHandleCompleteForCurrentLevel_ = false;
 }
 
 void ProgressionManager::HandleLevelComplete(bool isSuccess, int32_t score, std::optional<int32_t> levelIndexOverride,
@@ -67,17 +67,17 @@ void ProgressionManager::HandleLevelComplete(bool isSuccess, int32_t score, std:
             Engine::Log::Error("ProgressionManager: Cannot handle level complete, no levels are loaded yet!");
             return;
         }
-        if (_didHandleCompleteForCurrentLevel) {
+        if (didHandleCompleteForCurrentLevel_) {
             Engine::Log::Warning(
                 fmt::format("{0}: Complete of level {1} already handled! Ignoring.", "ProgressionManager", loader.CurrentLevelIndex()));
             return;
         }
     }
 
-    if (canSetWasLatestCompleteASuccess) _wasLatestCompleteASuccess = isSuccess;
+    if (canSetWasLatestCompleteASuccess) wasLatestCompleteASuccess_ = isSuccess;
     const int32_t levelIndex = levelIndexOverride.value_or(loader.CurrentLevelIndex());
     const int32_t virtualLevelIndex = virtualLevelIndexOverride.value_or(loader.VirtualCurrentLevelIndex());
-    if (canSetDidHandleCompleteForCurrentLevel && levelIndex == loader.CurrentLevelIndex()) _didHandleCompleteForCurrentLevel = true;
+    if (canSetDidHandleCompleteForCurrentLevel && levelIndex == loader.CurrentLevelIndex()) didHandleCompleteForCurrentLevel_ = true;
 
     if (isSuccess) {
         // The keys of one win commit together: a crash can never leave half a win in the store.

@@ -18,9 +18,9 @@ public:
     static constexpr std::string_view MenuName = "Vorland/ProgressionManager";
 
     // The completion of the level now loaded has been handled; cleared by every completed load.
-    bool DidHandleCompleteForCurrentLevel() const { return _didHandleCompleteForCurrentLevel; }
+    bool DidHandleCompleteForCurrentLevel() const { return didHandleCompleteForCurrentLevel_; }
     // Outcome of the latest handled completion; never cleared.
-    bool WasLatestCompleteASuccess() const { return _wasLatestCompleteASuccess; }
+    bool WasLatestCompleteASuccess() const { return wasLatestCompleteASuccess_; }
 
     // LastSuccessfulLevelIndex or DidCompleteAtLeastOnce holds a stored value.
     static bool HasAnyProgressionData();
@@ -44,8 +44,8 @@ private:
     // outlive runs and modules, so it binds no module directly and is registered once per process.
     static void ForwardLevelLoadComplete(Engine::Object* sender, const Events::LevelLoadCompletedEvent& e);
 
-    bool _didHandleCompleteForCurrentLevel = false;
-    bool _wasLatestCompleteASuccess = false;
+    bool didHandleCompleteForCurrentLevel_ = false;
+    bool wasLatestCompleteASuccess_ = false;
 };
 
 }  // namespace Vorland::Tessel::Common::LevelManagement

@@ -48,9 +48,9 @@ bool SceneLevelLoader::CanLoadLevel(const SceneReference& levelInDatabase, std::
 }
 
 Routine SceneLevelLoader::Unload(int32_t /*levelIndexToLoad*/, SceneReference /*levelInDatabaseToLoad*/) {
-    Log::Info(FormattedLoaderTypeName() + ": Unloading " + _currentLevelRuntime.path());
+    Log::Info(FormattedLoaderTypeName() + ": Unloading " + currentLevelRuntime_.path());
     // Unloading a scene destroys every object in it, the nested ones included.
-    Engine::WaitForAsync unloaded(Scenes().UnloadSceneAsync(_currentLevelRuntime));
+    Engine::WaitForAsync unloaded(Scenes().UnloadSceneAsync(currentLevelRuntime_));
     co_await unloaded;
 }
 
@@ -65,7 +65,7 @@ Routine SceneLevelLoader::Load(int32_t /*levelIndexToLoad*/, SceneReference leve
 }
 
 void SceneLevelLoader::LoadOperationOnCompleted(const std::string& scenePath) {
-    _currentLevelRuntime = Engine::SceneHandle(Scenes().GetSceneByPath(scenePath));
+    currentLevelRuntime_ = Engine::SceneHandle(Scenes().GetSceneByPath(scenePath));
 }
 
 Routine SceneLevelLoader::Cleanup(int32_t /*levelIndexToLoad*/, SceneReference /*levelInDatabaseToLoad*/) {

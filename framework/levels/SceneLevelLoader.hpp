@@ -25,10 +25,10 @@ public:
     Engine::LoadSceneMode LevelSceneLoadMode() const { return levelSceneLoadMode; }
 
     Databases::SceneLevelDatabase& LevelDatabase() const override;
-    const Engine::SceneHandle& CurrentLevelRuntime() const override { return _currentLevelRuntime; }
+    const Engine::SceneHandle& CurrentLevelRuntime() const override { return currentLevelRuntime_; }
 
 protected:
-    void SetCurrentLevelRuntime(Engine::SceneHandle runtimeLevel) override { _currentLevelRuntime = std::move(runtimeLevel); }
+    void SetCurrentLevelRuntime(Engine::SceneHandle runtimeLevel) override { currentLevelRuntime_ = std::move(runtimeLevel); }
     // False in single mode, true in additive mode; another value raises ArgumentOutOfRangeException.
     bool NeedUnloadBeforeLoad() const override;
     Engine::Routine Unload(int32_t levelIndexToLoad, Engine::SceneReference levelInDatabaseToLoad) override;
@@ -41,7 +41,7 @@ protected:
 private:
     void LoadOperationOnCompleted(const std::string& scenePath);
 
-    Engine::SceneHandle _currentLevelRuntime;
+    Engine::SceneHandle currentLevelRuntime_;
 };
 
 }  // namespace Vorland::Tessel::Common::LevelManagement::Loaders

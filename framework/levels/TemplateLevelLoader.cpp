@@ -23,8 +23,8 @@ bool TemplateLevelLoader::CanLoadLevel(const Ref<Engine::ObjectTemplate>& levelI
 }
 
 Routine TemplateLevelLoader::Unload(int32_t /*levelIndexToLoad*/, Ref<Engine::ObjectTemplate> /*levelInDatabaseToLoad*/) {
-    Log::Info(FormattedLoaderTypeName() + ": Unloading " + _currentLevelRuntime->name());
-    Engine::Object::Destroy(_currentLevelRuntime.get());
+    Log::Info(FormattedLoaderTypeName() + ": Unloading " + currentLevelRuntime_->name());
+    Engine::Object::Destroy(currentLevelRuntime_.get());
     co_return;
 }
 
@@ -32,7 +32,7 @@ Routine TemplateLevelLoader::Load(int32_t /*levelIndexToLoad*/, Ref<Engine::Obje
     Log::Info(FormattedLoaderTypeName() + ": Loading " + levelInDatabaseToLoad->name());
     auto& scenes = Engine::Runtime::Current().Service<Engine::SceneManager>();
     Engine::SceneObject* instance = scenes.Instantiate(*levelInDatabaseToLoad, nullptr);
-    _currentLevelRuntime = Ref<Engine::SceneObject>(instance);
+    currentLevelRuntime_ = Ref<Engine::SceneObject>(instance);
     Utility::Extensions::ResetLocalPosRot(instance->transform());
     co_return;
 }

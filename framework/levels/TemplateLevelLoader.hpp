@@ -20,10 +20,10 @@ public:
     static constexpr std::string_view MenuName = "Vorland/TemplateLevelLoader";
 
     Databases::TemplateLevelDatabase& LevelDatabase() const override;
-    const Engine::Ref<Engine::SceneObject>& CurrentLevelRuntime() const override { return _currentLevelRuntime; }
+    const Engine::Ref<Engine::SceneObject>& CurrentLevelRuntime() const override { return currentLevelRuntime_; }
 
 protected:
-    void SetCurrentLevelRuntime(Engine::Ref<Engine::SceneObject> runtimeLevel) override { _currentLevelRuntime = std::move(runtimeLevel); }
+    void SetCurrentLevelRuntime(Engine::Ref<Engine::SceneObject> runtimeLevel) override { currentLevelRuntime_ = std::move(runtimeLevel); }
     bool NeedUnloadBeforeLoad() const override { return true; }
     Engine::Routine Unload(int32_t levelIndexToLoad, Engine::Ref<Engine::ObjectTemplate> levelInDatabaseToLoad) override;
     Engine::Routine Load(int32_t levelIndexToLoad, Engine::Ref<Engine::ObjectTemplate> levelInDatabaseToLoad) override;
@@ -32,7 +32,7 @@ protected:
     bool CanLoadLevel(const Engine::Ref<Engine::ObjectTemplate>& levelInDatabase, std::string& reason) const override;
 
 private:
-    Engine::Ref<Engine::SceneObject> _currentLevelRuntime;
+    Engine::Ref<Engine::SceneObject> currentLevelRuntime_;
 };
 
 }  // namespace Vorland::Tessel::Common::LevelManagement::Loaders

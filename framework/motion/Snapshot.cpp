@@ -7,6 +7,7 @@
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Portable.hpp"
 #include "framework/motion/SpaceCheck.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Tessel::Common::Snapshotting {
 
@@ -74,8 +75,7 @@ void Snapshot::SetTransformRotation(Transform& transform, Space setSpace) const 
 void Snapshot::SetTransformLocalScale(Transform& transform) const { transform.setLocalScale(scale_); }
 
 namespace {
-// 1e-5 squared in 32-bit arithmetic.
-constexpr float kSqrEpsilon = 9.9999994e-11f;
+constexpr float kSqrEpsilon = Engine::Mathf::VectorEpsilonSqr;
 constexpr float kDotThreshold = 0.999999f;
 
 float SqrDistance(Vector3 a, Vector3 b) {

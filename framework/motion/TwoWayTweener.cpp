@@ -12,7 +12,7 @@ using Snapshotting::SnapshotTweenConfig;
 TwoWayTweener::TwoWayTweener() : toFirstTweenConfig_(SnapshotTweenConfig::Create()), toSecondTweenConfig_(SnapshotTweenConfig::Create()) {}
 
 void TwoWayTweener::TweenToNext(bool completeActiveTween, std::function<void()> callback) {
-    switch (_currentState) {
+    switch (currentState_) {
         case State::Second: TweenToFirst(completeActiveTween, std::move(callback)); return;
         case State::First: TweenToSecond(completeActiveTween, std::move(callback)); return;
     }
@@ -29,20 +29,20 @@ void TwoWayTweener::TweenToSecond(bool completeActiveTween, std::function<void()
 
 void TwoWayTweener::TweenTo(State state, const Snapshotting::Snapshot& snapshot, const std::shared_ptr<SnapshotTweenConfig>& config,
                             bool completeActiveTween, std::function<void()> callback) {
-    Tween previous = _activeTween;
-    _isCurrentlyTweening = true;
-    _currentState = state;
+    Tween previous = activeTween_;
+    isCurrentlyTweening_ = true;
+    currentState_ = state;
     // Killing an ended sequence is harmless; a completed kill jumps to the end values without the
     // callbacks appended to it.
     previous.Kill(completeActiveTween);
     Sequence seq = Snapshotting::SnapshotTweenBuilder(transform(), snapshot, config).Build();
     Ref<TwoWayTweener> self(this);
     seq.AppendCallback([self] {
-        if (self) self->_isCurrentlyTweening = false;
+        if (self) self->isCurrentlyTweening_ = false;
     });
     if (callback) seq.AppendCallback(std::move(callback));
     seq.Play();
-    _activeTween = seq;
+    activeTween_ = seq;
 }
 
 }  // namespace Vorland::Tessel::Common::Utility

@@ -31,11 +31,11 @@ public:
     const std::shared_ptr<Snapshotting::SnapshotTweenConfig>& ToFirstTweenConfig() const { return toFirstTweenConfig_; }
     const std::shared_ptr<Snapshotting::SnapshotTweenConfig>& ToSecondTweenConfig() const { return toSecondTweenConfig_; }
     // The pose most recently asked for; First at the start.
-    State CurrentState() const { return _currentState; }
+    State CurrentState() const { return currentState_; }
     // The sequence most recently started (kept after it ends); empty before the first call.
-    const Engine::Tween& ActiveTween() const { return _activeTween; }
+    const Engine::Tween& ActiveTween() const { return activeTween_; }
     // True from a call until the sequence it started reaches its end.
-    bool IsCurrentlyTweening() const { return _isCurrentlyTweening; }
+    bool IsCurrentlyTweening() const { return isCurrentlyTweening_; }
 
     // Second when the current state is First, and First when it is Second; another state value
     // throws ArgumentOutOfRangeException (no parameter name) and changes nothing.
@@ -57,9 +57,9 @@ private:
     Snapshotting::Snapshot secondSnapshot_;
     std::shared_ptr<Snapshotting::SnapshotTweenConfig> toFirstTweenConfig_;
     std::shared_ptr<Snapshotting::SnapshotTweenConfig> toSecondTweenConfig_;
-    State _currentState = State::First;
-    Engine::Tween _activeTween;
-    bool _isCurrentlyTweening = false;
+    State currentState_ = State::First;
+    Engine::Tween activeTween_;
+    bool isCurrentlyTweening_ = false;
 };
 
 struct TwoWayTweener::Fields {
@@ -67,7 +67,7 @@ struct TwoWayTweener::Fields {
     static Snapshotting::Snapshot& secondSnapshot(TwoWayTweener& t) { return t.secondSnapshot_; }
     static std::shared_ptr<Snapshotting::SnapshotTweenConfig>& toFirstTweenConfig(TwoWayTweener& t) { return t.toFirstTweenConfig_; }
     static std::shared_ptr<Snapshotting::SnapshotTweenConfig>& toSecondTweenConfig(TwoWayTweener& t) { return t.toSecondTweenConfig_; }
-    static State& currentState(TwoWayTweener& t) { return t._currentState; }
+    static State& currentState(TwoWayTweener& t) { return t.currentState_; }
 };
 
 }  // namespace Vorland::Tessel::Common::Utility

@@ -19,22 +19,22 @@ using PlayerPrefsSetter = void (*)(const std::string& key, const TValue& value);
 template <class TValue>
 class PlayerPrefsEntryBase {
 public:
-    const std::string& Key() const { return _key; }
+    const std::string& Key() const { return key_; }
     // Whether the store holds any value under Key.
-    bool HasValue() const { return Engine::PlayerPrefsStore::Get().HasKey(_key); }
+    bool HasValue() const { return Engine::PlayerPrefsStore::Get().HasKey(key_); }
     // The stored value, or the type's missing-key value.
-    TValue Value() const { return _getter(_key); }
-    void SetValue(const TValue& value) const { _setter(_key, value); }
+    TValue Value() const { return _getter(key_); }
+    void SetValue(const TValue& value) const { _setter(key_, value); }
     // Removes Key and its value; HasValue is false afterwards.
-    void Delete() const { Engine::PlayerPrefsStore::Get().DeleteKey(_key); }
+    void Delete() const { Engine::PlayerPrefsStore::Get().DeleteKey(key_); }
 
 protected:
     PlayerPrefsEntryBase(std::string key, PlayerPrefsGetter<TValue> getter, PlayerPrefsSetter<TValue> setter)
-        : _key(std::move(key)), _getter(getter), _setter(setter) {}
+        : key_(std::move(key)), _getter(getter), _setter(setter) {}
     ~PlayerPrefsEntryBase() = default;
 
 private:
-    const std::string _key;
+    const std::string key_;
     const PlayerPrefsGetter<TValue> _getter;
     const PlayerPrefsSetter<TValue> _setter;
 };

@@ -16,6 +16,7 @@
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/assets/DataCheck.hpp"
+#include "engine/core/Exceptions.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
@@ -32,6 +33,7 @@
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "framework/levels/StartLevelChoice.hpp"
+#include "framework/modules/TesselException.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/core/Saturating.hpp"
@@ -102,18 +104,6 @@ size_t GameSession::errorsLogged() const { return errors_->count; }
 
 GameSession::~GameSession() {
     Log::RemoveSink(errors_);
-    if (subscribed_ && Runtime::TryCurrent()) {
-        try {
-            EB::EventBus<LM::Events::LevelLoadCompletedEvent>::RemoveListener({this, &GameSession::OnLevelLoadCompleted});
-            EB::EventBus<LM::Events::LevelCompletedEvent>::RemoveListener({this, &GameSession::OnLevelCompleted});
-            EB::EventBus<DollarCollectedEvent>::RemoveListener({this, &GameSession::OnDollarCollected});
-            EB::EventBus<ChangedCapacityEvent>::RemoveListener({this, &GameSession::OnChangedCapacity});
-            EB::EventBus<ChangedSpeedEvent>::RemoveListener({this, &GameSession::OnChangedSpeed});
-            EB::EventBus<ChangedSizeEvent>::RemoveListener({this, &GameSession::OnChangedSize});
-        } catch (...) {
-            // The bus's settings module is gone with the run; the lists are then never emitted to again.
-        }
-    }
 }
 
 void GameSession::Prepare(Runtime& runtime) {
@@ -182,13 +172,12 @@ void GameSession::Prepare(Runtime& runtime) {
 }
 
 void GameSession::Start() {
-    EB::EventBus<LM::Events::LevelLoadCompletedEvent>::AddListener({this, &GameSession::OnLevelLoadCompleted});
-    EB::EventBus<LM::Events::LevelCompletedEvent>::AddListener({this, &GameSession::OnLevelCompleted});
-    EB::EventBus<DollarCollectedEvent>::AddListener({this, &GameSession::OnDollarCollected});
-    EB::EventBus<ChangedCapacityEvent>::AddListener({this, &GameSession::OnChangedCapacity});
-    EB::EventBus<ChangedSpeedEvent>::AddListener({this, &GameSession::OnChangedSpeed});
-    EB::EventBus<ChangedSizeEvent>::AddListener({this, &GameSession::OnChangedSize});
-    subscribed_ = true;
+    subscriptions_ += EB::EventBus<LM::Events::LevelLoadCompletedEvent>::Subscribe({this, &GameSession::OnLevelLoadCompleted});
+    subscriptions_ += EB::EventBus<LM::Events::LevelCompletedEvent>::Subscribe({this, &GameSession::OnLevelCompleted});
+    subscriptions_ += EB::EventBus<DollarCollectedEvent>::Subscribe({this, &GameSession::OnDollarCollected});
+    subscriptions_ += EB::EventBus<ChangedCapacityEvent>::Subscribe({this, &GameSession::OnChangedCapacity});
+    subscriptions_ += EB::EventBus<ChangedSpeedEvent>::Subscribe({this, &GameSession::OnChangedSpeed});
+    subscriptions_ += EB::EventBus<ChangedSizeEvent>::Subscribe({this, &GameSession::OnChangedSize});
     PauseMenu::Create();
     auto& db = runtime_->Service<AssetDatabase>();
     runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
@@ -359,7 +348,22 @@ std::string GameSession::ReportJson() const {
     return j.dump(2);
 }
 
-void GameSession::NoteFailure(const std::exception& e) {
+namespace {
+// The kind of a failure under the error policy: misuse, bad data, or the store and other I/O.
+const char* FailureKind(const std::exception& e) {
+    if (dynamic_cast<const DataException*>(&e)) return "bad data";
+    if (dynamic_cast<const KeyValueStoreException*>(&e)) return "store failure";
+    if (dynamic_cast<const std::logic_error*>(&e) || dynamic_cast<const Gateway::TesselException*>(&e) ||
+        dynamic_cast<const NullReferenceException*>(&e))
+        return "programming error";
+    return "I/O failure";
+}
+}  // namespace
+
+void GameSession::ReportFailure(const std::exception& e, std::string_view stage) {
+    std::string line = "vorland: ";
+    if (!stage.empty()) line.append(stage).append(": ");
+    Log::Error(line + FailureKind(e) + ": " + e.what());
     if (dynamic_cast<const KeyValueStoreException*>(&e) && storeError_.empty() && storeWriteError_.empty()) storeWriteError_ = e.what();
 }
 

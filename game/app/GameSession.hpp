@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "engine/core/Object.hpp"
+#include "framework/event_bus/Subscription.hpp"
 #include "game/events/GameEvents.hpp"
 
 namespace Vorland::Engine {
@@ -90,8 +92,10 @@ public:
     // Ends the run: the report file when asked for. Safe to call more than once (only the first
     // writes). False when the report could not be written (an error line says why).
     bool Finish();
-    // Records a failure that ended the run, so the report can say what happened to the store.
-    void NoteFailure(const std::exception& e);
+    // The game's one report point for a failure that ended a stage of the run (the error policy of
+    // docs/ARCHITECTURE.md): writes one error line naming its kind, prefixed by `stage` when given,
+    // and records a store failure so the report can say what happened to the store.
+    void ReportFailure(const std::exception& e, std::string_view stage = {});
 
     int64_t frames() const { return frames_; }
     double simulatedSeconds() const;
@@ -115,7 +119,8 @@ private:
     std::shared_ptr<class ErrorCounter> errors_;
     std::vector<InputStep> script_;
     size_t scriptPos_ = 0;
-    bool subscribed_ = false;
+    // The run's own listeners, removed when the session goes (quietly, if the run is already over).
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     int64_t frames_ = 0;
     int levelsWon_ = 0;
     std::vector<LevelRecord> levels_;

@@ -14,8 +14,8 @@ VORLAND_REGISTER_TYPE(RegisterType<EnableDepthBuffer>("Vorland.Game.EnableDepthB
 VORLAND_REGISTER_TYPE(RegisterType<ArrowRotateScript>("Vorland.Game.ArrowRotateScript").Field("target", &ArrowRotateScript::target));
 VORLAND_REGISTER_TYPE(RegisterType<Core::GameConfig>("Vorland.Game.Core.GameConfig"));
 
-void Camera::OnActivate() { Subscribe<&Camera::OnChangeSize>(this); }
-void Camera::OnDeactivate() { Unsubscribe<&Camera::OnChangeSize>(this); }
+void Camera::OnActivate() { subscriptions_ += Subscribe<&Camera::OnChangeSize>(this); }
+void Camera::OnDeactivate() { subscriptions_.Clear(); }
 
 void Camera::OnChangeSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
     Vector3 o = vcam->FollowOffset();

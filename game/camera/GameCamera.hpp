@@ -1,5 +1,6 @@
 // The camera's back-off on size upgrades, the depth-texture switch, the indicator arrow, and the game's module.
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include "engine/animation/Camera.hpp"
 #include "engine/animation/FollowCameraRig.hpp"
 #include "engine/core/Component.hpp"
@@ -17,6 +18,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     void OnChangeSize(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
 };
 

@@ -1,4 +1,4 @@
-// Short forms for the game's event-bus traffic: bound member listeners, subscribe, unsubscribe, publish.
+// Short forms for the game's event-bus traffic: bound member listeners held by handle, publish.
 #pragma once
 #include <type_traits>
 #include "framework/event_bus/EventBus.hpp"
@@ -13,17 +13,17 @@ struct MethodEvent<void (C::*)(Vorland::Engine::Object*, E)> {
     using type = E;
 };
 
+using Vorland::Tessel::Common::EventBus::Subscription;
+using Vorland::Tessel::Common::EventBus::Subscriptions;
+
 // Subscribes a listener operation (Object* sender, const E&) of `self`, bound at compile time, so
-// the bus calls it directly (no indirect call through a member pointer).
+// the bus calls it directly (no indirect call through a member pointer). The registration lasts
+// as long as the handle: a behaviour adds its handles to a Subscriptions member at activation
+// and clears it at deactivation, which removes them in the order they were added.
 template <auto Method, class C>
-void Subscribe(C* self) {
+[[nodiscard]] Subscription Subscribe(C* self) {
     using E = std::remove_cvref_t<typename MethodEvent<decltype(Method)>::type>;
-    Vorland::Tessel::Common::EventBus::EventBus<E>::template AddListener<Method>(self);
-}
-template <auto Method, class C>
-void Unsubscribe(C* self) {
-    using E = std::remove_cvref_t<typename MethodEvent<decltype(Method)>::type>;
-    Vorland::Tessel::Common::EventBus::EventBus<E>::template RemoveListener<Method>(self);
+    return Vorland::Tessel::Common::EventBus::EventBus<E>::template Subscribe<Method>(self);
 }
 template <class E>
 void Publish(Vorland::Engine::Object* sender, const E& e) {

@@ -25,19 +25,15 @@ int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
 }
 
 void CoinManager::OnActivate() {
-    Subscribe<&CoinManager::OnNextLevelButtonClicked>(this);
-    Subscribe<&CoinManager::OnDollarCollected>(this);
-    Subscribe<&CoinManager::OnChangedCapacity>(this);
-    Subscribe<&CoinManager::OnChangedSpeedEvent>(this);
-    Subscribe<&CoinManager::OnChangedSizeEvent>(this);
+    subscriptions_ += Subscribe<&CoinManager::OnNextLevelButtonClicked>(this);
+    subscriptions_ += Subscribe<&CoinManager::OnDollarCollected>(this);
+    subscriptions_ += Subscribe<&CoinManager::OnChangedCapacity>(this);
+    subscriptions_ += Subscribe<&CoinManager::OnChangedSpeedEvent>(this);
+    subscriptions_ += Subscribe<&CoinManager::OnChangedSizeEvent>(this);
 }
 
 void CoinManager::OnDeactivate() {
-    Unsubscribe<&CoinManager::OnNextLevelButtonClicked>(this);
-    Unsubscribe<&CoinManager::OnDollarCollected>(this);
-    Unsubscribe<&CoinManager::OnChangedCapacity>(this);
-    Unsubscribe<&CoinManager::OnChangedSpeedEvent>(this);
-    Unsubscribe<&CoinManager::OnChangedSizeEvent>(this);
+    subscriptions_.Clear();
 }
 
 void CoinManager::OnFrame() {

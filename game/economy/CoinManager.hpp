@@ -1,5 +1,6 @@
 // CoinManager: applies every change to the stored coin balance and announces the new balance.
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include <cstdint>
 #include "engine/core/Component.hpp"
 #include "game/events/GameEvents.hpp"
@@ -20,6 +21,7 @@ protected:
     void OnFrame() override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     void ChangeMoney(int32_t delta);
     void MoneyZero();
     void OnNextLevelButtonClicked(Vorland::Engine::Object* sender, const NextLevelButtonClickedEvent& e);

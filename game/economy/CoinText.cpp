@@ -33,8 +33,8 @@ std::string CoinText::FormatAmount(float amount) {
 }
 
 void CoinText::OnFirstFrame() { SetCoinText(static_cast<float>(PlayerPrefsEntries::Coin().Value())); }
-void CoinText::OnActivate() { Subscribe<&CoinText::OnCoinAmountChanged>(this); }
-void CoinText::OnDeactivate() { Unsubscribe<&CoinText::OnCoinAmountChanged>(this); }
+void CoinText::OnActivate() { subscriptions_ += Subscribe<&CoinText::OnCoinAmountChanged>(this); }
+void CoinText::OnDeactivate() { subscriptions_.Clear(); }
 
 void CoinText::SetCoinText(float amount) { coinText->text = FormatAmount(amount); }
 

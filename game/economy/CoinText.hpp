@@ -1,5 +1,6 @@
 // CoinText: shows the stored coin balance in a text label.
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/events/GameEvents.hpp"
@@ -19,6 +20,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     void SetCoinText(float amount);
     void OnCoinAmountChanged(Vorland::Engine::Object* sender, const CoinAmountChangedEvent& e);
 };

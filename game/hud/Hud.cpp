@@ -30,25 +30,18 @@ int32_t HudContext::Carried() const { return player ? static_cast<int32_t>(playe
 int32_t HudContext::Capacity() const { return player ? static_cast<int32_t>(player->playerCapacityMaxAmount) : 0; }
 
 void Hud::OnActivate() {
-    Subscribe<&Hud::OnEatenFood>(this);
-    Subscribe<&Hud::OnDollarCollected>(this);
-    Subscribe<&Hud::OnSellPanelClosed>(this);
-    Subscribe<&Hud::OnChangedCapacity>(this);
-    Subscribe<&Hud::OnChangedSpeed>(this);
-    Subscribe<&Hud::OnChangedSize>(this);
-    Subscribe<&Hud::OnLevelStart>(this);
-    Subscribe<&Hud::OnLevelCompleted>(this);
+    subscriptions_ += Subscribe<&Hud::OnEatenFood>(this);
+    subscriptions_ += Subscribe<&Hud::OnDollarCollected>(this);
+    subscriptions_ += Subscribe<&Hud::OnSellPanelClosed>(this);
+    subscriptions_ += Subscribe<&Hud::OnChangedCapacity>(this);
+    subscriptions_ += Subscribe<&Hud::OnChangedSpeed>(this);
+    subscriptions_ += Subscribe<&Hud::OnChangedSize>(this);
+    subscriptions_ += Subscribe<&Hud::OnLevelStart>(this);
+    subscriptions_ += Subscribe<&Hud::OnLevelCompleted>(this);
 }
 
 void Hud::OnDeactivate() {
-    Unsubscribe<&Hud::OnEatenFood>(this);
-    Unsubscribe<&Hud::OnDollarCollected>(this);
-    Unsubscribe<&Hud::OnSellPanelClosed>(this);
-    Unsubscribe<&Hud::OnChangedCapacity>(this);
-    Unsubscribe<&Hud::OnChangedSpeed>(this);
-    Unsubscribe<&Hud::OnChangedSize>(this);
-    Unsubscribe<&Hud::OnLevelStart>(this);
-    Unsubscribe<&Hud::OnLevelCompleted>(this);
+    subscriptions_.Clear();
 }
 
 void Hud::OnDestroyed() { feedback_.Teardown(); }

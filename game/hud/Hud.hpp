@@ -7,6 +7,7 @@
 // changes is its own elements, the arrow's pose and target, and the look of the coin panel and
 // shop tiles. It publishes SaleStartedEvent and PurchaseRefusedEvent (game/hud/HudEvents.hpp).
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include "engine/core/Component.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelStartEvent.hpp"
@@ -38,6 +39,7 @@ protected:
     void OnDestroyed() override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     void OnEatenFood(Vorland::Engine::Object* sender, const EatenFoodEvent& e);
     void OnDollarCollected(Vorland::Engine::Object* sender, const DollarCollectedEvent& e);
     void OnSellPanelClosed(Vorland::Engine::Object* sender, const SellPanelClosedEvent& e);

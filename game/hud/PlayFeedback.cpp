@@ -7,6 +7,7 @@
 #include "game/economy/PlayerPrefsEntries.hpp"
 #include "game/player/Player.hpp"
 #include "game/shop/GameCanvas.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Game {
 
@@ -14,7 +15,6 @@ using namespace Vorland::Engine;
 using namespace HudWidgets;
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr float kMeterWidth = 330, kMeterHeight = 110;
 constexpr float kBillLife = 0.75f, kBillToBody = 0.22f;
 constexpr float kShakeSeconds = 0.45f, kPopSeconds = 0.3f, kPulseSeconds = 0.22f;
@@ -218,7 +218,7 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
 
     if (counterPulse_ >= 0) {
         counterPulse_ += dt;
-        const float k = counterPulse_ >= kPulseSeconds ? 0.0f : std::sin(kPi * counterPulse_ / kPulseSeconds);
+        const float k = counterPulse_ >= kPulseSeconds ? 0.0f : std::sin(Mathf::PI * counterPulse_ / kPulseSeconds);
         const float s = 1.0f + 0.25f * k;
         if (ctx.coinLabel) ctx.coinLabel->transform().setLocalScale({s, s, 1});
         if (coinIcon_) coinIcon_->transform().setLocalScale({s, s, 1});
@@ -316,7 +316,7 @@ void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
         }
         if (t.pop >= 0 && t.object) {
             t.pop += dt;
-            const float p = t.pop >= kPopSeconds ? 0.0f : std::sin(kPi * t.pop / kPopSeconds);
+            const float p = t.pop >= kPopSeconds ? 0.0f : std::sin(Mathf::PI * t.pop / kPopSeconds);
             const float s = 1.0f + 0.18f * p;
             t.object->transform().setLocalScale({s, s, 1});
             if (t.pop >= kPopSeconds) t.pop = -1;

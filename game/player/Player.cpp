@@ -8,6 +8,7 @@
 #include "game/core/Bus.hpp"
 #include "game/core/Saturating.hpp"
 #include "game/food/Food.hpp"
+#include "engine/math/Mathf.hpp"
 
 namespace Vorland::Game {
 
@@ -35,31 +36,25 @@ VORLAND_REGISTER_TYPE(RegisterType<Player>("Vorland.Game.Player")
 void Player::OnFirstFrame() { blendHash = Animator::StringToHash("Blend"); }
 
 void Player::OnActivate() {
-    Subscribe<&Player::OnChangedSize>(this);
-    Subscribe<&Player::OnChangedSpeed>(this);
-    Subscribe<&Player::OnChangedCapacity>(this);
-    Subscribe<&Player::OnEatenFood>(this);
-    Subscribe<&Player::OnSellAreaTriggered>(this);
-    Subscribe<&Player::OnSellAreaExitTriggered>(this);
+    subscriptions_ += Subscribe<&Player::OnChangedSize>(this);
+    subscriptions_ += Subscribe<&Player::OnChangedSpeed>(this);
+    subscriptions_ += Subscribe<&Player::OnChangedCapacity>(this);
+    subscriptions_ += Subscribe<&Player::OnEatenFood>(this);
+    subscriptions_ += Subscribe<&Player::OnSellAreaTriggered>(this);
+    subscriptions_ += Subscribe<&Player::OnSellAreaExitTriggered>(this);
 }
 
 void Player::OnDeactivate() {
-    Unsubscribe<&Player::OnChangedSize>(this);
-    Unsubscribe<&Player::OnChangedSpeed>(this);
-    Unsubscribe<&Player::OnChangedCapacity>(this);
-    Unsubscribe<&Player::OnEatenFood>(this);
-    Unsubscribe<&Player::OnSellAreaTriggered>(this);
-    Unsubscribe<&Player::OnSellAreaExitTriggered>(this);
+    subscriptions_.Clear();
 }
 
 void Player::OnPhysicsStep() {
     float h = joystick->Horizontal();
     float v = joystick->Vertical();
-    Vector3 d{h, 0, v};
-    float len = std::sqrt(h * h + 0.0f + v * v);
-    d = len > 0.00001f ? d / len : Vector3::zero();
+    // The stick's direction on the ground (zero for a stick at rest).
+    const Vector3 d = Vector3{h, 0, v}.normalized();
     rigidbody->velocity = d * movementSpeed;
-    if (d.sqrMagnitude() >= 9.99999944e-11f) {
+    if (d.sqrMagnitude() >= Mathf::VectorEpsilonSqr) {
         transform().setRotation(Quaternion::LookRotation(d));
         playerAnimator->SetFloat(blendHash, blend);
     } else {

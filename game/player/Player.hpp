@@ -1,5 +1,6 @@
 // Player: the steered character: movement, eating, carrying, showing the load, and applying upgrades.
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include <cstdint>
 #include "engine/animation/Animator.hpp"
 #include "engine/animation/BlendShapeMesh.hpp"
@@ -57,6 +58,7 @@ protected:
     void OnTriggerExit(Vorland::Engine::Collider& other) override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     void OnChangedSize(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
     void OnChangedSpeed(Vorland::Engine::Object* sender, const ChangedSpeedEvent& e);
     void OnChangedCapacity(Vorland::Engine::Object* sender, const ChangedCapacityEvent& e);

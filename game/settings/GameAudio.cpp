@@ -24,28 +24,20 @@ void GameAudio::OnCreate() {
 }
 
 void GameAudio::OnActivate() {
-    Subscribe<&GameAudio::OnEatenFood>(this);
-    Subscribe<&GameAudio::OnSellAreaTriggered>(this);
-    Subscribe<&GameAudio::OnDollarCollected>(this);
-    Subscribe<&GameAudio::OnChangedCapacity>(this);
-    Subscribe<&GameAudio::OnChangedSpeed>(this);
-    Subscribe<&GameAudio::OnChangedSize>(this);
-    Subscribe<&GameAudio::OnPurchaseRefused>(this);
-    Subscribe<&GameAudio::OnLevelCompleted>(this);
-    Subscribe<&GameAudio::OnLevelLoadCompleted>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnEatenFood>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnSellAreaTriggered>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnDollarCollected>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnChangedCapacity>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnChangedSpeed>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnChangedSize>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnPurchaseRefused>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnLevelCompleted>(this);
+    subscriptions_ += Subscribe<&GameAudio::OnLevelLoadCompleted>(this);
     ApplySettings();
 }
 
 void GameAudio::OnDeactivate() {
-    Unsubscribe<&GameAudio::OnEatenFood>(this);
-    Unsubscribe<&GameAudio::OnSellAreaTriggered>(this);
-    Unsubscribe<&GameAudio::OnDollarCollected>(this);
-    Unsubscribe<&GameAudio::OnChangedCapacity>(this);
-    Unsubscribe<&GameAudio::OnChangedSpeed>(this);
-    Unsubscribe<&GameAudio::OnChangedSize>(this);
-    Unsubscribe<&GameAudio::OnPurchaseRefused>(this);
-    Unsubscribe<&GameAudio::OnLevelCompleted>(this);
-    Unsubscribe<&GameAudio::OnLevelLoadCompleted>(this);
+    subscriptions_.Clear();
 }
 
 // The voices play this component's clips: they stop with it.

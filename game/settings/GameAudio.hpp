@@ -3,6 +3,7 @@
 // the player's switches (GameSettings) and the pause: a paused game is silent and its sounds
 // wait where they were.
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include <cstdint>
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Component.hpp"
@@ -41,6 +42,7 @@ protected:
     void OnDestroyed() override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     void Effect(const Vorland::Engine::AudioClip& clip, float gain = 1.0f);
     void Vibrate(int ms);
     void OnEatenFood(Vorland::Engine::Object*, const EatenFoodEvent& e);

@@ -7,7 +7,6 @@
 #include "engine/ui/MethodRegistry.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "game/core/Bus.hpp"
-#include "game/zones/WorldPrompt.hpp"
 #include "game/economy/CoinManager.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
 
@@ -29,10 +28,6 @@ VORLAND_REGISTER_TYPE(RegisterType<GameCanvas>("Vorland.Game.GameCanvas")
                           .Field("speedImage", &GameCanvas::speedImage)
                           .Field("sizeImage", &GameCanvas::sizeImage)
                           .Field("sizeButton", &GameCanvas::sizeButton));
-VORLAND_REGISTER_TYPE(RegisterType<UpgradeCanvas>("Vorland.Game.UpgradeCanvas")
-                          .Field("target", &UpgradeCanvas::target)
-                          .Field("upgradePanel", &UpgradeCanvas::upgradePanel)
-                          .Field("growthRate", &UpgradeCanvas::growthRate, Between(0, 100)));
 
 // The three purchases are bound to the upgrade buttons by name in the designer data.
 [[maybe_unused]] static const bool kPurchaseMethods = RegisterMethod<GameCanvas>("PlayerChangeCapacityButton", &GameCanvas::PlayerChangeCapacityButton) &&
@@ -55,15 +50,14 @@ void GameCanvas::OnFirstFrame() {
 void GameCanvas::OnActivate() {
     Menu<GameCanvas>::OnActivate();
     isActiveCanvas = true;
-    Subscribe<&GameCanvas::OnUpgradeAreaTriggered>(this);
-    Subscribe<&GameCanvas::OnUpgradeAreaExitTriggered>(this);
+    subscriptions_ += Subscribe<&GameCanvas::OnUpgradeAreaTriggered>(this);
+    subscriptions_ += Subscribe<&GameCanvas::OnUpgradeAreaExitTriggered>(this);
 }
 
 void GameCanvas::OnDeactivate() {
     Menu<GameCanvas>::OnDeactivate();
     isActiveCanvas = false;
-    Unsubscribe<&GameCanvas::OnUpgradeAreaTriggered>(this);
-    Unsubscribe<&GameCanvas::OnUpgradeAreaExitTriggered>(this);
+    subscriptions_.Clear();
 }
 
 void GameCanvas::OnUpgradeAreaTriggered(Vorland::Engine::Object*, const UpgradeAreaTriggeredEvent&) { upgradePanel->SetActive(true); }
@@ -122,28 +116,6 @@ void GameCanvas::OnFrame() {
     tint(sizeImage, sizeButtonPrice, sizeClickCount);
     tint(speedImage, speedButtonPrice, speedClickCount);
     tint(capacityImage, capacityButtonPrice, capacityClickCount);
-}
-
-void UpgradeCanvas::OnActivate() {
-    Subscribe<&UpgradeCanvas::OnUpgradeCanvasOpened>(this);
-    Subscribe<&UpgradeCanvas::OnUpgradeCanvasClosed>(this);
-    Subscribe<&UpgradeCanvas::OnChangedSize>(this);
-}
-
-void UpgradeCanvas::OnDeactivate() {
-    Unsubscribe<&UpgradeCanvas::OnUpgradeCanvasOpened>(this);
-    Unsubscribe<&UpgradeCanvas::OnUpgradeCanvasClosed>(this);
-    Unsubscribe<&UpgradeCanvas::OnChangedSize>(this);
-}
-
-void UpgradeCanvas::OnFrame() {
-    WorldPrompt::FollowOnGround(transform(), *target);
-}
-
-void UpgradeCanvas::OnUpgradeCanvasOpened(Vorland::Engine::Object*, const UpgradeCanvasOpenedEvent&) { upgradePanel->SetActive(true); }
-void UpgradeCanvas::OnUpgradeCanvasClosed(Vorland::Engine::Object*, const UpgradeCanvasClosedEvent&) { upgradePanel->SetActive(false); }
-void UpgradeCanvas::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
-    WorldPrompt::Grow(*upgradePanel, growthRate);
 }
 
 }  // namespace Vorland::Game

@@ -1,5 +1,7 @@
-// The upgrade shop: the upgrade zone, the in-level menu with its three purchases, and the upgrade prompt.
+// The upgrade shop: the upgrade zone and the in-level menu with its three purchases (its prompt,
+// UpgradeCanvas, is in game/zones/WorldPrompt.hpp).
 #pragma once
+#include "framework/event_bus/Subscription.hpp"
 #include "framework/modules/TypeName.hpp"
 #include <cstdint>
 #include "engine/core/Component.hpp"
@@ -9,6 +11,7 @@
 #include "framework/flow/Menu.hpp"
 #include "game/events/GameEvents.hpp"
 #include "game/player/Player.hpp"
+#include "game/zones/WorldPrompt.hpp"
 
 namespace Vorland::Game {
 
@@ -42,28 +45,12 @@ protected:
     void OnFrame() override;
 
 private:
+    Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     Vorland::Engine::Routine WaitAndAvtiveButton(float waitTime, Vorland::Engine::Ref<Vorland::Engine::Button> btn);
     void OnUpgradeAreaTriggered(Vorland::Engine::Object* sender, const UpgradeAreaTriggeredEvent& e);
     void OnUpgradeAreaExitTriggered(Vorland::Engine::Object* sender, const UpgradeAreaExitTriggeredEvent& e);
     template <class E>
     void Purchase(int32_t& price, int32_t& count, Vorland::Engine::Ref<Vorland::Engine::Text>& label);
-};
-
-class UpgradeCanvas : public Vorland::Engine::Behaviour {
-public:
-    Vorland::Engine::Ref<Vorland::Engine::Transform> target;
-    Vorland::Engine::Ref<Vorland::Engine::SceneObject> upgradePanel;
-    float growthRate = 0;
-
-protected:
-    void OnActivate() override;
-    void OnDeactivate() override;
-    void OnFrame() override;
-
-private:
-    void OnUpgradeCanvasOpened(Vorland::Engine::Object* sender, const UpgradeCanvasOpenedEvent& e);
-    void OnUpgradeCanvasClosed(Vorland::Engine::Object* sender, const UpgradeCanvasClosedEvent& e);
-    void OnChangedSize(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
 };
 
 VORLAND_TYPE_NAME(UpgradeArea)

@@ -1,4 +1,4 @@
-// SellArea: selling and spawning pickups; SellCanvas: the prompt that follows the character.
+// SellArea: selling and spawning pickups.
 #include "game/zones/SellArea.hpp"
 #include <algorithm>
 #include "engine/app/Runtime.hpp"
@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "game/core/Bus.hpp"
-#include "game/zones/WorldPrompt.hpp"
 
 namespace Vorland::Game {
 
@@ -16,10 +15,6 @@ VORLAND_REGISTER_TYPE(RegisterType<SellArea>("Vorland.Game.SellArea")
                           .Field("player", &SellArea::player)
                           .Field("dolarTemplate", &SellArea::dolarTemplate)
                           .Field("dolarSpawnTransform", &SellArea::dolarSpawnTransform));
-VORLAND_REGISTER_TYPE(RegisterType<SellCanvas>("Vorland.Game.SellCanvas")
-                          .Field("target", &SellCanvas::target)
-                          .Field("sellPanel", &SellCanvas::sellPanel)
-                          .Field("growthRate", &SellCanvas::growthRate, Between(0, 100)));
 
 void SellArea::GetTrigger(int32_t totalFoodPrice) {
     Publish(this, SellPanelClosedEvent{});
@@ -38,28 +33,6 @@ Routine SellArea::DollarInstantiate(int32_t totalFoodPrice, float delay) {
         Runtime::Current().Service<SceneManager>().Instantiate(*dolarTemplate, dolarSpawnTransform->position(), Quaternion::identity());
         co_await WaitForSeconds{delay};
     }
-}
-
-void SellCanvas::OnActivate() {
-    Subscribe<&SellCanvas::OnSellCanvasOpened>(this);
-    Subscribe<&SellCanvas::OnSellPanelClosed>(this);
-    Subscribe<&SellCanvas::OnChangedSize>(this);
-}
-
-void SellCanvas::OnDeactivate() {
-    Unsubscribe<&SellCanvas::OnSellCanvasOpened>(this);
-    Unsubscribe<&SellCanvas::OnSellPanelClosed>(this);
-    Unsubscribe<&SellCanvas::OnChangedSize>(this);
-}
-
-void SellCanvas::OnFrame() {
-    WorldPrompt::FollowOnGround(transform(), *target);
-}
-
-void SellCanvas::OnSellCanvasOpened(Vorland::Engine::Object*, const SellCanvasOpenedEvent&) { sellPanel->SetActive(true); }
-void SellCanvas::OnSellPanelClosed(Vorland::Engine::Object*, const SellPanelClosedEvent&) { sellPanel->SetActive(false); }
-void SellCanvas::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
-    WorldPrompt::Grow(*sellPanel, growthRate);
 }
 
 }  // namespace Vorland::Game

@@ -4,7 +4,11 @@
 #include <sstream>
 #include "engine/animation/Camera.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/prefs/KeyValueStoreException.hpp"
+#include "engine/prefs/MemoryKeyValueStore.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
+#include "framework/modules/TesselCommonException.hpp"
+#include <nlohmann/json.hpp>
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "tests/game/GameFixture.hpp"
@@ -183,6 +187,45 @@ TEST(GameModdedData, BadLevelDataGivesTheLoadersErrorAndAFailingExit) {
         PlayerPrefsStore::Set(nullptr);
         fs::remove_all(mod);
     }
+}
+
+TEST(GameFailureReport, NamesTheKindOfEveryFailureAndKeepsTheStoresForTheReport) {
+    using Vorland::Tessel::Common::Core::TesselCommonException;
+    const KeyValueStoreException store("/data/prefs.sqlite", KeyValueStoreException::Cause::Io, "prefs.sqlite: disk I/O error");
+    struct Case {
+        const std::exception& error;
+        const char* stage;
+        std::string expected;
+    } cases[] = {
+        {DataException("Scenes/Level3.json: /objects/2: the field \"price\" is not a number"), "",
+         "vorland: bad data: Scenes/Level3.json: /objects/2: the field \"price\" is not a number"},
+        {TesselCommonException("No instances of X is registered!"), "", "vorland: programming error: No instances of X is registered!"},
+        {ArgumentOutOfRangeException("index", "7", "Index was out of range."), "",
+         "vorland: programming error: Index was out of range. (Parameter 'index')\nActual value was 7."},
+        {InvalidOperationException("Sequence contains no elements"), "", "vorland: programming error: Sequence contains no elements"},
+        {std::runtime_error("no GL context"), "cannot open a window (try --headless)",
+         "vorland: cannot open a window (try --headless): I/O failure: no GL context"},
+        {store, "", "vorland: store failure: prefs.sqlite: disk I/O error"},
+    };
+    PlayerPrefsStore::Set(std::make_shared<MemoryKeyValueStore>());
+    auto log = std::make_shared<CaptureLogSink>();
+    Log::AddSink(log);
+    {
+        GameOptions o;
+        o.memoryStore = true;
+        GameSession session(o);
+        for (const Case& c : cases) {
+            log->Clear();
+            session.ReportFailure(c.error, c.stage);
+            ASSERT_EQ(log->entries.size(), 1u);
+            EXPECT_EQ(log->entries[0].level, LogLevel::Error);
+            EXPECT_EQ(log->entries[0].message, c.expected);
+        }
+        const auto report = nlohmann::json::parse(session.ReportJson());
+        EXPECT_EQ(report["store"]["error"], "A write to the preferences store failed: prefs.sqlite: disk I/O error") << report.dump(2);
+    }
+    Log::RemoveSink(log);
+    PlayerPrefsStore::Set(nullptr);
 }
 
 TEST(GameInputScript, ParsesStepsAndReportsBadOnesByPosition) {

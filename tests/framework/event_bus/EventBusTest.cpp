@@ -282,4 +282,83 @@ TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
     EXPECT_EQ(count, 3);
 }
 
+TEST_F(EventBusTest, ASubscriptionRemovesItsRegistrationExactlyOnce) {
+    {
+        Subscription held = PingBus::Subscribe(a.Listener());
+        EXPECT_EQ(Emit(), (Calls{"A"}));
+    }
+    EXPECT_TRUE(PingBus::Listeners().empty()) << "the handle's death removes the listener";
+
+    // Moved twice, then destroyed: removed once, so a second registration of the same listener stays.
+    PingBus::AddListener(a.Listener());
+    {
+        Subscription first = PingBus::Subscribe(a.Listener());
+        Subscription second = std::move(first);
+        Subscription third;
+        third = std::move(second);
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        EXPECT_TRUE(third);
+        EXPECT_EQ(Emit(), (Calls{"A", "A"}));
+    }
+    EXPECT_EQ(Emit(), (Calls{"A"}));
+    PingBus::RemoveListener(a.Listener());
+
+    // Assigning over a live handle removes what it held; Reset removes early, Release lets go.
+    Subscription s = PingBus::Subscribe(a.Listener());
+    s = PingBus::Subscribe(b.Listener());
+    EXPECT_EQ(Emit(), (Calls{"B"}));
+    s.Reset();
+    EXPECT_TRUE(PingBus::Listeners().empty());
+    s.Reset();  // nothing left to remove
+    s = PingBus::Subscribe(c.Listener());
+    s.Release();
+    s = Subscription();
+    EXPECT_EQ(Emit(), (Calls{"C"})) << "a released registration lives on";
+}
+
+TEST_F(EventBusTest, SubscriptionsClearInTheOrderTheyWereAdded) {
+    Configure({.logEmit = false, .logRemoveListener = true});
+    log.sink->Clear();
+    {
+        Subscriptions subs;
+        subs += PingBus::Subscribe(a.Listener());
+        subs += EventBus<Pong>::Subscribe({&b, &Subscriber::OnPong});
+        subs.Clear();
+        EXPECT_TRUE(PingBus::Listeners().empty());
+        EXPECT_TRUE(EventBus<Pong>::Listeners().empty());
+        std::vector<std::string> lines;
+        for (auto& e : log.entries()) lines.push_back(e.message);
+        EXPECT_EQ(lines, (std::vector<std::string>{"EventBus<Ping>: Removing listener", "EventBus<Pong>: Removing listener"}));
+        subs += PingBus::Subscribe(c.Listener());  // the next activation
+    }
+    EXPECT_TRUE(PingBus::Listeners().empty()) << "a subscriber that dies while subscribed leaves nothing behind";
+}
+
+TEST_F(EventBusTest, HandlesResetDuringAnEmissionFollowTheWalk) {
+    // [A, B, C, D]; C resets its own handle and A's (below it): D and C were called, B still is, A never.
+    std::vector<Subscription> subs;
+    for (Subscriber* s : {&a, &b, &c, &d}) subs.push_back(PingBus::Subscribe(s->Listener()));
+    c.reaction = [&subs](Subscriber&) {
+        subs[2].Reset();
+        subs[0].Reset();
+    };
+    EXPECT_EQ(Emit(), (Calls{"D", "C", "B"}));
+    EXPECT_EQ(Emit(), (Calls{"D", "B"}));
+}
+
+TEST_F(EventBusTest, AHandleOutlivingTheConfigModuleStillLeavesQuietly) {
+    Subscription early = PingBus::Subscribe(a.Listener());
+    Subscription late = PingBus::Subscribe(b.Listener());
+    config.reset();
+    EXPECT_THROW(early.Reset(), Vorland::Tessel::Common::Core::TesselCommonException) << "an explicit removal raises as RemoveListener does";
+    EXPECT_EQ(PingBus::Listeners().size(), 2u) << "and changes nothing";
+    EXPECT_TRUE(early) << "the handle still owns its registration";
+    late = Subscription();
+    EXPECT_EQ(PingBus::Listeners().size(), 1u) << "the destructor's removal cannot raise: it erases without the module";
+    early = Subscription();
+    EXPECT_TRUE(PingBus::Listeners().empty());
+    Configure({.logEmit = false});
+}
+
 }  // namespace
