@@ -12,6 +12,7 @@
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/routines/RoutineScheduler.hpp"
 
 namespace Vorland::Engine {
@@ -40,9 +41,17 @@ size_t Runtime::NextServiceIndex() {
     return next++;
 }
 
-Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>()) {
+Runtime::Runtime() {
     if (current_) throw InvalidOperationException("A runtime is already running in this process.");
+    // The layers below are handed their state here, in dependency order: the clock, the routines
+    // that read it, then input (its latching is the first work of the Input stage).
+    routines_ = std::make_unique<RoutineScheduler>(time_);
+    InputState& input = Service<InputState>();
+    AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
     current_ = this;
+    SetCurrent(this);
+    Time::Bind(&time_);
+    Input::Bind(&input);
 }
 
 Runtime::~Runtime() {
@@ -64,14 +73,21 @@ Runtime::~Runtime() {
     FlushGraveyard();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
+    Input::Bind(nullptr);  // the input state was the first service made, so the last one gone
     FlushGraveyard();
     // Anything a scene still holds is released while the routine scheduler exists: behaviours
     // stop their routines as they go.
     scenes_.clear();
     FlushGraveyard();
     routines_.reset();
+    Time::Bind(nullptr);
+    SetCurrent(nullptr);
     current_ = nullptr;
 }
+
+void Runtime::StopRoutines(const Behaviour& host) { routines_->StopAll(host); }
+
+void Runtime::ReportError(const std::string& message) { Log::Error(message); }
 
 Runtime& Runtime::Current() {
     if (!current_) throw InvalidOperationException("No engine runtime is running.");

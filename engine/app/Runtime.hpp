@@ -8,8 +8,9 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Ref.hpp"
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
@@ -37,7 +38,7 @@ VORLAND_ENUM_NAMES(RuntimePlatform, {"LinuxPlayer", RuntimePlatform::LinuxPlayer
                    {"Android", RuntimePlatform::Android}, {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
                    {"WebGLPlayer", RuntimePlatform::WebGLPlayer})
 
-class Runtime {
+class Runtime final : public LifecycleHost {
 public:
     Runtime();
     ~Runtime();
@@ -64,7 +65,9 @@ public:
     void Frame(float unscaledDelta);
 
     TimeState& time() { return time_; }
-    RoutineScheduler& routines() { return *routines_; }
+    RoutineScheduler& routines() override { return *routines_; }
+    void StopRoutines(const Behaviour& host) override;
+    void ReportError(const std::string& message) override;
 
     // Systems register per-stage work; the returned id removes it again.
     using StageFn = std::function<void()>;
@@ -72,10 +75,10 @@ public:
     void RemoveStage(int id);
 
     // Scenes.
-    Scene& activeScene();
+    Scene& activeScene() override;
     void setActiveScene(Scene* s);
     // The scene that holds objects that survive scene changes.
-    Scene& persistentScene();
+    Scene& persistentScene() override;
     Scene& CreateScene(const std::string& path);
     // Destroys every object of the scene now and forgets the scene.
     void DestroyScene(Scene& s);
@@ -100,13 +103,13 @@ public:
     bool startupHooksRan() const { return startupRan_; }
 
     // Lifecycle bookkeeping (engine internals).
-    void RegisterActivated(Behaviour* b);
-    void UnregisterActivated(Behaviour* b);
-    void QueueFirstFrame(Behaviour* b);
-    void UnqueueFirstFrame(Behaviour* b);
-    void QueueDestroy(Object* o);
+    void RegisterActivated(Behaviour* b) override;
+    void UnregisterActivated(Behaviour* b) override;
+    void QueueFirstFrame(Behaviour* b) override;
+    void UnqueueFirstFrame(Behaviour* b) override;
+    void QueueDestroy(Object* o) override;
     // Objects already dead whose memory can be released at a safe point.
-    void Bury(std::unique_ptr<Object> o);
+    void Bury(std::unique_ptr<Object> o) override;
     void FlushGraveyard();
     bool inFrame() const { return inFrame_; }
     size_t activatedCount() const { return activated_.size() - activatedHoles_; }

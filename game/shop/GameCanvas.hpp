@@ -1,5 +1,6 @@
 // The upgrade shop: the upgrade zone, the in-level menu with its three purchases, and the upgrade prompt.
 #pragma once
+#include "engine/routines/Routine.hpp"
 #include "framework/modules/TypeName.hpp"
 #include <cstdint>
 #include "engine/core/Component.hpp"
