@@ -9,11 +9,16 @@
 #include <exception>
 #include <string>
 #include "engine/app/Log.hpp"
+#include "engine/assets/AssetDatabase.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/routines/RoutineScheduler.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 
 namespace Vorland::Engine {
 
@@ -43,15 +48,39 @@ size_t Runtime::NextServiceIndex() {
 
 Runtime::Runtime() {
     if (current_) throw InvalidOperationException("A runtime is already running in this process.");
-    // The layers below are handed their state here, in dependency order: the clock, the routines
-    // that read it, then input (its latching is the first work of the Input stage).
-    routines_ = std::make_unique<RoutineScheduler>(time_);
-    InputState& input = Service<InputState>();
-    AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
     current_ = this;
     SetCurrent(this);
+    try {
+        StartServices();
+    } catch (...) {
+        while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+        Unbind();
+        throw;
+    }
+}
+
+// The one place the run's engine services are made, lowest layer first, so each one's dependencies
+// exist before it and outlive it (services go in reverse order). Stages of one frame step run in
+// the order registered here: input latches before the UI event system reads it. Services of the
+// layers above (renderer, audio) are made by the host that owns the window or the sound device.
+void Runtime::StartServices() {
+    routines_ = std::make_unique<RoutineScheduler>(time_);
     Time::Bind(&time_);
+    InputState& input = Service<InputState>();
+    AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
     Input::Bind(&input);
+    Service<AssetDatabase>();
+    Service<SceneManager>();
+    Service<PhysicsWorld>();
+    Service<TweenManager>();
+    Service<EventSystem>();
+}
+
+void Runtime::Unbind() {
+    Input::Bind(nullptr);
+    Time::Bind(nullptr);
+    SetCurrent(nullptr);
+    current_ = nullptr;
 }
 
 Runtime::~Runtime() {
@@ -80,9 +109,7 @@ Runtime::~Runtime() {
     scenes_.clear();
     FlushGraveyard();
     routines_.reset();
-    Time::Bind(nullptr);
-    SetCurrent(nullptr);
-    current_ = nullptr;
+    Unbind();
 }
 
 void Runtime::StopRoutines(const Behaviour& host) { routines_->StopAll(host); }

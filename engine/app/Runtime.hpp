@@ -114,10 +114,12 @@ public:
     bool inFrame() const { return inFrame_; }
     size_t activatedCount() const { return activated_.size() - activatedHoles_; }
 
-    // Per-run engine services (physics world, tween manager, asset database...), created on first use
-    // and destroyed in reverse order of creation after every scene is gone. A service's constructor
-    // may ask for other services (they are then created first and destroyed after it); asking for
-    // itself throws InvalidOperationException.
+    // Per-run engine services, destroyed in reverse order of creation after every scene is gone. The
+    // engine's own (input, asset database, scene manager, physics world, tween manager, UI event
+    // system) are made when the runtime starts, in that order (Runtime::StartServices); a service of
+    // a higher layer (renderer, audio) is made by its host, or at its first use. A service's
+    // constructor may ask for other services (they are then created first and destroyed after it);
+    // asking for itself throws InvalidOperationException.
     template <class T>
     T& Service() {
         const size_t index = ServiceIndex<T>();
@@ -145,6 +147,8 @@ public:
     }
 
 private:
+    void StartServices();
+    void Unbind();
     void RunStage(FrameStage s);
     void RunFixedSteps();
     void RunFirstFrames();
