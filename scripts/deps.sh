@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev libcli11-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev fonts-dejavu-core libopenal-dev
+  python3
 )
 
 missing=()

@@ -1,4 +1,15 @@
 // Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
+//
+// The engine's layers, lowest first; a layer includes only layers below it:
+//   math < core < time, input < routines < assets < scenes
+//        < physics, ui, animation, tween, scene3d, prefs, haptics, audio < app < render < window
+// Core cannot name the runtime: it reports activation, first frames, deferred destruction and
+// release through LifecycleHost, which the runtime implements. Time, input and routines read the
+// state the runtime hands them at start (Time::Bind, Input::Bind, the scheduler's clock); the
+// renderer makes its offscreen context through the factory the window layer hands it. The few global
+// entry points are Runtime::Current() and the lookups the game's code uses (Time::, Input::,
+// TweenManager::Current(), EventSystem::Current()). Still reaching up to this header, and so still
+// to be handed their context: scenes, physics, ui, tween and audio (their stages and services).
 #pragma once
 #include <algorithm>
 #include <cstdint>
