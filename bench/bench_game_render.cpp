@@ -9,6 +9,7 @@
 #include "engine/render/RenderException.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene3d/MeshRenderer.hpp"
+#include "engine/window/OffscreenContext.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
@@ -60,6 +61,7 @@ void BM_GameRenderFrame(benchmark::State& state) {
     }
     Player* p = scenes.FindObjectOfType<Player>();
     Renderer& renderer = host->runtime().Service<Renderer>();
+    renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
     try {
         renderer.RenderOffscreen(540, 960);
     } catch (const RenderException& e) {

@@ -8,6 +8,7 @@
 #include "engine/render/RenderException.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene3d/MeshRenderer.hpp"
+#include "engine/window/OffscreenContext.hpp"
 
 using namespace Vorland::Engine;
 
@@ -28,6 +29,7 @@ void BM_RenderFrame(benchmark::State& state) {
     const int food = static_cast<int>(state.range(0));
     HeadlessHost host;
     Renderer& renderer = host.runtime().Service<Renderer>();
+    renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
     CameraView cam;
     cam.position = {0, 14, -12};
     cam.rotation = Quaternion::LookRotation(Vector3{0, 0, 4} - cam.position);

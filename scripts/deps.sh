@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libglm-dev libfmt-dev libcli11-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev fonts-dejavu-core libopenal-dev
-  python3-jsonschema doxygen
+  python3-jsonschema doxygen python3
 )
 # ./test --fuzz: libFuzzer comes with clang and its runtime libraries.
 if [[ "${1:-}" == "fuzz" ]]; then

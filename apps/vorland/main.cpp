@@ -19,6 +19,7 @@
 #endif
 #ifdef VORLAND_HAS_RENDER
 #include "engine/render/Renderer.hpp"
+#include "engine/window/OffscreenContext.hpp"
 #include "engine/window/WindowHost.hpp"
 #endif
 
@@ -68,7 +69,9 @@ struct Screenshot {
         if (done || path.empty() || rt.time().realtime + 1e-9 < std::max(0.0, at)) return;
         done = true;
 #ifdef VORLAND_HAS_RENDER
-        rt.Service<Renderer>().RenderToPng(path);
+        Renderer& renderer = rt.Service<Renderer>();
+        renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
+        renderer.RenderToPng(path);
         if (!quiet) std::fprintf(stderr, "[info] Screenshot written to %s\n", path.c_str());
 #else
         Log::Error("This build has no renderer; --screenshot is ignored");

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/math/Color.hpp"
 

@@ -9,7 +9,6 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(options), runtime
     runtime_->screenWidth = options_.screenWidth;
     runtime_->screenHeight = options_.screenHeight;
     runtime_->screenDpi = options_.screenDpi;
-    runtime_->Service<InputState>();
 }
 
 HeadlessHost::~HeadlessHost() = default;

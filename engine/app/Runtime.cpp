@@ -10,10 +10,16 @@
 #include <string>
 #include "engine/app/LayerLinks.hpp"
 #include "engine/app/Log.hpp"
+#include "engine/assets/AssetDatabase.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/routines/RoutineScheduler.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 
 namespace Vorland::Engine {
 
@@ -41,9 +47,41 @@ size_t Runtime::NextServiceIndex() {
     return next++;
 }
 
-Runtime::Runtime() : routines_(std::make_unique<RoutineScheduler>()) {
+Runtime::Runtime() {
     if (current_) throw InvalidOperationException("A runtime is already running in this process.");
     current_ = this;
+    SetCurrent(this);
+    try {
+        StartServices();
+    } catch (...) {
+        while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+        Unbind();
+        throw;
+    }
+}
+
+// The one place the run's engine services are made, lowest layer first, so each one's dependencies
+// exist before it and outlive it (services go in reverse order). Stages of one frame step run in
+// the order registered here: input latches before the UI event system reads it. Services of the
+// layers above (renderer, audio) are made by the host that owns the window or the sound device.
+void Runtime::StartServices() {
+    routines_ = std::make_unique<RoutineScheduler>(time_);
+    Time::Bind(&time_);
+    InputState& input = Service<InputState>();
+    AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
+    Input::Bind(&input);
+    Service<AssetDatabase>();
+    Service<SceneManager>();
+    Service<PhysicsWorld>();
+    Service<TweenManager>();
+    Service<EventSystem>();
+}
+
+void Runtime::Unbind() {
+    Input::Bind(nullptr);
+    Time::Bind(nullptr);
+    SetCurrent(nullptr);
+    current_ = nullptr;
 }
 
 Runtime::~Runtime() {
@@ -65,14 +103,19 @@ Runtime::~Runtime() {
     FlushGraveyard();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
+    Input::Bind(nullptr);  // the input state was the first service made, so the last one gone
     FlushGraveyard();
     // Anything a scene still holds is released while the routine scheduler exists: behaviours
     // stop their routines as they go.
     scenes_.clear();
     FlushGraveyard();
     routines_.reset();
-    current_ = nullptr;
+    Unbind();
 }
+
+void Runtime::StopRoutines(const Behaviour& host) { routines_->StopAll(host); }
+
+void Runtime::ReportError(const std::string& message) { Log::Error(message); }
 
 Runtime& Runtime::Current() {
     if (!current_) throw InvalidOperationException("No engine runtime is running.");

@@ -1,4 +1,15 @@
 // Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
+//
+// The engine's layers, lowest first; a layer includes only layers below it:
+//   math < core < time, input < routines < assets < scenes
+//        < physics, ui, animation, tween, scene3d, prefs, haptics, audio < app < render < window
+// Core cannot name the runtime: it reports activation, first frames, deferred destruction and
+// release through LifecycleHost, which the runtime implements. Time, input and routines read the
+// state the runtime hands them at start (Time::Bind, Input::Bind, the scheduler's clock); the
+// renderer makes its offscreen context through the factory the window layer hands it. The few global
+// entry points are Runtime::Current() and the lookups the game's code uses (Time::, Input::,
+// TweenManager::Current(), EventSystem::Current()). Still reaching up to this header, and so still
+// to be handed their context: scenes, physics, ui, tween and audio (their stages and services).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +19,9 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Ref.hpp"
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
@@ -37,7 +49,7 @@ VORLAND_ENUM_NAMES(RuntimePlatform, {"LinuxPlayer", RuntimePlatform::LinuxPlayer
                    {"Android", RuntimePlatform::Android}, {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
                    {"WebGLPlayer", RuntimePlatform::WebGLPlayer})
 
-class Runtime {
+class Runtime final : public LifecycleHost {
 public:
     Runtime();
     ~Runtime();
@@ -64,7 +76,9 @@ public:
     void Frame(float unscaledDelta);
 
     TimeState& time() { return time_; }
-    RoutineScheduler& routines() { return *routines_; }
+    RoutineScheduler& routines() override { return *routines_; }
+    void StopRoutines(const Behaviour& host) override;
+    void ReportError(const std::string& message) override;
 
     // Systems register per-stage work; the returned id removes it again.
     using StageFn = std::function<void()>;
@@ -72,10 +86,10 @@ public:
     void RemoveStage(int id);
 
     // Scenes.
-    Scene& activeScene();
+    Scene& activeScene() override;
     void setActiveScene(Scene* s);
     // The scene that holds objects that survive scene changes.
-    Scene& persistentScene();
+    Scene& persistentScene() override;
     Scene& CreateScene(const std::string& path);
     // Destroys every object of the scene now and forgets the scene.
     void DestroyScene(Scene& s);
@@ -100,21 +114,23 @@ public:
     bool startupHooksRan() const { return startupRan_; }
 
     // Lifecycle bookkeeping (engine internals).
-    void RegisterActivated(Behaviour* b);
-    void UnregisterActivated(Behaviour* b);
-    void QueueFirstFrame(Behaviour* b);
-    void UnqueueFirstFrame(Behaviour* b);
-    void QueueDestroy(Object* o);
+    void RegisterActivated(Behaviour* b) override;
+    void UnregisterActivated(Behaviour* b) override;
+    void QueueFirstFrame(Behaviour* b) override;
+    void UnqueueFirstFrame(Behaviour* b) override;
+    void QueueDestroy(Object* o) override;
     // Objects already dead whose memory can be released at a safe point.
-    void Bury(std::unique_ptr<Object> o);
+    void Bury(std::unique_ptr<Object> o) override;
     void FlushGraveyard();
     bool inFrame() const { return inFrame_; }
     size_t activatedCount() const { return activated_.size() - activatedHoles_; }
 
-    // Per-run engine services (physics world, tween manager, asset database...), created on first use
-    // and destroyed in reverse order of creation after every scene is gone. A service's constructor
-    // may ask for other services (they are then created first and destroyed after it); asking for
-    // itself throws InvalidOperationException.
+    // Per-run engine services, destroyed in reverse order of creation after every scene is gone. The
+    // engine's own (input, asset database, scene manager, physics world, tween manager, UI event
+    // system) are made when the runtime starts, in that order (Runtime::StartServices); a service of
+    // a higher layer (renderer, audio) is made by its host, or at its first use. A service's
+    // constructor may ask for other services (they are then created first and destroyed after it);
+    // asking for itself throws InvalidOperationException.
     template <class T>
     T& Service() {
         const size_t index = ServiceIndex<T>();
@@ -142,6 +158,8 @@ public:
     }
 
 private:
+    void StartServices();
+    void Unbind();
     void RunStage(FrameStage s);
     void RunMoments();  // the frame's moments and stages up to Late, in order
     void RunFixedSteps();

@@ -2,7 +2,7 @@
 #include "engine/core/Component.hpp"
 #include <typeindex>
 #include <unordered_map>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
 
 namespace Vorland::Engine {
@@ -46,10 +46,10 @@ const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return owner_->CompareTag(t); }
 
 Behaviour::~Behaviour() {
-    if (Runtime* rt = Runtime::TryCurrent()) {
+    if (LifecycleHost* rt = LifecycleHost::TryCurrent()) {
         if (frameSlot_ >= 0) rt->UnregisterActivated(this);
         if (pendingSlot_ >= 0) rt->UnqueueFirstFrame(this);
-        rt->routines().StopAll(*this);
+        rt->StopRoutines(*this);
     }
 }
 
@@ -68,7 +68,7 @@ void Behaviour::RunCreate() {
 void Behaviour::UpdateActivation() {
     if (!created_) return;
     bool want = enabled_ && !destroyedRun_ && IsAlive() && sceneObject().activeInHierarchy();
-    Runtime* rt = Runtime::TryCurrent();
+    LifecycleHost* rt = LifecycleHost::TryCurrent();
     if (want && !activated_) {
         activated_ = true;
         if (rt) {
@@ -81,7 +81,7 @@ void Behaviour::UpdateActivation() {
         if (rt) {
             rt->UnregisterActivated(this);
             rt->UnqueueFirstFrame(this);
-            rt->routines().StopAll(*this);
+            rt->StopRoutines(*this);
         }
         OnDeactivate();
     }
@@ -92,14 +92,6 @@ void Behaviour::RunDestroy() {
     destroyedRun_ = true;
     UpdateActivation();  // deactivation first, when active
     if (created_) OnDestroyed();
-}
-
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return Runtime::Current().routines().Start(*this, std::move(routine)); }
-void Behaviour::StopRoutine(RoutineHandle h) {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->routines().Stop(h);
-}
-void Behaviour::StopAllRoutines() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->routines().StopAll(*this);
 }
 
 }  // namespace Vorland::Engine

@@ -4,14 +4,17 @@
 #include <vector>
 #include "engine/core/Object.hpp"
 #include "engine/core/Ref.hpp"
-#include "engine/routines/RoutineScheduler.hpp"
 
 namespace Vorland::Engine {
 
 class SceneObject;
 class Transform;
 class Collider;
+class Behaviour;
 struct Collision;
+// Routines are a layer above core: a behaviour hosts them, their types are defined there.
+class Routine;
+struct RoutineHandle;
 
 class Component : public Object {
 public:
@@ -70,7 +73,7 @@ public:
     bool isActiveAndEnabled() const { return activated_; }
 
     // Hosts a routine on this behaviour: its first step runs inside the call; it stops for good
-    // when this behaviour is deactivated or destroyed.
+    // when this behaviour is deactivated or destroyed. Defined with the routine scheduler.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle h);
     void StopAllRoutines();

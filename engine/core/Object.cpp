@@ -1,7 +1,7 @@
 // Object lifetime: ids, liveness and the two ways of destroying.
 #include "engine/core/Object.hpp"
 #include <exception>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
 
 namespace Vorland::Engine {
@@ -21,7 +21,7 @@ void Object::MarkDead() { life_->object = nullptr; }
 
 void Object::Destroy(Object* obj) {
     if (!obj || !obj->IsAlive() || obj->destroyPending_) return;
-    Runtime* rt = Runtime::TryCurrent();
+    LifecycleHost* rt = LifecycleHost::TryCurrent();
     bool sceneThing = dynamic_cast<SceneObject*>(obj) || dynamic_cast<Component*>(obj);
     if (!rt || !sceneThing) {
         DestroyImmediate(obj);
@@ -54,7 +54,7 @@ void Object::DestroyImmediate(Object* obj) {
             if (comps[i].get() == c) {
                 std::unique_ptr<Object> dead(comps[i].release());
                 comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(i));
-                if (Runtime* rt = Runtime::TryCurrent()) rt->Bury(std::move(dead));
+                if (LifecycleHost* rt = LifecycleHost::TryCurrent()) rt->Bury(std::move(dead));
                 break;
             }
         }

@@ -1,8 +1,9 @@
 // SceneObject: creation, component attachment, activity propagation and destruction of a subtree.
 #include "engine/core/SceneObject.hpp"
+#include <cstdio>
 #include <exception>
-#include "engine/app/Log.hpp"
-#include "engine/app/Runtime.hpp"
+#include <string>
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace Vorland::Engine {
@@ -16,13 +17,22 @@ void Keep(std::exception_ptr& first, const SceneObject& o) {
         first = std::current_exception();
         return;
     }
+    std::string message = "SceneObject: another error in the moments of '" + o.name() + "'";
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error("SceneObject: another error in the moments of '" + o.name() + "': " + e.what());
+        message += std::string(": ") + e.what();
     } catch (...) {
-        Log::Error("SceneObject: another error in the moments of '" + o.name() + "'.");
+        message += ".";
     }
+    if (LifecycleHost* host = LifecycleHost::TryCurrent()) host->ReportError(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+LifecycleHost& Host() {
+    LifecycleHost* host = LifecycleHost::TryCurrent();
+    if (!host) throw InvalidOperationException("No engine runtime is running.");
+    return *host;
 }
 }  // namespace
 
@@ -37,7 +47,7 @@ SceneObject::SceneObject() {
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::Create(std::string name, Scene* scene) {
-    Scene& s = scene ? *scene : Runtime::Current().activeScene();
+    Scene& s = scene ? *scene : Host().activeScene();
     std::unique_ptr<SceneObject> o(new SceneObject());
     o->setName(std::move(name));
     SceneObject* raw = o.get();
@@ -111,7 +121,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
 
 void SceneObject::KeepAcrossScenes() {
     if (transform_->parent()) transform_->SetParent(nullptr, true);
-    MoveToScene(&Runtime::Current().persistentScene());
+    MoveToScene(&Host().persistentScene());
 }
 
 void SceneObject::MoveToScene(Scene* s) {
@@ -181,7 +191,7 @@ void SceneObject::OnEngineDestroy() {
         o->MarkDead();
     }
     transform_->DetachFromParent();
-    Runtime* rt = Runtime::TryCurrent();
+    LifecycleHost* rt = LifecycleHost::TryCurrent();
     for (SceneObject* o : all) {
         if (!o->scene_) continue;
         auto owned = o->scene_->Release(o);

@@ -1,7 +1,7 @@
 // Space: the two transform spaces a pose can be read or written in (a 32-bit enumeration).
 #pragma once
 #include <cstdint>
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 
 namespace Vorland::Engine {
 

@@ -2,7 +2,7 @@
 #include "engine/input/Input.hpp"
 #include <algorithm>
 #include <stdexcept>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/Exceptions.hpp"
 
 namespace Vorland::Engine {
 
@@ -12,7 +12,11 @@ const char* const kNames[] = {"None", "A", "B", "C", "D", "E", "F", "G", "H", "I
                               "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Backspace", "Tab", "LeftArrow",
                               "RightArrow", "UpArrow", "DownArrow", "LeftShift", "F1", "F2", "F12"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(KeyCode::Count));
-InputState& S() { return Runtime::Current().Service<InputState>(); }
+InputState* g_state = nullptr;
+InputState& S() {
+    if (!g_state) throw InvalidOperationException("No engine runtime is running.");
+    return *g_state;
+}
 // A key's slot, or -1 for None and values outside the enumeration.
 int Slot(KeyCode k) {
     int i = static_cast<int>(k);
@@ -33,13 +37,7 @@ const char* KeyCodeName(KeyCode k) {
     return i >= 0 && i < static_cast<int>(KeyCode::Count) ? kNames[i] : "None";
 }
 
-InputState::InputState() {
-    stageId_ = Runtime::Current().AddStage(FrameStage::Input, [this] { BeginFrame(); });
-}
-
-InputState::~InputState() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
-}
+void Input::Bind(InputState* state) { g_state = state; }
 
 void InputState::InjectPointer(const PointerEvent& e) { pending_.push_back(e); }
 void InputState::InjectKey(KeyCode k, bool down) {

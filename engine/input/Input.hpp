@@ -34,12 +34,11 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// Per-run input state (a runtime service). Injection happens between frames; the Input stage of the
-// next frame latches it, so "down in this frame" means "reported since the previous frame".
+// Per-run input state (a runtime service, made at the runtime's start). Injection happens between
+// frames; the Input stage of the next frame latches it (the runtime calls BeginFrame there), so
+// "down in this frame" means "reported since the previous frame".
 class InputState {
 public:
-    InputState();
-    ~InputState();
     void InjectPointer(const PointerEvent& e);
     void InjectKey(KeyCode k, bool down);
 
@@ -59,12 +58,14 @@ public:
 private:
     std::vector<PointerEvent> pending_, frameEvents_;
     std::vector<std::pair<KeyCode, bool>> pendingKeys_;
-    int stageId_ = 0;
 };
 
-// Static access for game code.
+// Static access for game code to the input state the runtime hands down (Bind). With none bound,
+// every accessor throws InvalidOperationException.
 class Input {
 public:
+    // The state the accessors read; the runtime binds its own for its lifetime and unbinds with nullptr.
+    static void Bind(InputState* state);
     // The primary pointer (left mouse button or the first touch) went down in this frame.
     static bool GetPrimaryPointerDown();
     static bool GetPrimaryPointer();

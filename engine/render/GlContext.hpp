@@ -1,5 +1,7 @@
 // GlContext: an OpenGL ES 3.0 context the renderer draws with, on a window or offscreen.
 #pragma once
+#include <functional>
+#include <memory>
 
 namespace Vorland::Engine {
 
@@ -13,5 +15,9 @@ public:
     // Shows the default framebuffer (no effect offscreen).
     virtual void Present() {}
 };
+
+// Makes a context with no window (for headless drawing); the platform layer provides it, so the
+// renderer never names a platform's context type. Throws RenderException when none can be made.
+using GlContextFactory = std::function<std::unique_ptr<GlContext>()>;
 
 }  // namespace Vorland::Engine

@@ -15,7 +15,6 @@
 #include "engine/render/RenderTarget.hpp"
 #include "engine/render/SceneCollector.hpp"
 #include "engine/render/Shaders.hpp"
-#include "engine/window/OffscreenContext.hpp"
 
 namespace Vorland::Engine {
 
@@ -139,7 +138,12 @@ void Renderer::DetachWindow() {
 void Renderer::EnsureGpu() {
     if (window_) window_->MakeCurrent();
     else {
-        if (!offscreen_) offscreen_ = std::make_unique<OffscreenContext>();
+        if (!offscreen_) {
+            if (!offscreenFactory_)
+                throw RenderException("The renderer has no way to make an offscreen context: the platform layer must hand it one (SetOffscreenContextFactory).");
+            offscreen_ = offscreenFactory_();
+            if (!offscreen_) throw RenderException("The offscreen context factory made no context.");
+        }
         offscreen_->MakeCurrent();
     }
     if (gpu_) return;

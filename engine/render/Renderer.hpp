@@ -4,7 +4,8 @@
 // A runtime service (`Runtime::Current().Service<Renderer>()`). It makes no GL call until it draws:
 // with a window attached (AttachWindow) it draws every frame in the FrameStage::Render stage and
 // presents; without one (headless runs, tests) it draws only when asked (RenderToPng,
-// RenderToImage), on an offscreen context of its own that it makes at the first request.
+// RenderToImage), on an offscreen context that it makes at the first request, through the factory the platform
+// layer hands it (SetOffscreenContextFactory).
 // The logical screen (Runtime::screenWidth x screenHeight) is letterboxed into the window.
 // Draw calls per frame depend on the mesh kinds in view, not on the number of objects: all
 // objects of one kind go in one instanced call (two when some are small enough for the coarse
@@ -58,6 +59,9 @@ public:
     // renderer or be detached first (DetachWindow).
     void AttachWindow(GlContext& window);
     void DetachWindow();
+    // Where the offscreen context comes from when there is no window (the platform layer hands it
+    // down, e.g. OffscreenContext::Factory()); drawing offscreen without one throws RenderException.
+    void SetOffscreenContextFactory(GlContextFactory factory) { offscreenFactory_ = std::move(factory); }
 
     // Draws one frame of the current scenes offscreen and writes it as a PNG. A size of 0 means
     // the window's letterboxed view, or half the logical screen when there is no window.
@@ -89,6 +93,7 @@ private:
     struct Gpu;
     void EnsureGpu();
     void DrawScene(int width, int height);
+    GlContextFactory offscreenFactory_;
     std::unique_ptr<GlContext> offscreen_;
     GlContext* window_ = nullptr;
     std::unique_ptr<Gpu> gpu_;

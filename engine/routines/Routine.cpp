@@ -5,8 +5,8 @@
 // waits instead, the awaiting routine stays suspended; the step that later finishes the nested
 // routine (resumed by the scheduler) resumes the awaiting frame from the final suspend point.
 #include "engine/routines/Routine.hpp"
-#include "engine/app/Runtime.hpp"
 #include "engine/routines/AsyncOperation.hpp"
+#include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
 
@@ -46,14 +46,14 @@ void NextFrame::await_suspend(Routine::Handle h) noexcept { Suspend(h, {}); }
 void WaitForSeconds::await_suspend(Routine::Handle h) noexcept {
     RoutineWait w;
     w.kind = RoutineWait::Kind::GameSeconds;
-    w.until = Runtime::Current().time().time + static_cast<double>(seconds);
+    w.until = h.promise().state->clock->time + static_cast<double>(seconds);
     Suspend(h, std::move(w));
 }
 
 void WaitForRealSeconds::await_suspend(Routine::Handle h) noexcept {
     RoutineWait w;
     w.kind = RoutineWait::Kind::RealSeconds;
-    w.until = Runtime::Current().time().realtime + static_cast<double>(seconds);
+    w.until = h.promise().state->clock->realtime + static_cast<double>(seconds);
     Suspend(h, std::move(w));
 }
 

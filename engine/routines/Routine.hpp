@@ -6,6 +6,7 @@
 // (an exception inside it reaches the awaiting routine). A routine stops for good when its host
 // behaviour is deactivated or destroyed; its frame is then released at a safe point.
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -17,6 +18,14 @@ namespace Vorland::Engine {
 
 class AsyncOperation;
 struct RoutineState;
+struct TimeState;
+
+// Identifies one started routine; stale handles are ignored by StopRoutine.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
 
 class Routine {
 public:
@@ -77,6 +86,8 @@ struct RoutineState {
     Portable::coroutine_handle<> resumePoint;  // innermost suspended frame
     RoutineWait wait;
     int64_t lastResumeFrame = -1;
+    // The clock of the scheduler that runs the routine (handed down at start); waits read it.
+    const TimeState* clock = nullptr;
 };
 
 namespace detail {

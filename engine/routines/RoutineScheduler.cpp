@@ -1,9 +1,10 @@
 // RoutineScheduler: starting, stepping, stopping and releasing routine frames safely.
 #include "engine/routines/RoutineScheduler.hpp"
 #include <algorithm>
-#include "engine/app/Runtime.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
 
@@ -22,12 +23,13 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     rec->hostRaw = &host;
     rec->top = routine.release();
     rec->state = std::make_unique<RoutineState>();
+    rec->state->clock = &clock_;
     rec->top.promise().state = rec->state.get();
     rec->state->resumePoint = rec->top;
     Record& r = *rec;
     records_.push_back(std::move(rec));
     RoutineHandle h{r.id};
-    r.state->lastResumeFrame = Runtime::Current().time().frameCount;
+    r.state->lastResumeFrame = clock_.frameCount;
     Step(r);
     return h;
 }
@@ -82,7 +84,7 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
 
 bool RoutineScheduler::Due(const Record& r) const {
     if (r.stopped || r.running || !r.top || !r.state->resumePoint) return false;
-    const TimeState& t = Runtime::Current().time();
+    const TimeState& t = clock_;
     if (r.state->lastResumeFrame == t.frameCount) return false;
     const RoutineWait& w = r.state->wait;
     switch (w.kind) {
@@ -96,7 +98,7 @@ bool RoutineScheduler::Due(const Record& r) const {
 
 void RoutineScheduler::ResumeDue() {
     size_t n = records_.size();
-    int64_t frame = Runtime::Current().time().frameCount;
+    int64_t frame = clock_.frameCount;
     for (size_t i = 0; i < n && i < records_.size(); ++i) {
         Record& r = *records_[i];
         if (!r.host) {
@@ -117,6 +119,19 @@ void RoutineScheduler::Compact() {
 
 size_t RoutineScheduler::runningCount() const {
     return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->stopped && r->top; }));
+}
+
+// Behaviour's routine entry points live here, with the scheduler they use.
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    LifecycleHost* host = LifecycleHost::TryCurrent();
+    if (!host) throw InvalidOperationException("No engine runtime is running.");
+    return host->routines().Start(*this, std::move(routine));
+}
+void Behaviour::StopRoutine(RoutineHandle h) {
+    if (LifecycleHost* host = LifecycleHost::TryCurrent()) host->routines().Stop(h);
+}
+void Behaviour::StopAllRoutines() {
+    if (LifecycleHost* host = LifecycleHost::TryCurrent()) host->StopRoutines(*this);
 }
 
 }  // namespace Vorland::Engine

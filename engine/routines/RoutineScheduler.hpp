@@ -9,17 +9,15 @@
 namespace Vorland::Engine {
 
 class Behaviour;
+struct TimeState;
 
-// Identifies one started routine; stale handles are ignored by StopRoutine.
-struct RoutineHandle {
-    uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    bool operator==(const RoutineHandle&) const = default;
-};
-
+// Handed the clock of its run at construction; it reads no global.
 class RoutineScheduler {
 public:
+    explicit RoutineScheduler(const TimeState& clock) : clock_(clock) {}
     ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     // Runs the routine's first step now. Throws InvalidOperationException when the host is not
     // active and enabled (a routine cannot start on an inactive host).
     RoutineHandle Start(Behaviour& host, Routine routine);
@@ -45,6 +43,7 @@ private:
     void Release(Record& r);
     void Compact();
 
+    const TimeState& clock_;
     std::vector<std::unique_ptr<Record>> records_;
     uint64_t lastId_ = 0;
     int depth_ = 0;

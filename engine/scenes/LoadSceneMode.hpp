@@ -1,6 +1,6 @@
 // LoadSceneMode and UnloadSceneOptions: how a scene load treats the loaded scenes, and how an unload goes.
 #pragma once
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 
 namespace Vorland::Engine {
 

@@ -1,15 +1,20 @@
-// Static access to the current runtime's clock.
+// Static access to the bound clock.
 #include "engine/time/Time.hpp"
 #include <cmath>
 #include <string>
-#include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
 
 namespace Vorland::Engine {
 
 namespace {
-TimeState& T() { return Runtime::Current().time(); }
+TimeState* g_clock = nullptr;
+TimeState& T() {
+    if (!g_clock) throw InvalidOperationException("No engine runtime is running.");
+    return *g_clock;
 }
+}  // namespace
+
+void Time::Bind(TimeState* clock) { g_clock = clock; }
 
 float Time::deltaTime() { return T().deltaTime; }
 float Time::unscaledDeltaTime() { return T().inPhysicsStep ? T().fixedDeltaTime : T().unscaledDeltaTime; }

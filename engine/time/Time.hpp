@@ -4,8 +4,15 @@
 
 namespace Vorland::Engine {
 
+struct TimeState;
+
+// Static access to the clock the runtime hands down (Bind). With none bound, every accessor throws
+// InvalidOperationException.
 class Time {
 public:
+    // The clock the accessors read; the runtime binds its own for its lifetime and unbinds with nullptr.
+    static void Bind(TimeState* clock);
+
     // Seconds of game time of the current frame (the fixed step inside physics steps).
     static float deltaTime();
     static float unscaledDeltaTime();

@@ -6,7 +6,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/math/Mathf.hpp"
 
 namespace Vorland::Engine {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include "engine/core/Exceptions.hpp"
+#include "engine/routines/Routine.hpp"
 #include "engine/tween/TweenManager.hpp"
 
 namespace Vorland::Engine {

@@ -9,7 +9,7 @@
 // take pointer events.
 // A canvas below another canvas is laid out as an ordinary element of the outer one.
 #pragma once
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/ui/RectTransform.hpp"

@@ -1,7 +1,7 @@
 // Image: a filled UI rectangle, rounded rectangle or circle, optionally showing a named sprite.
 #pragma once
 #include <string>
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/ui/Graphic.hpp"
 
 namespace Vorland::Engine {

@@ -1,7 +1,7 @@
 // Text: a UI text label.
 #pragma once
 #include <string>
-#include "engine/assets/EnumNames.hpp"
+#include "engine/core/EnumNames.hpp"
 #include "engine/ui/Graphic.hpp"
 
 namespace Vorland::Engine {

@@ -110,4 +110,8 @@ void OffscreenContext::MakeCurrent() {
         throw RenderException("Could not make the offscreen OpenGL ES context current (" + EglErrorText(eglGetError()) + ").");
 }
 
+GlContextFactory OffscreenContext::Factory() {
+    return [] { return std::unique_ptr<GlContext>(std::make_unique<OffscreenContext>()); };
+}
+
 }  // namespace Vorland::Engine

@@ -11,6 +11,8 @@ public:
     // Throws RenderException naming every way tried when no context can be made.
     OffscreenContext();
     ~OffscreenContext() override;
+    // Makes OffscreenContexts: what this platform hands the renderer for drawing with no window.
+    static GlContextFactory Factory();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 

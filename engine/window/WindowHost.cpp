@@ -4,6 +4,7 @@
 #include <thread>
 #include "engine/input/Input.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/window/OffscreenContext.hpp"
 
 namespace Vorland::Engine {
 
@@ -11,10 +12,11 @@ WindowHost::WindowHost(WindowHostOptions options) : runtime_(std::make_unique<Ru
     runtime_->isHeadless = false;
     runtime_->screenWidth = options.screenWidth;
     runtime_->screenHeight = options.screenHeight;
-    runtime_->Service<InputState>();
     window_ = std::make_unique<Window>(options.window);
     UpdateDpi();
-    runtime_->Service<Renderer>().AttachWindow(*window_);
+    Renderer& renderer = runtime_->Service<Renderer>();
+    renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
+    renderer.AttachWindow(*window_);
 }
 
 WindowHost::~WindowHost() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include "engine/assets/SceneReference.hpp"
+#include "engine/routines/Routine.hpp"
 #include "engine/scenes/LoadSceneMode.hpp"
 #include "engine/scenes/SceneHandle.hpp"
 #include "framework/levels/LevelLoader.hpp"

@@ -5,6 +5,7 @@
 #include "engine/assets/ObjectTemplate.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/routines/Routine.hpp"
 #include "framework/levels/LevelLoader.hpp"
 #include "framework/levels/TemplateLevelDatabase.hpp"
 

@@ -5,6 +5,7 @@
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
+#include "engine/routines/Routine.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/tween/Tweens.hpp"

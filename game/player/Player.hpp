@@ -7,6 +7,7 @@
 #include "engine/animation/ParticleEffect.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "engine/routines/Routine.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Joystick.hpp"
 #include "framework/motion/BaseTweenSettings.hpp"

@@ -1,6 +1,7 @@
 // The upgrade shop: the upgrade zone and the in-level menu with its three purchases (its prompt,
 // UpgradeCanvas, is in game/zones/WorldPrompt.hpp).
 #pragma once
+#include "engine/routines/Routine.hpp"
 #include "framework/event_bus/Subscription.hpp"
 #include "framework/modules/TypeName.hpp"
 #include <cstdint>

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/assets/ObjectTemplate.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/routines/Routine.hpp"
 #include "game/events/GameEvents.hpp"
 #include "game/player/Player.hpp"
 #include "game/zones/WorldPrompt.hpp"

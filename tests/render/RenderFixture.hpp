@@ -8,6 +8,7 @@
 #include "engine/render/RenderException.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene3d/MeshRenderer.hpp"
+#include "engine/window/OffscreenContext.hpp"
 
 namespace RenderTesting {
 
@@ -20,6 +21,7 @@ struct RenderFixture : ::testing::Test {
     void SetUp() override {
         host.emplace();
         renderer = &host->runtime().Service<Renderer>();
+        renderer->SetOffscreenContextFactory(OffscreenContext::Factory());
         try {
             renderer->RenderToImage(4, 4);
         } catch (const RenderException& e) {

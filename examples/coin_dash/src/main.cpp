@@ -24,6 +24,7 @@
 #include <chrono>
 #include <thread>
 #include "engine/render/Renderer.hpp"
+#include "engine/window/OffscreenContext.hpp"
 #include "engine/window/WindowHost.hpp"
 #endif
 
@@ -118,7 +119,9 @@ int Run(int argc, char** argv) {
                 if (!shotTaken && host.runtime().time().realtime + 1e-9 >= shotAt) {
                     shotTaken = true;
 #ifdef VORLAND_HAS_RENDER
-                    host.runtime().Service<Renderer>().RenderToPng(shot);
+                    Renderer& renderer = host.runtime().Service<Renderer>();
+                    renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
+                    renderer.RenderToPng(shot);
 #else
                     Log::Error("this package has no renderer: --screenshot cannot draw");
 #endif

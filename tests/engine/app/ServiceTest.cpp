@@ -1,9 +1,17 @@
-// Per-run services: services built from inside other services' constructors, teardown order, cycles.
+// Per-run services: the engine's made at start, services built inside other services' constructors, teardown order, cycles.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/assets/AssetDatabase.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/time/Time.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/EventSystem.hpp"
 
 using namespace Vorland::Engine;
 
@@ -59,4 +67,29 @@ TEST(ServiceTest, AServiceThatNeedsItselfIsRefused) {
         EXPECT_NE(std::string(e.what()).find("SelfNeeding asks for itself while it is being created"), std::string::npos) << e.what();
     }
     EXPECT_EQ(host.runtime().TryService<SelfNeeding>(), nullptr);
+}
+
+// The engine's own services exist from the runtime's start (nothing is built on first use), and the
+// static accessors read the state the runtime hands down only while it runs.
+TEST(ServiceTest, EngineServicesAreMadeAtStartAndTheAccessorsFollowTheRuntime) {
+    {
+        HeadlessHost host;
+        Runtime& rt = host.runtime();
+        EXPECT_NE(rt.TryService<InputState>(), nullptr);
+        EXPECT_NE(rt.TryService<AssetDatabase>(), nullptr);
+        EXPECT_NE(rt.TryService<SceneManager>(), nullptr);
+        EXPECT_NE(rt.TryService<PhysicsWorld>(), nullptr);
+        EXPECT_NE(rt.TryService<TweenManager>(), nullptr);
+        EXPECT_NE(rt.TryService<EventSystem>(), nullptr);
+        EXPECT_EQ(LifecycleHost::TryCurrent(), &rt);
+        rt.time().timeScale = 0.5f;
+        EXPECT_EQ(Time::timeScale(), 0.5f);
+        rt.Service<InputState>().InjectKey(KeyCode::Space, true);
+        host.StepFrame();
+        EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    }
+    EXPECT_EQ(LifecycleHost::TryCurrent(), nullptr);
+    EXPECT_THROW(Time::deltaTime(), InvalidOperationException);
+    EXPECT_THROW(Input::GetKey(KeyCode::Space), InvalidOperationException);
+    EXPECT_THROW(SceneObject::Create("orphan"), InvalidOperationException);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/routines/AsyncOperation.hpp"
 #include "engine/routines/Routine.hpp"
+#include "engine/routines/RoutineScheduler.hpp"
 #include "engine/time/Time.hpp"
 
 using namespace Vorland::Engine;

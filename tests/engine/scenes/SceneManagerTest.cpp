@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
+#include "engine/routines/Routine.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "tests/engine/assets/TestTypes.hpp"
 

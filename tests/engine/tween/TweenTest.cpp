@@ -5,6 +5,7 @@
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/routines/Routine.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/tween/Tweens.hpp"
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Checks that the engine's layers only point down: a file under engine/X includes engine/Y only
+when Y is a lower layer (or X itself). Prints every include that runs up or sideways; exits 1 when
+one appears that is not in KNOWN (the ones still to be handed their context), or when a KNOWN one
+is gone (so the list is kept true)."""
+import os
+import re
+import sys
+
+# Lowest first; one rank may hold several folders that do not include each other.
+LAYERS = [["math"], ["core"], ["time", "input"], ["routines"], ["assets"], ["scenes"],
+          ["physics", "ui", "animation", "tween", "scene3d", "prefs", "haptics", "audio"],
+          ["app"], ["render"], ["window"]]
+RANK = {folder: rank for rank, group in enumerate(LAYERS) for folder in group}
+
+# Still reaching up to the runtime for their stages and services.
+KNOWN = {
+    "engine/scenes/SceneHandle.cpp: engine/app/Runtime.hpp",
+    "engine/scenes/SceneManager.cpp: engine/app/Runtime.hpp",
+    "engine/physics/Colliders.cpp: engine/app/Runtime.hpp",
+    "engine/physics/Physics.cpp: engine/app/Runtime.hpp",
+    "engine/physics/Solver.cpp: engine/app/Log.hpp",
+    "engine/physics/PhysicsWorld.cpp: engine/app/Runtime.hpp",
+    "engine/physics/RigidBody.cpp: engine/app/Runtime.hpp",
+    "engine/ui/Canvas.cpp: engine/app/Runtime.hpp",
+    "engine/ui/EventSystem.cpp: engine/app/Runtime.hpp",
+    "engine/ui/Screen.cpp: engine/app/Runtime.hpp",
+    "engine/ui/UiDrawList.cpp: engine/app/Runtime.hpp",
+    "engine/ui/UiElementLocator.cpp: engine/app/HeadlessHost.hpp",
+    "engine/tween/TweenManager.cpp: engine/app/Runtime.hpp",
+    "engine/audio/AudioSystem.cpp: engine/app/Log.hpp",
+    "engine/audio/AudioSystem.cpp: engine/app/Runtime.hpp",
+}
+
+INCLUDE = re.compile(r'\s*#\s*include\s+"(engine/(\w+)/[^"]+)"')
+
+
+def main() -> int:
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    engine = os.path.join(root, "engine")
+    found = set()
+    for folder in sorted(os.listdir(engine)):
+        path = os.path.join(engine, folder)
+        if not os.path.isdir(path):
+            continue
+        if folder not in RANK:
+            print(f"engine/{folder}: a folder with no place in the layer order; add it to LAYERS")
+            return 1
+        names = sorted(os.path.relpath(os.path.join(d, n), path) for d, _, ns in os.walk(path) for n in ns)
+        for name in names:
+            with open(os.path.join(path, name), encoding="utf-8") as f:
+                for line in f:
+                    m = INCLUDE.match(line)
+                    if not m or m.group(2) == folder:
+                        continue
+                    target = m.group(2)
+                    if target not in RANK or RANK[target] >= RANK[folder]:
+                        found.add(f"engine/{folder}/{name}: {m.group(1)}")
+    new = sorted(found - KNOWN)
+    gone = sorted(KNOWN - found)
+    for item in sorted(found):
+        print(("NEW   " if item in new else "known ") + item)
+    for item in gone:
+        print("gone  " + item + " (remove it from KNOWN)")
+    print(f"{len(found)} includes run up or sideways ({len(new)} new)")
+    return 1 if new or gone else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
