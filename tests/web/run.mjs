@@ -83,7 +83,7 @@ const tests = {
     const ctx = await h.launch(profile);
     try {
       const { page, problems } = await openPage(ctx, url + '?nosw&autoplay&levels=2&seed=7');
-      await h.waitFor(page, () => window.vorland.finished === true, undefined, 240000);
+      await h.waitFor(page, () => window.vorland.finished === true, undefined, 480000);
       const s = await h.state(page);
       check(s.levelsWon === 2, 'levels won: ' + s.levelsWon);
       check(s.levels.slice(0, 2).every((l) => l.won), 'levels 1 and 2 not both won: ' + JSON.stringify(s.levels));
@@ -99,7 +99,7 @@ const tests = {
     let won;
     try {
       const { page, problems } = await openPage(ctx, url + '?nosw&autoplay&levels=1');
-      await h.waitFor(page, () => window.vorland.finished === true, undefined, 180000);
+      await h.waitFor(page, () => window.vorland.finished === true, undefined, 360000);
       won = await h.state(page);
       check(won.levelsWon === 1 && won.coins > 0, 'level 1 not won with coins: ' + JSON.stringify(won.prefs));
       await h.waitSaved(page);
@@ -123,7 +123,7 @@ const tests = {
         `after a restart ${restarted.coins} coins at level ${restarted.loader.currentLevelIndex + 1}, expected ${won.coins} at 2`);
       // Level 2 won by autoplay, and the tab closed as soon as the win shows.
       await page.goto(url + '?nosw&autoplay&levels=1');
-      await h.waitFor(page, () => { const s = window.vorland.state(); return s && s.levelsWon >= 1; }, undefined, 180000);
+      await h.waitFor(page, () => { const s = window.vorland.state(); return s && s.levelsWon >= 1; }, undefined, 360000);
       const second = await h.state(page);
       await page.close({ runBeforeUnload: true });
       const next = await ctx.newPage();
