@@ -62,8 +62,9 @@ void PlayFeedback::Build(HudContext& ctx) {
         bill.sceneObject().SetActive(false);
     }
 
-    // The capacity meter, top left, mirroring the coin panel.
-    Image& back = Panel(root, "CapacityMeter", {0, 1}, {40 + kMeterWidth / 2, -40 - kMeterHeight / 2}, {kMeterWidth, kMeterHeight},
+    // The capacity meter, top left beside the settings gear (130 wide at 40 from the edge),
+    // mirroring the coin panel.
+    Image& back = Panel(root, "CapacityMeter", {0, 1}, {200 + kMeterWidth / 2, -40 - kMeterHeight / 2}, {kMeterWidth, kMeterHeight},
                         Rgb(0x264653, 0.8f));
     meter_ = Ref<SceneObject>(back.sceneObject());
     meterBack_ = Ref<Image>(&back);
