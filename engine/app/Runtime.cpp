@@ -26,6 +26,13 @@ namespace Vorland::Engine {
 Runtime* Runtime::current_ = nullptr;
 
 namespace {
+// Indices of the runtime's moment lists, matching Behaviour's moment bits (bit i: list i).
+constexpr int kFrameList = 0, kPhysicsStepList = 1, kLateFrameList = 2;
+static_assert(Behaviour::FrameMoment == 1 << kFrameList && Behaviour::PhysicsStepMoment == 1 << kPhysicsStepList &&
+              Behaviour::LateFrameMoment == 1 << kLateFrameList && Behaviour::MomentCount == 3);
+}  // namespace
+
+namespace {
 std::vector<std::function<void()>>& StartupHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
@@ -225,9 +232,10 @@ void Runtime::RunFixedSteps() {
         t.inPhysicsStep = true;
         t.deltaTime = t.fixedDeltaTime;
         ++iterating_;  // restored by Frame on an error
-        size_t n = activated_.size();
+        MomentList& l = moments_[kPhysicsStepList];
+        size_t n = l.items.size();
         for (size_t i = 0; i < n; ++i)
-            if (ready_[i]) activated_[i]->OnPhysicsStep();
+            if (l.ready[i]) l.items[i]->OnPhysicsStep();
         --iterating_;
         RunStage(FrameStage::PhysicsSimulate);
         t.inPhysicsStep = false;
@@ -245,7 +253,8 @@ void Runtime::RunFirstFrames() {
         b->pendingSlot_ = -1;
         if (!b->activated_ || b->firstFrameDone_) continue;
         b->firstFrameDone_ = true;
-        if (b->frameSlot_ >= 0) ready_[static_cast<size_t>(b->frameSlot_)] = 1;
+        for (int k = 0; k < Behaviour::MomentCount; ++k)
+            if (b->momentSlot_[k] >= 0) moments_[k].ready[static_cast<size_t>(b->momentSlot_[k])] = 1;
         b->OnFirstFrame();
     }
     firstFrame_.clear();
@@ -253,15 +262,18 @@ void Runtime::RunFirstFrames() {
 
 void Runtime::RunEveryFrame(int which) {
     ++iterating_;  // restored by Frame on an error
-    size_t n = activated_.size();
     // A behaviour deactivated during the loop leaves a hole (ready 0); one activated during
     // it is appended past n, or has not had its first frame.
     if (which == 0) {
+        MomentList& l = moments_[kFrameList];
+        size_t n = l.items.size();
         for (size_t i = 0; i < n; ++i)
-            if (ready_[i]) activated_[i]->OnFrame();
+            if (l.ready[i]) l.items[i]->OnFrame();
     } else {
+        MomentList& l = moments_[kLateFrameList];
+        size_t n = l.items.size();
         for (size_t i = 0; i < n; ++i)
-            if (ready_[i]) activated_[i]->OnLateFrame();
+            if (l.ready[i]) l.items[i]->OnLateFrame();
     }
     --iterating_;
 }
@@ -287,36 +299,55 @@ void Runtime::RunDeferredDestroy() {
 }
 
 void Runtime::Compact() {
-    if (iterating_ || activatedHoles_ == 0) return;
+    for (int k = 0; k < Behaviour::MomentCount; ++k) CompactList(k);
+}
+
+void Runtime::CompactList(int k) {
+    MomentList& l = moments_[k];
+    if (iterating_ || l.holes == 0) return;
     size_t w = 0;
-    for (size_t i = 0; i < activated_.size(); ++i) {
-        if (Behaviour* b = activated_[i]) {
-            b->frameSlot_ = static_cast<int32_t>(w);
-            ready_[w] = ready_[i];
-            activated_[w++] = b;
+    for (size_t i = 0; i < l.items.size(); ++i) {
+        if (Behaviour* b = l.items[i]) {
+            b->momentSlot_[k] = static_cast<int32_t>(w);
+            l.ready[w] = l.ready[i];
+            l.items[w++] = b;
         }
     }
-    activated_.resize(w);
-    ready_.resize(w);
-    activatedHoles_ = 0;
+    l.items.resize(w);
+    l.ready.resize(w);
+    l.holes = 0;
 }
 
 void Runtime::RegisterActivated(Behaviour* b) {
-    if (b->frameSlot_ >= 0) return;
-    b->frameSlot_ = static_cast<int32_t>(activated_.size());
-    activated_.push_back(b);
-    ready_.push_back(b->firstFrameDone_ ? 1 : 0);
+    if (b->registered_) return;
+    b->registered_ = true;
+    ++activatedCount_;
+    const uint8_t ready = b->firstFrameDone_ ? 1 : 0;
+    for (int k = 0; k < Behaviour::MomentCount; ++k) {
+        if (!(b->moments_ & (1u << k))) continue;
+        MomentList& l = moments_[k];
+        b->momentSlot_[k] = static_cast<int32_t>(l.items.size());
+        l.items.push_back(b);
+        l.ready.push_back(ready);
+    }
 }
 
 void Runtime::UnregisterActivated(Behaviour* b) {
-    if (b->frameSlot_ < 0) return;
-    activated_[static_cast<size_t>(b->frameSlot_)] = nullptr;
-    ready_[static_cast<size_t>(b->frameSlot_)] = 0;
-    b->frameSlot_ = -1;
-    ++activatedHoles_;
-    // Outside a frame, compact once holes are half the list: tearing down a scene of N behaviours
-    // stays linear instead of compacting the whole list after each one.
-    if (!inFrame_ && activatedHoles_ * 2 >= activated_.size()) Compact();
+    if (!b->registered_) return;
+    b->registered_ = false;
+    --activatedCount_;
+    for (int k = 0; k < Behaviour::MomentCount; ++k) {
+        const int32_t slot = b->momentSlot_[k];
+        if (slot < 0) continue;
+        MomentList& l = moments_[k];
+        l.items[static_cast<size_t>(slot)] = nullptr;
+        l.ready[static_cast<size_t>(slot)] = 0;
+        b->momentSlot_[k] = -1;
+        ++l.holes;
+        // Outside a frame, compact once holes are half the list: tearing down a scene of N behaviours
+        // stays linear instead of compacting the whole list after each one.
+        if (!inFrame_ && l.holes * 2 >= l.items.size()) CompactList(k);
+    }
 }
 
 void Runtime::QueueFirstFrame(Behaviour* b) {

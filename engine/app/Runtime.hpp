@@ -123,7 +123,7 @@ public:
     void Bury(std::unique_ptr<Object> o) override;
     void FlushGraveyard();
     bool inFrame() const { return inFrame_; }
-    size_t activatedCount() const { return activated_.size() - activatedHoles_; }
+    size_t activatedCount() const { return activatedCount_; }
 
     // Per-run engine services, destroyed in reverse order of creation after every scene is gone. The
     // engine's own (input, asset database, scene manager, physics world, tween manager, UI event
@@ -168,6 +168,7 @@ private:
     void RunDeferredDestroy();
     static void ReportSecondaryError(std::exception_ptr e);
     void Compact();
+    void CompactList(int list);
 
     struct ServiceBase { virtual ~ServiceBase() = default; };
     template <class T> struct ServiceHolder final : ServiceBase { T value; };
@@ -194,11 +195,18 @@ private:
     Scene* persistentScene_ = nullptr;
     int lastSceneHandle_ = 0;
 
-    // The active and enabled behaviours (holes are nullptr until compaction), and beside each one
-    // whether it has had its first frame: the loops test this byte instead of touching the behaviour.
-    std::vector<Behaviour*> activated_;
-    std::vector<uint8_t> ready_;
-    size_t activatedHoles_ = 0;
+    // For each of the moments the loop calls on every active behaviour (each frame, each physics
+    // step, late frame), the active and enabled behaviours whose type overrides it, in order of
+    // activation (holes are nullptr until compaction), and beside each one whether it has had its
+    // first frame: the loops test this byte instead of touching the behaviour. A behaviour is in
+    // the same place relative to the others in every list it is on.
+    struct MomentList {
+        std::vector<Behaviour*> items;
+        std::vector<uint8_t> ready;
+        size_t holes = 0;
+    };
+    MomentList moments_[3];  // indexed as Behaviour::momentSlot_
+    size_t activatedCount_ = 0;
     std::vector<Behaviour*> firstFrame_;
     // Refs, not pointers: a queued object may be destroyed and released before its turn.
     std::vector<Ref<Object>> destroyQueue_;

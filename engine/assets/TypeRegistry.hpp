@@ -113,7 +113,11 @@ public:
         info_.kind = kind;
         info_.type = typeid(T);
         if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-            info_.create = [] { return std::unique_ptr<Object>(new T()); };
+            info_.create = [] {
+                auto o = std::make_unique<T>();
+                if constexpr (std::is_base_of_v<Behaviour, T>) BehaviourMoments::Record(*o);
+                return std::unique_ptr<Object>(std::move(o));
+            };
         if constexpr (std::is_base_of_v<Object, T>)
             info_.cast = [](Object* o) -> void* { return o ? dynamic_cast<T*>(o) : nullptr; };
     }

@@ -47,7 +47,7 @@ bool Component::CompareTag(const std::string& t) const { return owner_->CompareT
 
 Behaviour::~Behaviour() {
     if (LifecycleHost* rt = LifecycleHost::TryCurrent()) {
-        if (frameSlot_ >= 0) rt->UnregisterActivated(this);
+        if (registered_) rt->UnregisterActivated(this);
         if (pendingSlot_ >= 0) rt->UnqueueFirstFrame(this);
         rt->StopRoutines(*this);
     }

@@ -1,6 +1,8 @@
 // Component: a part attached to one scene object; Behaviour adds the enabled flag and the lifecycle moments.
 #pragma once
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 #include "engine/core/Object.hpp"
 #include "engine/core/Ref.hpp"
@@ -99,10 +101,20 @@ public:
     void DeliverTriggerExit(Collider& c) { if (activated_) OnTriggerExit(c); }
     void DeliverCollisionEnter(const Collision& c) { if (activated_) OnCollisionEnter(c); }
 
+    // The moments the frame loop calls on every active behaviour: each frame, each physics step,
+    // late in each frame. The runtime keeps one list per moment holding only the behaviours whose
+    // type overrides it, so an empty moment costs nothing per frame. Until a behaviour's type is
+    // known (BehaviourMoments::Record, at creation through AddComponent or the type registry), it
+    // is on every list.
+    enum Moment : uint8_t { FrameMoment = 1, PhysicsStepMoment = 2, LateFrameMoment = 4, EveryMoment = 7 };
+    static constexpr int MomentCount = 3;
+    uint8_t moments() const { return moments_; }
+
 private:
     friend class SceneObject;
     friend class Runtime;
     friend class Object;
+    friend struct BehaviourMoments;
     void RunCreate();
     void UpdateActivation();  // activates or deactivates to match enabled && owner active in hierarchy
     void RunDestroy();
@@ -112,8 +124,37 @@ private:
     bool activated_ = false;
     bool firstFrameDone_ = false;
     bool destroyedRun_ = false;
-    int32_t frameSlot_ = -1;     // index in the runtime's activated list
+    uint8_t moments_ = EveryMoment;
+    bool registered_ = false;    // counted among the runtime's activated behaviours
+    int32_t momentSlot_[MomentCount] = {-1, -1, -1};  // index in each of the runtime's moment lists
     int32_t pendingSlot_ = -1;   // index in the runtime's first-frame queue
+};
+
+// Which of the frame loop's moments a behaviour type overrides, found from the type at compile time:
+// a moment named through T resolves to Behaviour's own empty one unless T or a base between them
+// declares it. A declaration this helper cannot see (private or protected in a derived type, or
+// ambiguous) counts as an override, so a moment is never dropped; at worst an empty one is called.
+struct BehaviourMoments {
+    template <class T>
+    static constexpr uint8_t Of() {
+        static_assert(std::is_base_of_v<Behaviour, T>);
+        uint8_t m = 0;
+        if constexpr (!requires { &T::OnFrame; }) m |= Behaviour::FrameMoment;
+        else if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) m |= Behaviour::FrameMoment;
+        if constexpr (!requires { &T::OnPhysicsStep; }) m |= Behaviour::PhysicsStepMoment;
+        else if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) m |= Behaviour::PhysicsStepMoment;
+        if constexpr (!requires { &T::OnLateFrame; }) m |= Behaviour::LateFrameMoment;
+        else if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>) m |= Behaviour::LateFrameMoment;
+        return m;
+    }
+    // Records T's moments on a behaviour just made as a T, before it is attached. A behaviour whose
+    // concrete type is not exactly T, or one already running, keeps every moment.
+    template <class T>
+    static void Record(T& b) {
+        Behaviour& base = b;
+        if (base.registered_ || typeid(b) != typeid(T)) return;
+        base.moments_ = Of<T>();
+    }
 };
 
 inline Behaviour* Component::asBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }

@@ -36,6 +36,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) BehaviourMoments::Record(*raw);
         Attach(std::move(c));
         return raw;
     }

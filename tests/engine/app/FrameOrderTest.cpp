@@ -175,3 +175,76 @@ TEST(FrameErrorTest, AnErrorInAPhysicsMomentEndsTheFrameOutsideThePhysicsStep) {
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "every-frame"), g_log.end());
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "physics-moment"), g_log.end());
 }
+
+namespace {
+// The loop calls a moment only on behaviours whose type declares it; these cover where a
+// declaration may sit and how it may be hidden.
+struct Silent : Behaviour {
+    void OnFirstFrame() override {}
+};
+struct FrameOnly : Behaviour {
+    void OnFrame() override {}
+};
+class HiddenLate : public Behaviour {
+    void OnLateFrame() override {}  // private: the helper cannot see it, so it counts
+};
+struct ThroughBase : FrameOnly {};
+struct EveryKind : Behaviour {
+protected:
+    void OnFrame() override {}
+    void OnPhysicsStep() override {}
+    void OnLateFrame() override {}
+};
+static_assert(BehaviourMoments::Of<Silent>() == 0);
+static_assert(BehaviourMoments::Of<FrameOnly>() == Behaviour::FrameMoment);
+static_assert(BehaviourMoments::Of<ThroughBase>() == Behaviour::FrameMoment);
+static_assert(BehaviourMoments::Of<HiddenLate>() == Behaviour::LateFrameMoment);
+static_assert(BehaviourMoments::Of<EveryKind>() == Behaviour::EveryMoment);
+
+// Each logs "<moment> <id>" for the moments it declares.
+class Mixed : public Behaviour {
+public:
+    explicit Mixed(std::string i) : id(std::move(i)) {}
+    std::string id;
+
+protected:
+    void OnPhysicsStep() override { g_log.push_back("physics " + id); }
+    void OnFrame() override { g_log.push_back("frame " + id); }
+    void OnLateFrame() override { g_log.push_back("late " + id); }
+};
+struct OnlyFrame : Behaviour {
+    explicit OnlyFrame(std::string i) : id(std::move(i)) {}
+    std::string id;
+    void OnFrame() override { g_log.push_back("frame " + id); }
+};
+struct OnlyLate : Behaviour {
+    explicit OnlyLate(std::string i) : id(std::move(i)) {}
+    std::string id;
+    void OnLateFrame() override { g_log.push_back("late " + id); }
+};
+}  // namespace
+
+// Behaviours of different kinds keep the loop's one order (activation) in each moment, also after
+// one leaves and comes back (it goes last in every moment) and after compaction.
+TEST(FrameMomentsTest, EachMomentRunsItsBehavioursInActivationOrder) {
+    HeadlessHost host{HeadlessOptions{0.02f}};
+    auto* a = SceneObject::Create("a")->AddComponent<Mixed>("a");
+    auto* b = SceneObject::Create("b")->AddComponent<OnlyFrame>("b");
+    SceneObject::Create("c")->AddComponent<Silent>();
+    SceneObject::Create("d")->AddComponent<OnlyLate>("d");
+    SceneObject::Create("e")->AddComponent<Mixed>("e");
+    g_log.clear();
+    host.runtime().Frame(0.02f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"frame a", "frame b", "frame e", "late a", "late d", "late e"}));
+    g_log.clear();
+    host.runtime().Frame(0.02f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"physics a", "physics e", "frame a", "frame b", "frame e", "late a", "late d", "late e"}));
+
+    a->setEnabled(false);
+    Object::DestroyImmediate(&b->sceneObject());
+    a->setEnabled(true);
+    EXPECT_EQ(host.runtime().activatedCount(), 4u);
+    g_log.clear();
+    host.runtime().Frame(0.02f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"physics e", "physics a", "frame e", "frame a", "late d", "late e", "late a"}));
+}
