@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <nlohmann/json.hpp>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/app/Log.hpp"
 #include "engine/assets/AssetDatabase.hpp"

@@ -1,5 +1,6 @@
 // FieldReaders: the non-template halves of the readers (numbers, records, colours, rotations, scenes).
 #include "engine/assets/FieldReaders.hpp"
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,6 +9,28 @@
 namespace Vorland::Engine {
 
 namespace FieldReading {
+
+bool IsNull(const nlohmann::json& j) { return j.is_null(); }
+bool IsBool(const nlohmann::json& j) { return j.is_boolean(); }
+bool IsString(const nlohmann::json& j) { return j.is_string(); }
+bool IsNumber(const nlohmann::json& j) { return j.is_number(); }
+bool IsArray(const nlohmann::json& j) { return j.is_array(); }
+bool IsObject(const nlohmann::json& j) { return j.is_object(); }
+size_t Size(const nlohmann::json& j) { return j.size(); }
+const nlohmann::json& At(const nlohmann::json& j, size_t i) { return j.at(i); }
+bool Has(const nlohmann::json& j, std::string_view key) { return j.is_object() && j.contains(key); }
+const nlohmann::json& Member(const nlohmann::json& j, std::string_view key) {
+    static const nlohmann::json none;
+    if (!j.is_object()) return none;
+    auto it = j.find(key);
+    return it == j.end() ? none : *it;
+}
+bool GetBool(const nlohmann::json& j) { return j.get<bool>(); }
+std::string GetString(const nlohmann::json& j) { return j.get<std::string>(); }
+std::string Dump(const nlohmann::json& j) { return j.dump(); }
+void ForEachMember(const nlohmann::json& j, void (*fn)(void* state, const std::string& key, const nlohmann::json& value), void* state) {
+    for (auto it = j.begin(); it != j.end(); ++it) fn(state, it.key(), it.value());
+}
 
 std::string Describe(const nlohmann::json& j) {
     switch (j.type()) {

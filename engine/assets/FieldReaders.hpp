@@ -11,6 +11,9 @@
 //
 // FieldRange<M> checks a value already read against a declared Range (TypeBuilder::Field).
 //
+// The header names the JSON type only (json_fwd.hpp); the templates look into a value through the
+// accessors below, so a file that registers its types does not compile the whole JSON library.
+//
 // Every reader writes in place (never through a temporary), because a deferred reference fixup keeps
 // the address of the field it fills until the whole file is built.
 #pragma once
@@ -21,7 +24,8 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <nlohmann/json_fwd.hpp>
 #include "engine/assets/Asset.hpp"
 #include "engine/assets/EnumNames.hpp"
 #include "engine/assets/LoadContext.hpp"
@@ -36,6 +40,29 @@
 namespace Vorland::Engine {
 
 namespace FieldReading {
+// Accessors for the templates here (and custom readers that see the JSON type only by name).
+bool IsNull(const nlohmann::json& j);
+bool IsBool(const nlohmann::json& j);
+bool IsString(const nlohmann::json& j);
+bool IsNumber(const nlohmann::json& j);
+bool IsArray(const nlohmann::json& j);
+bool IsObject(const nlohmann::json& j);
+size_t Size(const nlohmann::json& j);
+// The element `i` of an array (i < Size).
+const nlohmann::json& At(const nlohmann::json& j, size_t i);
+bool Has(const nlohmann::json& j, std::string_view key);
+// The member `key` of an object; null when there is none.
+const nlohmann::json& Member(const nlohmann::json& j, std::string_view key);
+bool GetBool(const nlohmann::json& j);
+std::string GetString(const nlohmann::json& j);
+std::string Dump(const nlohmann::json& j);
+void ForEachMember(const nlohmann::json& j, void (*fn)(void* state, const std::string& key, const nlohmann::json& value), void* state);
+// Calls `f(key, value)` for every member of an object, in the document's order.
+template <class F>
+void ForEachMember(const nlohmann::json& j, F&& f) {
+    ForEachMember(j, [](void* state, const std::string& key, const nlohmann::json& value) { (*static_cast<std::remove_reference_t<F>*>(state))(key, value); },
+                  static_cast<void*>(&f));
+}
 // "a string \"fast\"", "an array", "null"...: what a value is, for messages.
 std::string Describe(const nlohmann::json& j);
 // A finite number; fails with "expected <what>, got ..." otherwise.
@@ -65,8 +92,8 @@ struct FieldReader {
 template <>
 struct FieldReader<bool> {
     static void Read(bool& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + FieldReading::Describe(j));
-        out = j.get<bool>();
+        if (!FieldReading::IsBool(j)) ctx.Fail("expected true or false, got " + FieldReading::Describe(j));
+        out = FieldReading::GetBool(j);
     }
 };
 
@@ -86,7 +113,7 @@ struct FieldReader<F> {
     static void Read(F& out, const nlohmann::json& j, LoadContext& ctx) {
         double v = FieldReading::Number(j, ctx, "a number");
         if (std::fabs(v) > static_cast<double>(std::numeric_limits<F>::max()))
-            ctx.Fail("the number " + j.dump() + " is too large for a " + std::to_string(sizeof(F) * 8) + "-bit float");
+            ctx.Fail("the number " + FieldReading::Dump(j) + " is too large for a " + std::to_string(sizeof(F) * 8) + "-bit float");
         out = static_cast<F>(v);
     }
 };
@@ -94,8 +121,8 @@ struct FieldReader<F> {
 template <>
 struct FieldReader<std::string> {
     static void Read(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a string, got " + FieldReading::Describe(j));
-        out = j.get<std::string>();
+        if (!FieldReading::IsString(j)) ctx.Fail("expected a string, got " + FieldReading::Describe(j));
+        out = FieldReading::GetString(j);
     }
 };
 
@@ -133,13 +160,13 @@ struct FieldReader<E> {
     static void Read(E& out, const nlohmann::json& j, LoadContext& ctx) {
         using U = std::underlying_type_t<E>;
         if constexpr (HasEnumNames<E>) {
-            if (j.is_string()) {
-                auto v = EnumFromName<E>(j.get<std::string>());
-                if (!v) ctx.Fail("unknown " + ReadableTypeName(typeid(E)) + " value " + j.dump() + " (expected one of " + NameList() + ")");
+            if (FieldReading::IsString(j)) {
+                auto v = EnumFromName<E>(FieldReading::GetString(j));
+                if (!v) ctx.Fail("unknown " + ReadableTypeName(typeid(E)) + " value " + FieldReading::Dump(j) + " (expected one of " + NameList() + ")");
                 out = *v;
                 return;
             }
-            if (!j.is_number()) ctx.Fail("expected a " + ReadableTypeName(typeid(E)) + " name (one of " + NameList() + "), got " + FieldReading::Describe(j));
+            if (!FieldReading::IsNumber(j)) ctx.Fail("expected a " + ReadableTypeName(typeid(E)) + " name (one of " + NameList() + "), got " + FieldReading::Describe(j));
         }
         const E v = static_cast<E>(static_cast<U>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<U>::min()),
                                                                         static_cast<long double>(std::numeric_limits<U>::max()),
@@ -149,7 +176,7 @@ struct FieldReader<E> {
             if (!EnumToName(v)) {
                 std::string type = ReadableTypeName(typeid(E));
                 if (auto colons = type.rfind("::"); colons != std::string::npos) type = type.substr(colons + 2);
-                ctx.Fail("the number " + j.dump() + " is no " + type + " value (expected one of " + NameList() + " or its number)");
+                ctx.Fail("the number " + FieldReading::Dump(j) + " is no " + type + " value (expected one of " + NameList() + " or its number)");
             }
         }
         out = v;
@@ -165,12 +192,13 @@ struct FieldReader<E> {
 template <class M>
 struct FieldReader<std::vector<M>> {
     static void Read(std::vector<M>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array, got " + FieldReading::Describe(j));
+        if (!FieldReading::IsArray(j)) ctx.Fail("expected an array, got " + FieldReading::Describe(j));
+        const size_t n = FieldReading::Size(j);
         out.clear();
-        out.resize(j.size());  // sized first: elements must not move once read
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(n);  // sized first: elements must not move once read
+        for (size_t i = 0; i < n; ++i) {
             auto s = ctx.Enter(i);
-            FieldReader<M>::Read(out[i], j[i], ctx);
+            FieldReader<M>::Read(out[i], FieldReading::At(j, i), ctx);
         }
     }
 };
@@ -179,12 +207,13 @@ struct FieldReader<std::vector<M>> {
 template <>
 struct FieldReader<std::vector<bool>> {
     static void Read(std::vector<bool>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array, got " + FieldReading::Describe(j));
-        out.assign(j.size(), false);
-        for (size_t i = 0; i < j.size(); ++i) {
+        if (!FieldReading::IsArray(j)) ctx.Fail("expected an array, got " + FieldReading::Describe(j));
+        const size_t n = FieldReading::Size(j);
+        out.assign(n, false);
+        for (size_t i = 0; i < n; ++i) {
             auto s = ctx.Enter(i);
             bool b = false;
-            FieldReader<bool>::Read(b, j[i], ctx);
+            FieldReader<bool>::Read(b, FieldReading::At(j, i), ctx);
             out[i] = b;
         }
     }
@@ -193,12 +222,12 @@ struct FieldReader<std::vector<bool>> {
 template <class M>
 struct FieldReader<std::map<std::string, M>> {
     static void Read(std::map<std::string, M>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object (a map by name), got " + FieldReading::Describe(j));
+        if (!FieldReading::IsObject(j)) ctx.Fail("expected an object (a map by name), got " + FieldReading::Describe(j));
         out.clear();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto s = ctx.Enter(it.key());
-            FieldReader<M>::Read(out[it.key()], it.value(), ctx);
-        }
+        FieldReading::ForEachMember(j, [&](const std::string& key, const nlohmann::json& value) {
+            auto s = ctx.Enter(key);
+            FieldReader<M>::Read(out[key], value, ctx);
+        });
     }
 };
 
@@ -206,22 +235,22 @@ template <class E, class M>
     requires HasEnumNames<E>
 struct FieldReader<std::map<E, M>> {
     static void Read(std::map<E, M>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object keyed by " + ReadableTypeName(typeid(E)) + " names, got " + FieldReading::Describe(j));
+        if (!FieldReading::IsObject(j)) ctx.Fail("expected an object keyed by " + ReadableTypeName(typeid(E)) + " names, got " + FieldReading::Describe(j));
         out.clear();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto s = ctx.Enter(it.key());
-            auto key = EnumFromName<E>(it.key());
-            if (!key) ctx.Fail("unknown " + ReadableTypeName(typeid(E)) + " key \"" + it.key() + "\" (expected one of " + FieldReader<E>::NameList() + ")");
-            if (out.count(*key)) ctx.Fail("the key \"" + it.key() + "\" names a value that is already given");
-            FieldReader<M>::Read(out[*key], it.value(), ctx);
-        }
+        FieldReading::ForEachMember(j, [&](const std::string& name, const nlohmann::json& value) {
+            auto s = ctx.Enter(name);
+            auto key = EnumFromName<E>(name);
+            if (!key) ctx.Fail("unknown " + ReadableTypeName(typeid(E)) + " key \"" + name + "\" (expected one of " + FieldReader<E>::NameList() + ")");
+            if (out.count(*key)) ctx.Fail("the key \"" + name + "\" names a value that is already given");
+            FieldReader<M>::Read(out[*key], value, ctx);
+        });
     }
 };
 
 template <class M>
 struct FieldReader<std::optional<M>> {
     static void Read(std::optional<M>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (FieldReading::IsNull(j)) {
             out.reset();
             return;
         }
@@ -235,15 +264,16 @@ struct FieldReader<Ref<T>> {
     static_assert(std::is_base_of_v<Object, T>, "Ref fields refer to engine objects");
     static void Read(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
         out.reset();
-        if (j.is_null()) return;
+        if (FieldReading::IsNull(j)) return;
         const std::string wanted = ReadableTypeName(typeid(T));
-        if (!j.is_object() || (!j.contains("ref") && !j.contains("asset")))
+        if (!FieldReading::IsObject(j) || (!FieldReading::Has(j, "ref") && !FieldReading::Has(j, "asset")))
             ctx.Fail("expected a reference to a " + wanted + " ({\"ref\": \"id\"} or {\"asset\": \"path\"}) or null, got " + FieldReading::Describe(j));
-        if (j.contains("asset")) {
+        if (FieldReading::Has(j, "asset")) {
             FieldReading::CheckKeys(j, ctx, {"asset"}, "an asset reference");
             auto s = ctx.Enter("asset");
-            if (!j["asset"].is_string()) ctx.Fail("expected an asset path, got " + FieldReading::Describe(j["asset"]));
-            const std::string path = j["asset"].get<std::string>();
+            const nlohmann::json& asset = FieldReading::Member(j, "asset");
+            if (!FieldReading::IsString(asset)) ctx.Fail("expected an asset path, got " + FieldReading::Describe(asset));
+            const std::string path = FieldReading::GetString(asset);
             Asset& a = ctx.LoadAssetRef(path);
             T* t = dynamic_cast<T*>(static_cast<Object*>(&a));
             if (!t) ctx.Fail("the asset '" + path + "' is a " + ReadableTypeName(typeid(a)) + ", not a " + wanted);
@@ -251,17 +281,19 @@ struct FieldReader<Ref<T>> {
             return;
         }
         FieldReading::CheckKeys(j, ctx, {"ref", "component"}, "an object reference");
-        if (!j["ref"].is_string()) {
+        const nlohmann::json& ref = FieldReading::Member(j, "ref");
+        if (!FieldReading::IsString(ref)) {
             auto s = ctx.Enter("ref");
-            ctx.Fail("expected an object id, got " + FieldReading::Describe(j["ref"]));
+            ctx.Fail("expected an object id, got " + FieldReading::Describe(ref));
         }
         std::optional<std::string> component;
-        if (j.contains("component")) {
+        if (FieldReading::Has(j, "component")) {
             auto s = ctx.Enter("component");
-            if (!j["component"].is_string()) ctx.Fail("expected a component type name, got " + FieldReading::Describe(j["component"]));
-            component = j["component"].get<std::string>();
+            const nlohmann::json& type = FieldReading::Member(j, "component");
+            if (!FieldReading::IsString(type)) ctx.Fail("expected a component type name, got " + FieldReading::Describe(type));
+            component = FieldReading::GetString(type);
         }
-        std::string id = j["ref"].get<std::string>();
+        std::string id = FieldReading::GetString(ref);
         Ref<T>* target = &out;
         ctx.Defer([target, id, component, wanted](LoadContext& c) {
             Object* o = c.ResolveRef(id, component ? &*component : nullptr, [](Object* x) { return dynamic_cast<T*>(x) != nullptr; }, wanted);

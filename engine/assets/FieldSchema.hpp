@@ -8,7 +8,8 @@
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-#include <nlohmann/json.hpp>
+#include <string_view>
+#include <nlohmann/json_fwd.hpp>
 #include "engine/assets/EnumNames.hpp"
 #include "engine/assets/SceneReference.hpp"
 #include "engine/core/Ref.hpp"
@@ -19,120 +20,110 @@
 
 namespace Vorland::Engine {
 
+// Each form is written into `out` by a function of FieldSchema.cpp, so that this header names the
+// JSON type only; FieldSchema<M>::Get is what a registered field keeps.
+using SchemaFn = void (*)(nlohmann::json& out);
 namespace FieldSchemas {
-inline nlohmann::json Numbers(size_t n) {
-    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
-}
+void Boolean(nlohmann::json& out);
+void SignedInteger(nlohmann::json& out, long long lo, long long hi);
+void UnsignedInteger(nlohmann::json& out, unsigned long long lo, unsigned long long hi);
+void Number(nlohmann::json& out);
+void String(nlohmann::json& out);
+void Numbers(nlohmann::json& out, size_t n);
+void Rotation(nlohmann::json& out);
+void Colour(nlohmann::json& out);
+// An enumeration by any of `names` or by number; plain integer when `names` is empty.
+void Enumeration(nlohmann::json& out, const std::vector<std::string_view>& names);
+void Array(nlohmann::json& out, SchemaFn item);
+void MapByName(nlohmann::json& out, SchemaFn item);
+void MapByEnumeration(nlohmann::json& out, SchemaFn item, const std::vector<std::string_view>& names);
+void Optional(nlohmann::json& out, SchemaFn item);
+void Reference(nlohmann::json& out);
+void Scene(nlohmann::json& out);
 // A registered record: a reference into the document's definitions (filled in when the document is made).
-nlohmann::json RecordRef(std::type_index t);
+void RecordRef(nlohmann::json& out, std::type_index t);
+template <class E>
+std::vector<std::string_view> NamesOf() {
+    std::vector<std::string_view> names;
+    if constexpr (HasEnumNames<E>)
+        for (const auto& n : EnumNames<E>()) names.push_back(n.name);
+    return names;
+}
 }  // namespace FieldSchemas
 
 // Registered records and every class type without a form of its own.
 template <class M>
 struct FieldSchema {
-    static nlohmann::json Get() { return FieldSchemas::RecordRef(typeid(M)); }
+    static void Get(nlohmann::json& out) { FieldSchemas::RecordRef(out, typeid(M)); }
 };
 template <>
 struct FieldSchema<bool> {
-    static nlohmann::json Get() { return {{"type", "boolean"}}; }
+    static void Get(nlohmann::json& out) { FieldSchemas::Boolean(out); }
 };
 template <class I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct FieldSchema<I> {
-    static nlohmann::json Get() {
-        return {{"type", "integer"}, {"minimum", std::numeric_limits<I>::min()}, {"maximum", std::numeric_limits<I>::max()}};
+    static void Get(nlohmann::json& out) {
+        if constexpr (std::is_signed_v<I>)
+            FieldSchemas::SignedInteger(out, std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
+        else
+            FieldSchemas::UnsignedInteger(out, std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
     }
 };
 template <class F>
     requires std::is_floating_point_v<F>
 struct FieldSchema<F> {
-    static nlohmann::json Get() { return {{"type", "number"}}; }
+    static void Get(nlohmann::json& out) { FieldSchemas::Number(out); }
 };
 template <>
 struct FieldSchema<std::string> {
-    static nlohmann::json Get() { return {{"type", "string"}}; }
+    static void Get(nlohmann::json& out) { FieldSchemas::String(out); }
 };
 template <>
 struct FieldSchema<Vector2> {
-    static nlohmann::json Get() { return FieldSchemas::Numbers(2); }
+    static void Get(nlohmann::json& out) { FieldSchemas::Numbers(out, 2); }
 };
 template <>
 struct FieldSchema<Vector3> {
-    static nlohmann::json Get() { return FieldSchemas::Numbers(3); }
+    static void Get(nlohmann::json& out) { FieldSchemas::Numbers(out, 3); }
 };
 template <>
 struct FieldSchema<Quaternion> {
-    static nlohmann::json Get() {
-        nlohmann::json xyzw = {{"type", "object"},
-                               {"properties", {{"x", {{"type", "number"}}}, {"y", {{"type", "number"}}}, {"z", {{"type", "number"}}}, {"w", {{"type", "number"}}}}},
-                               {"additionalProperties", false}};
-        return {{"description", "euler degrees [x, y, z] or a quaternion {x, y, z, w}"}, {"anyOf", {FieldSchemas::Numbers(3), xyzw}}};
-    }
+    static void Get(nlohmann::json& out) { FieldSchemas::Rotation(out); }
 };
 template <>
 struct FieldSchema<Color> {
-    static nlohmann::json Get() {
-        nlohmann::json hex = {{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}};
-        nlohmann::json channels = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}};
-        return {{"anyOf", {hex, channels}}};
-    }
+    static void Get(nlohmann::json& out) { FieldSchemas::Colour(out); }
 };
 template <class E>
     requires std::is_enum_v<E>
 struct FieldSchema<E> {
-    static nlohmann::json Get() {
-        if constexpr (HasEnumNames<E>) {
-            nlohmann::json names = nlohmann::json::array();
-            for (const auto& n : EnumNames<E>()) names.push_back(n.name);
-            return {{"anyOf", {{{"enum", names}}, {{"type", "integer"}}}}};
-        } else {
-            return {{"type", "integer"}};
-        }
-    }
+    static void Get(nlohmann::json& out) { FieldSchemas::Enumeration(out, FieldSchemas::NamesOf<E>()); }
 };
 template <class M>
 struct FieldSchema<std::vector<M>> {
-    static nlohmann::json Get() { return {{"type", "array"}, {"items", FieldSchema<M>::Get()}}; }
+    static void Get(nlohmann::json& out) { FieldSchemas::Array(out, &FieldSchema<M>::Get); }
 };
 template <class M>
 struct FieldSchema<std::map<std::string, M>> {
-    static nlohmann::json Get() { return {{"type", "object"}, {"additionalProperties", FieldSchema<M>::Get()}}; }
+    static void Get(nlohmann::json& out) { FieldSchemas::MapByName(out, &FieldSchema<M>::Get); }
 };
 template <class E, class M>
     requires std::is_enum_v<E>
 struct FieldSchema<std::map<E, M>> {
-    static nlohmann::json Get() {
-        nlohmann::json s = {{"type", "object"}, {"additionalProperties", FieldSchema<M>::Get()}};
-        if constexpr (HasEnumNames<E>) {
-            nlohmann::json names = nlohmann::json::array();
-            for (const auto& n : EnumNames<E>()) names.push_back(n.name);
-            s["propertyNames"] = {{"enum", names}};
-        }
-        return s;
-    }
+    static void Get(nlohmann::json& out) { FieldSchemas::MapByEnumeration(out, &FieldSchema<M>::Get, FieldSchemas::NamesOf<E>()); }
 };
 template <class M>
 struct FieldSchema<std::optional<M>> {
-    static nlohmann::json Get() { return {{"anyOf", {FieldSchema<M>::Get(), {{"type", "null"}}}}}; }
+    static void Get(nlohmann::json& out) { FieldSchemas::Optional(out, &FieldSchema<M>::Get); }
 };
 template <class T>
 struct FieldSchema<Ref<T>> {
-    static nlohmann::json Get() {
-        nlohmann::json ref = {{"type", "object"},
-                              {"properties", {{"ref", {{"type", "string"}}}, {"component", {{"type", "string"}}}}},
-                              {"required", {"ref"}}, {"additionalProperties", false}};
-        nlohmann::json asset = {{"type", "object"}, {"properties", {{"asset", {{"type", "string"}}}}}, {"required", {"asset"}},
-                                {"additionalProperties", false}};
-        return {{"anyOf", {ref, asset, {{"type", "null"}}}}};
-    }
+    static void Get(nlohmann::json& out) { FieldSchemas::Reference(out); }
 };
 template <>
 struct FieldSchema<SceneReference> {
-    static nlohmann::json Get() {
-        nlohmann::json scene = {{"type", "object"}, {"properties", {{"scene", {{"type", "string"}}}}}, {"required", {"scene"}},
-                                {"additionalProperties", false}};
-        return {{"anyOf", {scene, {{"type", "null"}}}}};
-    }
+    static void Get(nlohmann::json& out) { FieldSchemas::Scene(out); }
 };
 
 }  // namespace Vorland::Engine

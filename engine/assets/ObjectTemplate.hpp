@@ -1,18 +1,21 @@
 // ObjectTemplate: an asset holding the designer JSON of one object tree, copied by SceneManager::Instantiate.
 #pragma once
+#include <memory>
 #include <string>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include "engine/assets/Asset.hpp"
 
 namespace Vorland::Engine {
 
 class ObjectTemplate : public Asset {
 public:
-    ObjectTemplate() = default;
+    // An empty object (a template built in code).
+    ObjectTemplate();
     // `root` is one object as scenes write them; `file` names where it came from in error messages.
-    ObjectTemplate(nlohmann::json root, std::string file) : root_(std::move(root)), file_(std::move(file)) {}
+    ObjectTemplate(nlohmann::json root, std::string file);
+    ~ObjectTemplate() override;
 
-    const nlohmann::json& root() const { return root_; }
+    const nlohmann::json& root() const { return *root_; }
     // The template's file under the assets folder ("Templates/Dollar.json").
     const std::string& file() const { return file_; }
     // The member of file() that holds root() ("root" for template files; empty when built in code).
@@ -20,7 +23,8 @@ public:
     void setRootKey(std::string k) { rootKey_ = std::move(k); }
 
 private:
-    nlohmann::json root_ = nlohmann::json::object();
+    // Held by pointer so that this header, which scenes include, names the JSON type only.
+    std::unique_ptr<nlohmann::json> root_;
     std::string file_ = "(template built in code)";
     std::string rootKey_;
 };

@@ -1,5 +1,6 @@
 // TypeRegistry: the process-wide table of designer-nameable types, filled by static initialisers.
 #include "engine/assets/TypeRegistry.hpp"
+#include <nlohmann/json.hpp>
 #include <vector>
 #include <utility>
 #include <string_view>
@@ -75,10 +76,73 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-nlohmann::json FieldSchemas::RecordRef(std::type_index t) {
-    if (const TypeInfo* info = TypeRegistry::Instance().Find(t)) return {{"$ref", "#/$defs/" + info->name}};
-    return nlohmann::json::object();  // a type the registry does not know: any value
+namespace FieldSchemas {
+void RecordRef(nlohmann::json& out, std::type_index t) {
+    if (const TypeInfo* info = TypeRegistry::Instance().Find(t))
+        out = {{"$ref", "#/$defs/" + info->name}};
+    else
+        out = nlohmann::json::object();  // a type the registry does not know: any value
 }
+void Boolean(nlohmann::json& out) { out = {{"type", "boolean"}}; }
+void SignedInteger(nlohmann::json& out, long long lo, long long hi) { out = {{"type", "integer"}, {"minimum", lo}, {"maximum", hi}}; }
+void UnsignedInteger(nlohmann::json& out, unsigned long long lo, unsigned long long hi) {
+    out = {{"type", "integer"}, {"minimum", lo}, {"maximum", hi}};
+}
+void Number(nlohmann::json& out) { out = {{"type", "number"}}; }
+void String(nlohmann::json& out) { out = {{"type", "string"}}; }
+void Numbers(nlohmann::json& out, size_t n) { out = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}}; }
+void Rotation(nlohmann::json& out) {
+    nlohmann::json xyzw = {{"type", "object"},
+                           {"properties", {{"x", {{"type", "number"}}}, {"y", {{"type", "number"}}}, {"z", {{"type", "number"}}}, {"w", {{"type", "number"}}}}},
+                           {"additionalProperties", false}};
+    nlohmann::json euler;
+    Numbers(euler, 3);
+    out = {{"description", "euler degrees [x, y, z] or a quaternion {x, y, z, w}"}, {"anyOf", {euler, xyzw}}};
+}
+void Colour(nlohmann::json& out) {
+    nlohmann::json hex = {{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}};
+    nlohmann::json channels = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}};
+    out = {{"anyOf", {hex, channels}}};
+}
+namespace {
+nlohmann::json NameArray(const std::vector<std::string_view>& names) {
+    nlohmann::json a = nlohmann::json::array();
+    for (std::string_view n : names) a.push_back(std::string(n));
+    return a;
+}
+nlohmann::json Of(SchemaFn item) {
+    nlohmann::json s;
+    item(s);
+    return s;
+}
+}  // namespace
+void Enumeration(nlohmann::json& out, const std::vector<std::string_view>& names) {
+    if (names.empty())
+        out = {{"type", "integer"}};
+    else
+        out = {{"anyOf", {{{"enum", NameArray(names)}}, {{"type", "integer"}}}}};
+}
+void Array(nlohmann::json& out, SchemaFn item) { out = {{"type", "array"}, {"items", Of(item)}}; }
+void MapByName(nlohmann::json& out, SchemaFn item) { out = {{"type", "object"}, {"additionalProperties", Of(item)}}; }
+void MapByEnumeration(nlohmann::json& out, SchemaFn item, const std::vector<std::string_view>& names) {
+    out = {{"type", "object"}, {"additionalProperties", Of(item)}};
+    if (!names.empty()) out["propertyNames"] = {{"enum", NameArray(names)}};
+}
+void Optional(nlohmann::json& out, SchemaFn item) { out = {{"anyOf", {Of(item), {{"type", "null"}}}}}; }
+void Reference(nlohmann::json& out) {
+    nlohmann::json ref = {{"type", "object"},
+                          {"properties", {{"ref", {{"type", "string"}}}, {"component", {{"type", "string"}}}}},
+                          {"required", {"ref"}}, {"additionalProperties", false}};
+    nlohmann::json asset = {{"type", "object"}, {"properties", {{"asset", {{"type", "string"}}}}}, {"required", {"asset"}},
+                            {"additionalProperties", false}};
+    out = {{"anyOf", {ref, asset, {{"type", "null"}}}}};
+}
+void Scene(nlohmann::json& out) {
+    nlohmann::json scene = {{"type", "object"}, {"properties", {{"scene", {{"type", "string"}}}}}, {"required", {"scene"}},
+                            {"additionalProperties", false}};
+    out = {{"anyOf", {scene, {{"type", "null"}}}}};
+}
+}  // namespace FieldSchemas
 
 namespace {
 // Narrows the numbers a field schema accepts to a declared range: the number itself, or each number
@@ -114,7 +178,8 @@ nlohmann::json TypeRegistry::JsonSchema() const {
         // A component's own "enabled" is read by the object builder unless it declares the field itself.
         if (t.kind == TypeKind::Component) props["enabled"] = {{"type", "boolean"}};
         for (const FieldInfo& f : t.fields) {
-            nlohmann::json s = f.schema ? f.schema() : nlohmann::json::object();
+            nlohmann::json s = nlohmann::json::object();
+            if (f.schema) f.schema(s);
             if (f.range) ApplyRange(s, *f.range);
             props[f.name] = std::move(s);
         }

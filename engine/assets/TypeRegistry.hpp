@@ -57,7 +57,7 @@ struct FieldInfo {
     // Reads the JSON value into the field of `object` (a pointer to the registered type).
     std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
     // The JSON Schema of the accepted values; null for a field read by a custom function.
-    nlohmann::json (*schema)() = nullptr;
+    void (*schema)(nlohmann::json& out) = nullptr;
     // The valid values of a numeric field (or of each number of a vector or list), when declared.
     std::optional<Range> range = std::nullopt;
 };

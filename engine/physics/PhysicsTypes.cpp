@@ -7,6 +7,7 @@
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include <nlohmann/json.hpp>
 
 namespace Vorland::Engine {
 

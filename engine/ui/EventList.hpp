@@ -132,36 +132,38 @@ using EventList = EventListT<>;
 template <class... Args>
 struct FieldReader<EventListT<Args...>> {
     static void Read(EventListT<Args...>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an event list, an array of {\"target\": {\"ref\": ...}, \"method\": \"Name\"}, got " + FieldReading::Describe(j));
+        if (!FieldReading::IsArray(j)) ctx.Fail("expected an event list, an array of {\"target\": {\"ref\": ...}, \"method\": \"Name\"}, got " + FieldReading::Describe(j));
         out.persistentCalls.clear();
-        out.persistentCalls.resize(j.size());  // sized first: the deferred reference fills the entry in place
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.persistentCalls.resize(FieldReading::Size(j));  // sized first: the deferred reference fills the entry in place
+        for (size_t i = 0; i < out.persistentCalls.size(); ++i) {
             auto at = ctx.Enter(i);
-            const nlohmann::json& e = j[i];
-            if (!e.is_object()) ctx.Fail("expected an event list entry {\"target\": ..., \"method\": ...}, got " + FieldReading::Describe(e));
+            const nlohmann::json& e = FieldReading::At(j, i);
+            if (!FieldReading::IsObject(e)) ctx.Fail("expected an event list entry {\"target\": ..., \"method\": ...}, got " + FieldReading::Describe(e));
             FieldReading::CheckKeys(e, ctx, {"target", "method"}, "an event list entry");
-            if (!e.contains("target") || !e.contains("method")) ctx.Fail("an event list entry needs both \"target\" and \"method\"");
+            if (!FieldReading::Has(e, "target") || !FieldReading::Has(e, "method")) ctx.Fail("an event list entry needs both \"target\" and \"method\"");
             PersistentCall& call = out.persistentCalls[i];
             {
                 auto m = ctx.Enter("method");
-                FieldReader<std::string>::Read(call.method, e["method"], ctx);
+                FieldReader<std::string>::Read(call.method, FieldReading::Member(e, "method"), ctx);
                 if (!MethodRegistry::Instance().HasName(call.method)) ctx.Fail("no component type registers a method named '" + call.method + "'");
             }
             {
                 auto t = ctx.Enter("target");
-                const nlohmann::json& target = e["target"];
-                if (!target.is_object() || !target.contains("ref"))
+                const nlohmann::json& target = FieldReading::Member(e, "target");
+                if (!FieldReading::IsObject(target) || !FieldReading::Has(target, "ref"))
                     ctx.Fail("expected a component reference {\"ref\": \"id\", \"component\": \"Type\"}, got " + FieldReading::Describe(target));
                 FieldReading::CheckKeys(target, ctx, {"ref", "component"}, "a component reference");
-                if (!target["ref"].is_string()) ctx.Fail("expected an object id, got " + FieldReading::Describe(target["ref"]));
+                const nlohmann::json& ref = FieldReading::Member(target, "ref");
+                if (!FieldReading::IsString(ref)) ctx.Fail("expected an object id, got " + FieldReading::Describe(ref));
                 std::optional<std::string> component;
-                if (target.contains("component")) {
-                    if (!target["component"].is_string()) ctx.Fail("expected a component type name, got " + FieldReading::Describe(target["component"]));
-                    component = target["component"].get<std::string>();
+                if (FieldReading::Has(target, "component")) {
+                    const nlohmann::json& type = FieldReading::Member(target, "component");
+                    if (!FieldReading::IsString(type)) ctx.Fail("expected a component type name, got " + FieldReading::Describe(type));
+                    component = FieldReading::GetString(type);
                 }
                 PersistentCall* slot = &call;
                 // Without a type name, the first component of the object that has the method.
-                ctx.Defer([slot, id = target["ref"].get<std::string>(), component](LoadContext& c) {
+                ctx.Defer([slot, id = FieldReading::GetString(ref), component](LoadContext& c) {
                     const auto hasMethod = [slot](Object* o) {
                         auto* comp = dynamic_cast<Component*>(o);
                         return comp && (MethodRegistry::Instance().Find<Args...>(*comp, slot->method) || MethodRegistry::Instance().Find<>(*comp, slot->method));

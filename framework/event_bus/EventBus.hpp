@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include <fmt/format.h>
-#include "engine/app/Log.hpp"
 #include "engine/core/Object.hpp"
 #include "framework/event_bus/EventBusConfigModule.hpp"
 #include "framework/event_bus/EventListener.hpp"
@@ -14,6 +12,12 @@
 #include "framework/modules/TypeName.hpp"
 
 namespace Vorland::Tessel::Common::EventBus {
+
+// The bus's log lines, written out of line so that every event type shares one copy (EventBus.cpp).
+namespace BusLog {
+[[gnu::cold]] void ListenerChange(const std::string& typeName, bool adding);
+[[gnu::cold]] void Emission(const std::string& typeName, size_t listeners, const std::string* arguments);
+}  // namespace BusLog
 
 // One listener list per event type, created at the type's first use and never cleared: it outlives
 // scenes, so subscribers remove their listeners at deactivation. Every operation first reads
@@ -41,7 +45,7 @@ public:
     static const std::vector<Listener>& Listeners() { return listeners_; }
 
     static void AddListener(const Listener& listener) {
-        if (Config().LogAddListener()) Engine::Log::Info(TypeName() + ": Adding listener");
+        if (Config().LogAddListener()) BusLog::ListenerChange(TypeName(), true);
         listeners_.push_back(listener);
     }
 
@@ -66,7 +70,7 @@ public:
 
     // Removes the earliest registration equal to the listener; nothing happens when there is none.
     static void RemoveListener(const Listener& listener) {
-        if (Config().LogRemoveListener()) Engine::Log::Info(TypeName() + ": Removing listener");
+        if (Config().LogRemoveListener()) BusLog::ListenerChange(TypeName(), false);
         Erase(listener);
     }
 
@@ -141,13 +145,12 @@ private:
     static const EventBusConfigModule& Config() { return EventBusConfigModule::Instance(); }
 
     [[gnu::noinline, gnu::cold]] static void LogEmit(const EventBusConfigModule& config, const TEvent& e) {
-        std::string text = fmt::format("{0}: Emitting to {1} listeners", TypeName(), listeners_.size());
-        text += '\n';
         if (config.LogArguments()) {
-            text += Utility::Extensions::ToObjectSummaryString(e);
-            text += '\n';
+            const std::string arguments = Utility::Extensions::ToObjectSummaryString(e);
+            BusLog::Emission(TypeName(), listeners_.size(), &arguments);
+        } else {
+            BusLog::Emission(TypeName(), listeners_.size(), nullptr);
         }
-        Engine::Log::Info(text);
     }
 
     static inline std::vector<Listener> listeners_;

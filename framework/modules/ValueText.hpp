@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <fmt/format.h>
 #include "engine/core/Object.hpp"
 #include "engine/assets/EnumNames.hpp"
 #include "engine/core/Ref.hpp"
@@ -29,6 +28,22 @@ namespace Vorland::Tessel::Common::Utility {
 void VorlandValueText(...) = delete;
 
 namespace detail {
+// Decimal, floats in their shortest round-trip form of their own width (ValueText.cpp).
+std::string NumberText(long long v);
+std::string NumberText(unsigned long long v);
+std::string NumberText(float v);
+std::string NumberText(double v);
+std::string NumberText(long double v);
+template <class N>
+std::string ArithmeticText(N v) {
+    if constexpr (std::is_floating_point_v<N>)
+        return NumberText(v);
+    else if constexpr (std::is_signed_v<N>)
+        return NumberText(static_cast<long long>(v));
+    else
+        return NumberText(static_cast<unsigned long long>(v));
+}
+
 // The void test comes first (requirements are checked in order): some standard libraries fail
 // hard, instead of answering false, when asked whether a string can be made from void.
 template <class T>
@@ -50,22 +65,24 @@ std::string ValueText(const T& value) {
     } else if constexpr (std::is_same_v<U, char>) {
         return std::string(1, value);
     } else if constexpr (std::is_arithmetic_v<U>) {
-        return fmt::format("{}", value);
+        return detail::ArithmeticText(value);
     } else if constexpr (std::is_enum_v<U>) {
         if constexpr (Engine::HasEnumNames<U>) {
             if (auto name = Engine::EnumToName(value)) return std::string(*name);
         }
-        return fmt::format("{}", static_cast<std::underlying_type_t<U>>(value));
+        return detail::ArithmeticText(static_cast<std::underlying_type_t<U>>(value));
     } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
         return std::string(std::string_view(value));
     } else if constexpr (std::is_same_v<U, Engine::Vector2>) {
-        return fmt::format("({}, {})", value.x, value.y);
+        return "(" + detail::NumberText(value.x) + ", " + detail::NumberText(value.y) + ")";
     } else if constexpr (std::is_same_v<U, Engine::Vector3>) {
-        return fmt::format("({}, {}, {})", value.x, value.y, value.z);
+        return "(" + detail::NumberText(value.x) + ", " + detail::NumberText(value.y) + ", " + detail::NumberText(value.z) + ")";
     } else if constexpr (std::is_same_v<U, Engine::Quaternion>) {
-        return fmt::format("({}, {}, {}, {})", value.x, value.y, value.z, value.w);
+        return "(" + detail::NumberText(value.x) + ", " + detail::NumberText(value.y) + ", " + detail::NumberText(value.z) + ", " +
+               detail::NumberText(value.w) + ")";
     } else if constexpr (std::is_same_v<U, Engine::Color>) {
-        return fmt::format("RGBA({}, {}, {}, {})", value.r, value.g, value.b, value.a);
+        return "RGBA(" + detail::NumberText(value.r) + ", " + detail::NumberText(value.g) + ", " + detail::NumberText(value.b) + ", " +
+               detail::NumberText(value.a) + ")";
     } else if constexpr (std::is_pointer_v<U> && std::is_base_of_v<Engine::Object, std::remove_cv_t<std::remove_pointer_t<U>>>) {
         return value && value->IsAlive() ? value->name() : std::string("null");
     } else if constexpr (requires { value.get(); value.IsEmpty(); }) {

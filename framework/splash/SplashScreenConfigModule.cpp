@@ -21,8 +21,8 @@ const SplashScreenConfigModule::Templates& SplashScreenConfigModule::GetTemplate
 namespace {
 // Eases by their display name ("OutQuad") or by number.
 void ReadEase(Engine::Ease& out, const nlohmann::json& j, Engine::LoadContext& ctx) {
-    if (j.is_string()) {
-        const std::string name = j.get<std::string>();
+    if (Engine::FieldReading::IsString(j)) {
+        const std::string name = Engine::FieldReading::GetString(j);
         for (int32_t i = 0; i < Engine::EaseCount; ++i)
             if (name == Engine::EaseName(static_cast<Engine::Ease>(i))) {
                 out = static_cast<Engine::Ease>(i);

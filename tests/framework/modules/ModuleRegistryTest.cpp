@@ -24,12 +24,18 @@ public:
     std::function<void()> onInit, onSecondPass;
 
 protected:
+    // Appended in place: GCC 12 reports a false out-of-bounds copy for a temporary + literal here.
+    static std::string Traced(const char* step) {
+        std::string s(Self::TypeName);
+        s += step;
+        return s;
+    }
     void Init() override {
-        g_trace.push_back(std::string(Self::TypeName) + ".Init");
+        g_trace.push_back(Traced(".Init"));
         if (onInit) onInit();
     }
     void InitSecondPass() override {
-        g_trace.push_back(std::string(Self::TypeName) + ".Second");
+        g_trace.push_back(Traced(".Second"));
         if (onSecondPass) onSecondPass();
     }
 };
