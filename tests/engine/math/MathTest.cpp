@@ -1,4 +1,4 @@
-// The 3D math the Parts rely on: rotation conventions, euler round trips, interpolation, approximate comparisons.
+// The 3D math the game and framework rely on: rotation conventions, euler round trips, interpolation, approximate comparisons.
 #include <gtest/gtest.h>
 #include <limits>
 #include "engine/math/Math.hpp"
