@@ -14,7 +14,7 @@
 #include "game/flow/LevelStates.hpp"
 #include "game/food/Food.hpp"
 #include "game/player/Player.hpp"
-#include "engine/prefs/PlayerPrefsStore.hpp"
+#include "RunningGame.hpp"
 
 using namespace Vorland::Engine;
 using namespace Vorland::Game;
@@ -22,36 +22,8 @@ namespace LM = Vorland::Tessel::Common::LevelManagement;
 
 namespace {
 
-struct RunningGame {
-    std::unique_ptr<HeadlessHost> host = std::make_unique<HeadlessHost>();
-    std::unique_ptr<GameSession> session;
-    explicit RunningGame(GameOptions o) {
-        o.headless = true;
-        o.quiet = true;
-        o.memoryStore = true;
-        o.reportWins = false;  // standard output carries the benchmark's own report (JSON with --benchmark_format=json)
-        session = std::make_unique<GameSession>(o);
-        session->Prepare(host->runtime());
-        host->Boot();
-        session->Start();
-        auto loaded = [] {
-            auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader();
-            return l && !l->IsLoading() && l->CurrentLevelIndex() >= 0;
-        };
-        while (!loaded()) Frame();
-        host->StepFrames(3);
-    }
-    ~RunningGame() {
-        session.reset();
-        host.reset();
-        PlayerPrefsStore::Set(nullptr);
-    }
-    void Frame() {
-        session->BeforeFrame();
-        host->StepFrame();
-        session->AfterFrame();
-    }
-};
+using Vorland::Bench::AddFieldFood;
+using Vorland::Bench::RunningGame;
 
 // A level in play with N food items: the character walks across the field the whole time.
 void BM_GameFrame(benchmark::State& state) {
@@ -61,18 +33,8 @@ void BM_GameFrame(benchmark::State& state) {
     auto& scenes = g.host->runtime().Service<SceneManager>();
     auto* gameplay = scenes.FindObjectOfType<GameplayState>(true);
     Transform& parent = gameplay->foodParent->transform();
-    // Out of reach of the character, so the level keeps running with its N items.
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) {
-        SceneObject* f = SceneObject::Create("Food");
-        f->transform().SetParent(&parent, false);
-        f->transform().setPosition({-7.0f + static_cast<float>(i % 15), 0.3f, 9.0f + static_cast<float>(i / 15) * 0.4f});
-        f->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-        f->AddComponent<MeshRenderer>();
-        auto* c = f->AddComponent<SphereCollider>();
-        c->isTrigger = true;
-        f->AddComponent<Food>()->size = 0.5f;
-    }
+    AddFieldFood(parent, n);
     Player* p = scenes.FindObjectOfType<Player>();
     for (auto _ : state) {
         p->rigidbody->velocity = {1, 0, 0};

@@ -12,10 +12,11 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "game/app/GameSession.hpp"
 #include "game/settings/GameSounds.hpp"
+#include "RunningGame.hpp"
 
 using namespace Vorland::Engine;
 using namespace Vorland::Game;
-namespace LM = Vorland::Tessel::Common::LevelManagement;
+using Vorland::Bench::RunningGame;
 
 namespace {
 
@@ -55,31 +56,13 @@ BENCHMARK(BM_SynthesiseGameSounds)->Unit(benchmark::kMillisecond);
 // A frame of the first level in play, the character walking, with the sound recorded (to
 // /dev/null) or not: the difference is the sound's share of a game frame.
 void BM_GameFrameSound(benchmark::State& state) {
-    auto host = std::make_unique<HeadlessHost>();
     GameOptions o;
-    o.headless = o.quiet = o.memoryStore = true;
     if (state.range(0)) o.audioOut = "/dev/null";
-    auto session = std::make_unique<GameSession>(o);
-    session->Prepare(host->runtime());
-    host->Boot();
-    session->Start();
-    auto frame = [&] {
-        session->BeforeFrame();
-        host->StepFrame();
-        session->AfterFrame();
-    };
-    auto loaded = [] {
-        auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader();
-        return l && !l->IsLoading() && l->CurrentLevelIndex() >= 0;
-    };
-    while (!loaded()) frame();
-    host->Tap({540, 1500});
-    host->StepFrames(3);
-    for (auto _ : state) frame();
+    RunningGame g(o);
+    g.host->Tap({540, 1500});
+    g.host->StepFrames(3);
+    for (auto _ : state) g.Frame();
     state.counters["sound"] = static_cast<double>(state.range(0));
-    session.reset();
-    host.reset();
-    PlayerPrefsStore::Set(nullptr);
 }
 BENCHMARK(BM_GameFrameSound)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

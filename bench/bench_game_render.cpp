@@ -17,50 +17,27 @@
 #include "game/flow/LevelStates.hpp"
 #include "game/food/Food.hpp"
 #include "game/player/Player.hpp"
+#include "RunningGame.hpp"
 
 using namespace Vorland::Engine;
 using namespace Vorland::Game;
-namespace LM = Vorland::Tessel::Common::LevelManagement;
+using Vorland::Bench::AddFieldFood;
+using Vorland::Bench::RunningGame;
 
 namespace {
 
 // A level in play with N extra food items spread over the field, some in view and some not (so
 // the display shows its edge markers), drawn offscreen at half the logical screen.
 void BM_GameRenderFrame(benchmark::State& state) {
-    auto host = std::make_unique<HeadlessHost>();
-    GameOptions o;
-    o.headless = o.quiet = o.memoryStore = true;
-    auto session = std::make_unique<GameSession>(o);
-    session->Prepare(host->runtime());
-    host->Boot();
-    session->Start();
-    auto frame = [&] {
-        session->BeforeFrame();
-        host->StepFrame();
-        session->AfterFrame();
-    };
-    for (int i = 0; i < 1000; ++i) {
-        auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader();
-        if (l && !l->IsLoading() && l->CurrentLevelIndex() >= 0) break;
-        frame();
-    }
-    host->StepFrames(3);
-    host->Tap({540, 1500});
-    host->StepFrames(2);
-    auto& scenes = host->runtime().Service<SceneManager>();
+    RunningGame g(GameOptions{});
+    g.host->Tap({540, 1500});
+    g.host->StepFrames(2);
+    auto& scenes = g.host->runtime().Service<SceneManager>();
     Transform& parent = scenes.FindObjectOfType<GameplayState>(true)->foodParent->transform();
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) {
-        SceneObject* f = SceneObject::Create("Food");
-        f->transform().SetParent(&parent, false);
-        f->transform().setPosition({-7.0f + static_cast<float>(i % 15), 0.3f, 9.0f + static_cast<float>(i / 15) * 0.4f});
-        f->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-        f->AddComponent<MeshRenderer>()->mesh = i % 2 ? "sphere" : "box";
-        f->AddComponent<SphereCollider>()->isTrigger = true;
-        f->AddComponent<Food>()->size = 0.5f;
-    }
+    AddFieldFood(parent, n, true);
     Player* p = scenes.FindObjectOfType<Player>();
-    Renderer& renderer = host->runtime().Service<Renderer>();
+    Renderer& renderer = g.host->runtime().Service<Renderer>();
     renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
     try {
         renderer.RenderOffscreen(540, 960);
@@ -70,16 +47,13 @@ void BM_GameRenderFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         p->rigidbody->velocity = {1, 0, 0};
-        frame();
+        g.Frame();
         renderer.RenderOffscreen(540, 960);
     }
     const RenderStats& s = renderer.lastFrameStats();
     state.counters["food"] = n;
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["ui_quads"] = s.uiQuads;
-    session.reset();
-    host.reset();
-    PlayerPrefsStore::Set(nullptr);
 }
 BENCHMARK(BM_GameRenderFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
