@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed: installs them when missing and
 # running as root, otherwise prints the exact apt-get line and fails. `deps.sh fuzz` adds what the
-# fuzz targets need.
+# fuzz targets need, `deps.sh web` what the browser build and its tests need. An entry written
+# package:program counts as present when that program is on PATH (installed another way).
 set -euo pipefail
 
 packages=(
@@ -13,12 +14,19 @@ packages=(
   python3-jsonschema doxygen python3
 )
 # ./test --fuzz: libFuzzer comes with clang and its runtime libraries.
-if [[ "${1:-}" == "fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  web) packages+=(emscripten:emcc nodejs:node npm:npm chromium:chromium) ;;
+  "") ;;
+  *) echo "deps.sh: unknown set '$1' (fuzz, web)" >&2; exit 2 ;;
+esac
 
 missing=()
-for p in "${packages[@]}"; do
+for entry in "${packages[@]}"; do
+  p=${entry%%:*}
+  if [[ $entry == *:* ]] && command -v "${entry#*:}" >/dev/null 2>&1; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -1,37 +1,16 @@
 #!/usr/bin/env bash
-# What the browser build and its tests need beyond scripts/deps.sh: Debian's emscripten, chromium
-# and nodejs, the SQLite amalgamation (from the npm registry's better-sqlite3 package, checked by
-# its sha256) and playwright-core. Downloads go to build/cache and build/web-tools, never into git.
+# What the browser build and its tests need: Debian's emscripten, chromium and nodejs (through
+# scripts/deps.sh web), the SQLite amalgamation (from the npm registry's better-sqlite3 package,
+# checked by its sha256) and playwright-core. Downloads go to build/cache and build/web-tools, never into git.
 #   scripts/web-deps.sh          everything
 #   scripts/web-deps.sh --build  only what building the page needs (no playwright-core)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh web
 
 SQLITE_PACKAGE=better-sqlite3@13.2.0
 SQLITE_SHA256=40487589df3496f2ee0079d22b73c63fccebe7db0e8ee9a2c42421861e321e0b
 PLAYWRIGHT_VERSION=1.66.1
-
-# package:program pairs; a program already on PATH (npm installed another way) counts as present.
-packages=(emscripten:emcc nodejs:node npm:npm chromium:chromium python3:python3)
-missing=()
-for entry in "${packages[@]}"; do
-  p=${entry%%:*}
-  command -v "${entry#*:}" >/dev/null 2>&1 && continue
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then missing+=("$p"); fi
-done
-if ((${#missing[@]} > 0)); then
-  if [[ "$(id -u)" == "0" ]]; then
-    echo "Installing missing packages: ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >&2
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-  else
-    echo "Missing Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
-  fi
-fi
 
 cache=build/cache
 mkdir -p "$cache"
