@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -223,6 +224,32 @@ TEST(Program, StartingOnOneLevelRecordsItsWin) {
     Result beyond = RunProgram({"--headless", "--autoplay", "--levels", "1", "--data-dir", (dir.path / "data").string(), "--level", "99"});
     EXPECT_EQ(beyond.exitCode, 1);
     EXPECT_NE(beyond.err.find("Cannot start on level 99"), std::string::npos) << beyond.err;
+}
+
+// Progress stored before the host took over the start-up: the same keys in the same default data
+// folder ($XDG_DATA_HOME/vorland), so a player's game goes on where it was.
+TEST(Program, StoredProgressOfEarlierBuildsStillLoads) {
+    TempDir dir;
+    const fs::path file = SqliteKeyValueStore::FileIn(dir.path / "vorland");
+    {
+        SqliteKeyValueStore store(file);
+        store.SetInt("Coin", 123);
+        store.SetInt(kLevelKey, 4);
+        store.SetInt(kVirtualKey, 4);
+        store.SetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce", 0);
+    }
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before ? before : "";
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    Result r = RunProgram({"--headless", "--seconds", "3", "--quiet", "--report", (dir.path / "r.json").string()});
+    before ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json report = ReadJson(dir.path / "r.json");
+    ASSERT_FALSE(report["levels"].empty());
+    EXPECT_EQ(report["levels"][0]["index"], 5) << "the level after the last one won";
+    EXPECT_EQ(report["levels"][0]["virtualIndex"], 5);
+    EXPECT_EQ(report["coins"], 123);
+    EXPECT_EQ(report["prefs"][kLevelKey], 4);
 }
 
 // Stores the program meets on a player's disk. A damaged file is refused, left byte-identical, and
