@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include "engine/app/Log.hpp"
+#include "engine/app/Runtime.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
