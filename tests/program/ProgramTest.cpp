@@ -250,6 +250,14 @@ TEST(Program, StoredProgressOfEarlierBuildsStillLoads) {
     EXPECT_EQ(report["levels"][0]["virtualIndex"], 5);
     EXPECT_EQ(report["coins"], 123);
     EXPECT_EQ(report["prefs"][kLevelKey], 4);
+
+    // --memory-store neither reads nor writes that store.
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    Result memory = RunProgram({"--headless", "--autoplay", "--levels", "1", "--memory-store", "--quiet", "--report", (dir.path / "m.json").string()});
+    before ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(memory.exitCode, 0) << memory.err;
+    EXPECT_EQ(ReadJson(dir.path / "m.json")["levels"][0]["index"], 0);
+    EXPECT_EQ(SqliteKeyValueStore(file).GetInt(kLevelKey), 4);
 }
 
 // Stores the program meets on a player's disk. A damaged file is refused, left byte-identical, and
