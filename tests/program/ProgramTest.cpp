@@ -238,11 +238,14 @@ TEST(Program, StoredProgressOfEarlierBuildsStillLoads) {
         store.SetInt(kVirtualKey, 4);
         store.SetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce", 0);
     }
+    // The program reads the default folder from the environment it is started with.
     const char* before = std::getenv("XDG_DATA_HOME");
-    const std::string kept = before ? before : "";
+    const bool had = before != nullptr;
+    const std::string kept = had ? before : "";
+    auto restore = [&] { had ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME"); };
     setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
     Result r = RunProgram({"--headless", "--seconds", "3", "--quiet", "--report", (dir.path / "r.json").string()});
-    before ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    restore();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const nlohmann::json report = ReadJson(dir.path / "r.json");
     ASSERT_FALSE(report["levels"].empty());
@@ -254,7 +257,7 @@ TEST(Program, StoredProgressOfEarlierBuildsStillLoads) {
     // --memory-store neither reads nor writes that store.
     setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
     Result memory = RunProgram({"--headless", "--autoplay", "--levels", "1", "--memory-store", "--quiet", "--report", (dir.path / "m.json").string()});
-    before ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    restore();
     ASSERT_EQ(memory.exitCode, 0) << memory.err;
     EXPECT_EQ(ReadJson(dir.path / "m.json")["levels"][0]["index"], 0);
     EXPECT_EQ(SqliteKeyValueStore(file).GetInt(kLevelKey), 4);
