@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -82,8 +83,11 @@ struct SqliteKeyValueStore::Statements {
     sqlite3_stmt* removeAll = nullptr;
 };
 
-std::filesystem::path SqliteKeyValueStore::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsoluteDir(xdg)) return std::filesystem::path(xdg) / "vorland";
+std::filesystem::path SqliteKeyValueStore::DefaultDataDir(std::string_view game) {
+    // One folder of the data home: a name with a slash, "." or ".." would put the store elsewhere.
+    if (game.empty() || game == "." || game == ".." || game.find('/') != std::string_view::npos || game.find('\0') != std::string_view::npos)
+        throw std::invalid_argument("A game's data folder must be a single folder name, got \"" + std::string(game) + "\"");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsoluteDir(xdg)) return std::filesystem::path(xdg) / game;
     std::filesystem::path home;
     if (const char* h = std::getenv("HOME"); IsAbsoluteDir(h)) {
         home = h;
@@ -97,7 +101,7 @@ std::filesystem::path SqliteKeyValueStore::DefaultDataDir() {
     if (home.empty())
         throw KeyValueStoreException({}, KeyValueStoreException::Cause::CannotOpen,
                                      "The preferences folder cannot be found: neither XDG_DATA_HOME nor HOME names an absolute folder.");
-    return home / ".local" / "share" / "vorland";
+    return home / ".local" / "share" / game;
 }
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : SqliteKeyValueStore(std::move(file), Options{}) {}

@@ -1,6 +1,7 @@
 // SqliteKeyValueStore: the persistent key-value store, one SQLite file in the per-user data folder.
 #pragma once
 #include <filesystem>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,9 +44,10 @@ public:
     };
 
     static constexpr const char* FileName = "prefs.sqlite3";
-    // $XDG_DATA_HOME/vorland when that is an absolute path, else $HOME/.local/share/vorland.
-    // Throws KeyValueStoreException when neither gives a home folder.
-    static std::filesystem::path DefaultDataDir();
+    // A game's own data folder: $XDG_DATA_HOME/<game> when that is an absolute path, else
+    // $HOME/.local/share/<game>. Throws KeyValueStoreException when neither gives a home folder,
+    // std::invalid_argument when `game` is not a single folder name.
+    static std::filesystem::path DefaultDataDir(std::string_view game);
     // The store's file inside a data folder (the default one, or one chosen on the command line).
     static std::filesystem::path FileIn(const std::filesystem::path& dataDir) { return dataDir / FileName; }
 

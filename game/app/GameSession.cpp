@@ -1,285 +1,78 @@
-// GameSession: start-up of a run, input scripts and autoplay, stop conditions, level records, report.
+// GameSession: Vorland's parts of a run: autoplay, per-level coins and upgrades, coins in the report.
 #include "game/app/GameSession.hpp"
-#include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <set>
-#include <stdexcept>
-#include <tuple>
-#include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
-#include "engine/assets/AssetDatabase.hpp"
-#include "engine/audio/AudioSystem.hpp"
-#include "engine/assets/DataCheck.hpp"
-#include "engine/core/Exceptions.hpp"
 #include "engine/core/SceneObject.hpp"
-#include "engine/input/Input.hpp"
-#include "engine/math/Random.hpp"
-#include "engine/prefs/MemoryKeyValueStore.hpp"
-#include "engine/prefs/PlayerPrefsStore.hpp"
-#include "engine/prefs/SqliteKeyValueStore.hpp"
 #include "engine/scenes/SceneManager.hpp"
-#include "engine/ui/Joystick.hpp"
-#include "engine/ui/RectTransform.hpp"
-#include "engine/ui/UiElementLocator.hpp"
 #include "framework/event_bus/EventBus.hpp"
-#include "framework/levels/ILevelLoader.hpp"
-#include "framework/levels/LevelCompletedEvent.hpp"
-#include "framework/levels/LevelLoadCompletedEvent.hpp"
-#include "framework/levels/LevelServiceLocator.hpp"
-#include "framework/levels/StartLevelChoice.hpp"
-#include "framework/modules/TesselException.hpp"
-#include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/core/Saturating.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
+#include "game/player/Player.hpp"
 #include "game/settings/PauseMenu.hpp"
 
 namespace Vorland::Game {
 
 using namespace Vorland::Engine;
 namespace EB = Vorland::Tessel::Common::EventBus;
-namespace LM = Vorland::Tessel::Common::LevelManagement;
-namespace Gateway = Vorland::Tessel::Common::Core;
+namespace Host = Vorland::Tessel::Common::Host;
 
-// The level database module of the designer data (its "levels" list names each level's scene).
-constexpr const char* kLevelDatabaseAsset = "Modules/LevelDatabase";
-
-namespace {
-// Builds every scene the build list and the level database name, once per process while the
-// designer data stays unchanged (the same files with the same sizes and times of last change), so a
-// run that starts many sessions does not build every level again; a failed check is never kept.
-void CheckDesignerDataOnce(AssetDatabase& db) {
-    static std::set<std::string> checked;
-    std::string stamp = db.root().string();
-    std::error_code walkError;
-    std::vector<std::string> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(db.root(), walkError);
-         !walkError && it != std::filesystem::recursive_directory_iterator(); it.increment(walkError)) {
-        std::error_code e1, e2;
-        if (!it->is_regular_file(e1)) continue;
-        const auto size = it->file_size(e1);
-        const auto time = it->last_write_time(e2);
-        if (e1 || e2) {
-            walkError = e1 ? e1 : e2;
-            break;
-        }
-        files.push_back(it->path().string() + "|" + std::to_string(static_cast<unsigned long long>(size)) + "|" +
-                        std::to_string(static_cast<long long>(time.time_since_epoch().count())));
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& f : files) stamp += "\n" + f;
-    const bool known = !walkError;
-    if (known && checked.count(stamp)) return;
-    if (const DataCheckResult check = CheckDesignerData(db, false); !check.ok()) {
-        std::string all = "the designer data has " + std::to_string(check.errors.size()) + " error" + (check.errors.size() == 1 ? "" : "s") + ":";
-        for (const auto& e : check.errors) all += "\n  " + e;
-        throw DataException(all);
-    }
-    if (known) checked.insert(std::move(stamp));
-}
-}  // namespace
-
-// Counts the error lines of the run.
-class ErrorCounter final : public ILogSink {
-public:
-    void Write(LogLevel level, std::string_view) override {
-        if (level == LogLevel::Error) ++count;
-    }
-    size_t count = 0;
-};
-
-GameSession::GameSession(GameOptions options) : options_(std::move(options)), errors_(std::make_shared<ErrorCounter>()) {
-    Log::AddSink(errors_);
-    // Until the store is open the report must not read the in-memory default as the player's values.
-    if (!options_.memoryStore) storeError_ = "the preferences store was not opened";
+Host::GameInfo VorlandGameInfo() {
+    Host::GameInfo g;
+    g.name = "vorland";
+    g.description = "Vorland: eat, grow fat, sell for coins, buy upgrades, and clear every level of its food.";
+    g.dataFolder = "vorland";
+    g.assetsRoot = VORLAND_ASSETS_DIR;
+    // The level progress keeps the framework's own keys: every store written so far holds them.
+    g.progressKeys = {PlayerPrefsEntries::Coin().Key()};
+    g.sceneExample = "Scenes/Level3";
+    return g;
 }
 
-size_t GameSession::errorsLogged() const { return errors_->count; }
+GameSession::GameSession(GameOptions options) : HostSession(options, VorlandGameInfo()), options_(std::move(options)) {}
 
-GameSession::~GameSession() {
-    Log::RemoveSink(errors_);
-}
+GameSession::~GameSession() = default;
 
-void GameSession::Prepare(Runtime& runtime) {
-    runtime_ = &runtime;
-    runtime.screenWidth = options_.screenWidth;
-    runtime.screenHeight = options_.screenHeight;
-    if (options_.memoryStore) {
-        PlayerPrefsStore::Set(std::make_shared<MemoryKeyValueStore>());
-    } else {
-        try {
-            std::filesystem::path dir = options_.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir() : std::filesystem::path(options_.dataDir);
-            std::error_code ec;
-            std::filesystem::create_directories(dir, ec);
-            if (ec) throw std::runtime_error("Cannot create the data folder " + dir.string() + ": " + ec.message());
-            PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dir)));
-        } catch (const std::exception& e) {
-            storeError_ = e.what();
-            throw;
-        }
-        storeError_.clear();
-    }
-    if (options_.resetProgress) {
-        auto& store = PlayerPrefsStore::Get();
-        IKeyValueStore::Batch batch(store);
-        for (const char* key : {"Coin", "Vorland.Tessel.Common__LastSuccessfulLevelIndex", "Vorland.Tessel.Common__DidCompleteAtLeastOnce",
-                                "Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex"})
-            store.DeleteKey(key);
-        batch.Commit();
-    }
-    auto& db = runtime.Service<AssetDatabase>();
-    db.SetRoot(options_.assetsDir.empty() ? std::filesystem::path(VORLAND_ASSETS_DIR) : std::filesystem::path(options_.assetsDir));
-    if (db.BuildScenes().empty()) throw DataException(db.root().string() + "/BuildScenes.json: the build's scene list is missing or empty");
-    if (options_.seed) Random::InitState(*options_.seed);
-    if (!options_.inputScript.empty()) {
-        std::ifstream in(options_.inputScript, std::ios::binary);
-        if (!in) throw std::runtime_error("Cannot read the input script " + options_.inputScript);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script_ = ParseInputScript(ss.str(), options_.inputScript);
-    }
-    // Every scene the build list and the level database name is built once before the run starts, so
-    // an error in the last level shows now rather than after all the others were played.
-    CheckDesignerDataOnce(db);
-    if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
-        throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
-    // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
-    auto& audio = runtime.Service<AudioSystem>();
-    if (!options_.audioOut.empty()) audio.RecordTo(options_.audioOut);
-    if (!options_.headless) audio.OpenDevice();
-    // A level's scene is started through the level database, like --level, so that the level is
-    // loaded by the loader and its win is recorded.
-    if (!options_.firstScene.empty() && db.FileExists(kLevelDatabaseAsset)) {
-        const nlohmann::json levels = db.ReadJsonFile(std::string(kLevelDatabaseAsset) + ".json").value("levels", nlohmann::json::array());
-        for (size_t i = 0; levels.is_array() && i < levels.size(); ++i) {
-            if (levels[i].is_object() && levels[i].value("scene", std::string()) == options_.firstScene) {
-                if (options_.startLevel == 0) options_.startLevel = static_cast<int>(i) + 1;
-                options_.firstScene.clear();
-                break;
-            }
-        }
-    }
-    LM::StartLevelChoice::Set(options_.startLevel > 0 ? std::optional<int32_t>(options_.startLevel - 1) : std::nullopt);
+void GameSession::OnPrepare(Runtime& runtime) {
     if (options_.autoplay) autoplayer_ = std::make_unique<Autoplayer>(runtime);
     // VORLAND_AUTOPLAY_TRACE=1 prints the autoplayer's state twice a second, for looking into a level.
     trace_ = autoplayer_ && std::getenv("VORLAND_AUTOPLAY_TRACE") != nullptr;
 }
 
-void GameSession::Start() {
-    subscriptions_ += EB::EventBus<LM::Events::LevelLoadCompletedEvent>::Subscribe({this, &GameSession::OnLevelLoadCompleted});
-    subscriptions_ += EB::EventBus<LM::Events::LevelCompletedEvent>::Subscribe({this, &GameSession::OnLevelCompleted});
+void GameSession::OnStart() {
     subscriptions_ += EB::EventBus<DollarCollectedEvent>::Subscribe({this, &GameSession::OnDollarCollected});
     subscriptions_ += EB::EventBus<ChangedCapacityEvent>::Subscribe({this, &GameSession::OnChangedCapacity});
     subscriptions_ += EB::EventBus<ChangedSpeedEvent>::Subscribe({this, &GameSession::OnChangedSpeed});
     subscriptions_ += EB::EventBus<ChangedSizeEvent>::Subscribe({this, &GameSession::OnChangedSize});
     PauseMenu::Create();
-    auto& db = runtime_->Service<AssetDatabase>();
-    runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
 }
 
-double GameSession::simulatedSeconds() const { return runtime_ ? runtime_->time().realtime : 0.0; }
-
-void GameSession::RunScript() {
-    InputState& input = runtime_->Service<InputState>();
-    double now = runtime_->time().realtime;
-    while (scriptPos_ < script_.size() && script_[scriptPos_].at <= now + 1e-9) {
-        const InputStep& s = script_[scriptPos_++];
-        switch (s.kind) {
-            case InputStep::Kind::Tap:
-                input.InjectPointer({0, PointerPhase::Down, {s.x, s.y}});
-                input.InjectPointer({0, PointerPhase::Up, {s.x, s.y}});
-                break;
-            case InputStep::Kind::Pointer:
-                input.InjectPointer({s.pointerId, s.phase == "down" ? PointerPhase::Down : s.phase == "up" ? PointerPhase::Up : PointerPhase::Move, {s.x, s.y}});
-                break;
-            case InputStep::Kind::Key: {
-                KeyCode k = KeyCodeFromName(s.text);
-                if (k == KeyCode::None) {
-                    Log::Warning("Input script: unknown key \"" + s.text + "\" ignored");
-                    break;
-                }
-                input.InjectKey(k, true);
-                input.InjectKey(k, false);
-                break;
-            }
-            case InputStep::Kind::Click: {
-                auto centre = UiElementLocator::ScreenCenter(s.text);
-                if (!centre) {
-                    Log::Warning("Input script: no UI element named \"" + s.text + "\" to click");
-                    break;
-                }
-                input.InjectPointer({0, PointerPhase::Down, *centre});
-                input.InjectPointer({0, PointerPhase::Up, *centre});
-                break;
-            }
-            case InputStep::Kind::Joystick: {
-                auto* stick = runtime_->Service<SceneManager>().FindObjectOfType<Joystick>(false);
-                auto* rt = stick ? stick->sceneObject().GetComponent<RectTransform>() : nullptr;
-                if (!rt) {
-                    Log::Warning("Input script: no on-screen joystick to steer");
-                    break;
-                }
-                Vector2 centre = rt->GetScreenRect().center();
-                float reach = stick->ScreenHandleRange();
-                bool release = s.x == 0 && s.y == 0;
-                if (stickDown_ && release) {
-                    input.InjectPointer({stickPointer_, PointerPhase::Up, centre});
-                    stickDown_ = false;
-                } else if (!release) {
-                    if (!stickDown_) input.InjectPointer({stickPointer_, PointerPhase::Down, centre});
-                    input.InjectPointer({stickPointer_, PointerPhase::Move, centre + Vector2{s.x, s.y} * reach});
-                    stickDown_ = true;
-                }
-                break;
-            }
-        }
-    }
-}
-
-void GameSession::BeforeFrame() {
-    if (!script_.empty()) RunScript();
+void GameSession::OnBeforeFrame() {
     if (autoplayer_) autoplayer_->Tick();
 }
 
-void GameSession::AfterFrame() {
-    ++frames_;
-    if (trace_ && frames_ % 30 == 0)
-        std::fprintf(stderr, "[trace] t=%.1f %s\n", simulatedSeconds(), autoplayer_->Describe().c_str());
+void GameSession::OnAfterFrame() {
+    if (trace_ && frames() % 30 == 0) std::fprintf(stderr, "[trace] t=%.1f %s\n", simulatedSeconds(), autoplayer_->Describe().c_str());
 }
 
-bool GameSession::Finished() const {
-    if (options_.levels > 0 && levelsWon_ >= options_.levels) return true;
-    if (options_.seconds > 0 && simulatedSeconds() + 1e-9 >= options_.seconds) return true;
-    if (options_.headless && errorsLogged() > 0) return true;
-    return runtime_ && runtime_->quitRequested;
-}
-
-void GameSession::OnLevelLoadCompleted(Object*, const LM::Events::LevelLoadCompletedEvent& e) {
+void GameSession::OnLevelLoaded(const Host::LevelResult& level) {
     LevelRecord r;
-    r.index = e.CurrentLevelIndexAfterLoad();
-    r.virtualIndex = e.VirtualLevelIndexAfterLoad();
+    r.index = level.index;
+    r.virtualIndex = level.virtualIndex;
     levels_.push_back(r);
-    levelStart_ = simulatedSeconds();
 }
 
-void GameSession::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEvent& e) {
+void GameSession::OnLevelEnded(const Host::LevelResult& level) {
     if (levels_.empty()) return;
     LevelRecord& r = levels_.back();
-    r.won = e.IsSuccess();
-    r.seconds = simulatedSeconds() - levelStart_;
-    if (r.won) {
-        ++levelsWon_;
-        if (options_.reportWins) {
-            std::printf("Level %d (virtual %d) won in %.1f s: %d coins earned, upgrades capacity %d, speed %d, size %d\n", r.index + 1,
-                        r.virtualIndex + 1, r.seconds, r.coinsEarned, r.capacity, r.speed, r.size);
-            std::fflush(stdout);
-        }
+    r.won = level.won;
+    r.seconds = level.seconds;
+    if (r.won && options_.reportWins) {
+        std::printf("Level %d (virtual %d) won in %.1f s: %d coins earned, upgrades capacity %d, speed %d, size %d\n", r.index + 1,
+                    r.virtualIndex + 1, r.seconds, r.coinsEarned, r.capacity, r.speed, r.size);
+        std::fflush(stdout);
     }
 }
 
@@ -296,99 +89,28 @@ void GameSession::OnChangedSize(Object*, const ChangedSizeEvent&) {
     if (!levels_.empty()) ++levels_.back().size;
 }
 
-std::string GameSession::ReportJson() const {
-    nlohmann::json j;
-    j["frames"] = frames_;
-    j["simulatedSeconds"] = simulatedSeconds();
-    j["levelsWon"] = levelsWon_;
-    nlohmann::json levels = nlohmann::json::array();
-    for (const LevelRecord& r : levels_) {
-        levels.push_back({{"index", r.index}, {"virtualIndex", r.virtualIndex}, {"won", r.won}, {"seconds", r.seconds},
-                          {"coinsEarned", r.coinsEarned}, {"upgrades", {{"capacity", r.capacity}, {"speed", r.speed}, {"size", r.size}}}});
+void GameSession::AddReportFields(nlohmann::json& report) const {
+    nlohmann::json& levels = report["levels"];
+    for (size_t i = 0; i < levels.size() && i < levels_.size(); ++i) {
+        const LevelRecord& r = levels_[i];
+        levels[i]["coinsEarned"] = r.coinsEarned;
+        levels[i]["upgrades"] = {{"capacity", r.capacity}, {"speed", r.speed}, {"size", r.size}};
     }
-    j["levels"] = levels;
-    // A store that could not be opened has no values to report: the report says so instead of
-    // showing the in-memory default's zeros as the player's coins.
-    std::string storeError = storeError_;
-    nlohmann::json prefs = nullptr;
-    if (storeError.empty()) {
-        try {
-            auto& store = PlayerPrefsStore::Get();
-            prefs = nlohmann::json::object();
-            for (const char* key : {"Coin", "Vorland.Tessel.Common__LastSuccessfulLevelIndex", "Vorland.Tessel.Common__DidCompleteAtLeastOnce",
-                                    "Vorland.Tessel.Common__LastSuccessfulVirtualLevelIndex"}) {
-                if (auto v = store.TryGetInt(key)) prefs[key] = *v;
-                else prefs[key] = store.HasKey(key) ? nlohmann::json("unreadable") : nlohmann::json(0);
-            }
-        } catch (const std::exception& e) {
-            storeError = e.what();
-            prefs = nullptr;
+    // The balance as stored; none when the store could not be read (no made-up zero).
+    const nlohmann::json& prefs = report["prefs"];
+    const std::string coin = PlayerPrefsEntries::Coin().Key();
+    report["coins"] = prefs.is_object() && prefs.contains(coin) && prefs[coin].is_number() ? prefs[coin] : nlohmann::json(nullptr);
+}
+
+void GameSession::AddPageState(nlohmann::json& state) const {
+    nlohmann::json position = nullptr;
+    if (Runtime* rt = runtime(); rt && Runtime::TryCurrent() == rt) {
+        if (auto* p = rt->Service<SceneManager>().FindObjectOfType<Player>()) {
+            const Vector3 at = p->transform().position();
+            position = {at.x, at.y, at.z};
         }
     }
-    j["coins"] = prefs.is_object() && prefs["Coin"].is_number() ? prefs["Coin"] : nlohmann::json(nullptr);
-    j["prefs"] = prefs;
-    if (!storeError.empty())
-        j["store"] = {{"readable", false}, {"error", "The preferences store could not be read: " + storeError}};
-    else if (!storeWriteError_.empty())  // the values above are those on disk; the failed write is not among them
-        j["store"] = {{"readable", true}, {"error", "A write to the preferences store failed: " + storeWriteError_}};
-    else
-        j["store"] = {{"readable", true}};
-    nlohmann::json loader = {{"currentLevelIndex", -1}, {"virtualCurrentLevelIndex", -1}, {"isLoading", false}};
-    try {
-        if (Runtime::TryCurrent()) {
-            if (auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader()) {
-                loader = {{"currentLevelIndex", l->CurrentLevelIndex()}, {"virtualCurrentLevelIndex", l->VirtualCurrentLevelIndex()}, {"isLoading", l->IsLoading()}};
-            }
-        }
-    } catch (const std::exception&) {
-        // No locator registered (the run failed before the bootstrap): the defaults stand.
-    }
-    j["loader"] = loader;
-    j["log"] = {{"info", Log::Count(LogLevel::Info)}, {"warning", Log::Count(LogLevel::Warning)}, {"error", Log::Count(LogLevel::Error)}};
-    return j.dump(2);
-}
-
-namespace {
-// The kind of a failure under the error policy: misuse, bad data, or the store and other I/O.
-const char* FailureKind(const std::exception& e) {
-    if (dynamic_cast<const DataException*>(&e)) return "bad data";
-    if (dynamic_cast<const KeyValueStoreException*>(&e)) return "store failure";
-    if (dynamic_cast<const std::logic_error*>(&e) || dynamic_cast<const Gateway::TesselException*>(&e) ||
-        dynamic_cast<const NullReferenceException*>(&e))
-        return "programming error";
-    return "I/O failure";
-}
-}  // namespace
-
-void GameSession::ReportFailure(const std::exception& e, std::string_view stage) {
-    std::string line = "vorland: ";
-    if (!stage.empty()) line.append(stage).append(": ");
-    Log::Error(line + FailureKind(e) + ": " + e.what());
-    if (dynamic_cast<const KeyValueStoreException*>(&e) && storeError_.empty() && storeWriteError_.empty()) storeWriteError_ = e.what();
-}
-
-bool GameSession::Finish() {
-    if (finished_) return reportWritten_;
-    finished_ = true;
-    if (runtime_ && Runtime::TryCurrent() == runtime_)
-        if (auto* audio = runtime_->TryService<AudioSystem>()) audio->FinishRecording();
-    if (options_.reportPath.empty()) return true;
-    std::string text;
-    try {
-        text = ReportJson();
-    } catch (const std::exception& e) {
-        Log::Error("Cannot write the report " + options_.reportPath + ": " + e.what());
-        reportWritten_ = false;
-        return false;
-    }
-    std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
-    out << text << "\n";
-    out.flush();
-    if (!out) {
-        Log::Error("Cannot write the report " + options_.reportPath + ": " + std::strerror(errno));
-        reportWritten_ = false;
-    }
-    return reportWritten_;
+    state["player"] = {{"position", position}};
 }
 
 }  // namespace Vorland::Game

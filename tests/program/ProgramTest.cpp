@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -223,6 +224,43 @@ TEST(Program, StartingOnOneLevelRecordsItsWin) {
     Result beyond = RunProgram({"--headless", "--autoplay", "--levels", "1", "--data-dir", (dir.path / "data").string(), "--level", "99"});
     EXPECT_EQ(beyond.exitCode, 1);
     EXPECT_NE(beyond.err.find("Cannot start on level 99"), std::string::npos) << beyond.err;
+}
+
+// Progress stored before the host took over the start-up: the same keys in the same default data
+// folder ($XDG_DATA_HOME/vorland), so a player's game goes on where it was.
+TEST(Program, StoredProgressOfEarlierBuildsStillLoads) {
+    TempDir dir;
+    const fs::path file = SqliteKeyValueStore::FileIn(dir.path / "vorland");
+    {
+        SqliteKeyValueStore store(file);
+        store.SetInt("Coin", 123);
+        store.SetInt(kLevelKey, 4);
+        store.SetInt(kVirtualKey, 4);
+        store.SetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce", 0);
+    }
+    // The program reads the default folder from the environment it is started with.
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const bool had = before != nullptr;
+    const std::string kept = had ? before : "";
+    auto restore = [&] { had ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME"); };
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    Result r = RunProgram({"--headless", "--seconds", "3", "--quiet", "--report", (dir.path / "r.json").string()});
+    restore();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json report = ReadJson(dir.path / "r.json");
+    ASSERT_FALSE(report["levels"].empty());
+    EXPECT_EQ(report["levels"][0]["index"], 5) << "the level after the last one won";
+    EXPECT_EQ(report["levels"][0]["virtualIndex"], 5);
+    EXPECT_EQ(report["coins"], 123);
+    EXPECT_EQ(report["prefs"][kLevelKey], 4);
+
+    // --memory-store neither reads nor writes that store.
+    setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    Result memory = RunProgram({"--headless", "--autoplay", "--levels", "1", "--memory-store", "--quiet", "--report", (dir.path / "m.json").string()});
+    restore();
+    ASSERT_EQ(memory.exitCode, 0) << memory.err;
+    EXPECT_EQ(ReadJson(dir.path / "m.json")["levels"][0]["index"], 0);
+    EXPECT_EQ(SqliteKeyValueStore(file).GetInt(kLevelKey), 4);
 }
 
 // Stores the program meets on a player's disk. A damaged file is refused, left byte-identical, and

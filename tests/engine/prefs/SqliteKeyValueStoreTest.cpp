@@ -62,13 +62,15 @@ TEST(SqliteKeyValueStoreTest, DataFolderFollowsXdgDataHomeThenHome) {
     EnvVar xdg("XDG_DATA_HOME"), home("HOME");
     home.Set("/home/player");
     xdg.Set("/data/xdg");
-    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/data/xdg/vorland"));
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir("vorland"), std::filesystem::path("/data/xdg/vorland"));
     xdg.Set("relative/dir");
-    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/vorland")) << "a relative XDG_DATA_HOME is ignored";
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir("vorland"), std::filesystem::path("/home/player/.local/share/vorland")) << "a relative XDG_DATA_HOME is ignored";
     xdg.Set("");
-    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/vorland"));
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir("vorland"), std::filesystem::path("/home/player/.local/share/vorland"));
     xdg.Set(nullptr);
-    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir(), std::filesystem::path("/home/player/.local/share/vorland"));
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir("vorland"), std::filesystem::path("/home/player/.local/share/vorland"));
+    EXPECT_EQ(SqliteKeyValueStore::DefaultDataDir("coin_dash"), std::filesystem::path("/home/player/.local/share/coin_dash")) << "each game its own";
+    for (const char* bad : {"", ".", "..", "a/b", "/abs"}) EXPECT_THROW(SqliteKeyValueStore::DefaultDataDir(bad), std::invalid_argument) << bad;
     EXPECT_EQ(SqliteKeyValueStore::FileIn("/d"), std::filesystem::path("/d/prefs.sqlite3"));
 }
 

@@ -68,6 +68,19 @@ TEST_F(PlayerPrefsEntryTest, GatewayEntriesUseTheFrameworkKeys) {
     EXPECT_EQ(store->GetInt("Vorland.Tessel.Common__DidCompleteAtLeastOnce"), 1);
 }
 
+// A game's own key prefix is chosen before the entries exist; once they do, only the same one is
+// accepted (a changed key would lose the run's progress), and a prefix that is no key start is refused.
+TEST_F(PlayerPrefsEntryTest, KeyPrefixIsFixedOnceTheEntriesExist) {
+    using Gateway = Vorland::Tessel::Common::Core::PlayerPrefsGateway::LevelManagement;
+    (void)Gateway::LastSuccessfulLevelIndex();
+    EXPECT_EQ(Gateway::KeyPrefix(), "Vorland.Tessel.Common__");
+    EXPECT_NO_THROW(Gateway::UseKeyPrefix("Vorland.Tessel.Common__"));
+    EXPECT_THROW(Gateway::UseKeyPrefix("CoinDash__"), std::logic_error);
+    for (const std::string& bad : {std::string(), std::string(201, 'k'), std::string("Bad\nKey__")})
+        EXPECT_THROW(Gateway::UseKeyPrefix(bad), std::invalid_argument) << bad.size();
+    EXPECT_EQ(Gateway::LastSuccessfulLevelIndex().Key(), "Vorland.Tessel.Common__LastSuccessfulLevelIndex");
+}
+
 TEST(PlayerPrefsEntryPersistence, ValuesSurviveARestartOfThePersistentStore) {
     const auto dir = std::filesystem::temp_directory_path() / ("h3-prefs-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

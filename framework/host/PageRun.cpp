@@ -1,7 +1,7 @@
-// WebRun: one frame per animation frame of the page, the hook the page and its tests read, and
+// PageRun: one frame per animation frame of the page, the hook the page and its tests read, and
 // the saved progress that the browser could not give back.
 #ifdef __EMSCRIPTEN__
-#include "apps/vorland/WebRun.hpp"
+#include "framework/host/PageRun.hpp"
 #include <emscripten/emscripten.h>
 #include <sqlite3.h>
 #include <algorithm>
@@ -10,19 +10,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include "engine/app/Log.hpp"
+#include "engine/app/Runtime.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
-#include "engine/scenes/SceneManager.hpp"
-#include "engine/window/WindowHost.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
-#include "game/player/Player.hpp"
 
 using namespace Vorland::Engine;
-using Vorland::Game::GameOptions;
-using Vorland::Game::GameSession;
 namespace LM = Vorland::Tessel::Common::LevelManagement;
 
-namespace Vorland::Apps {
+namespace Vorland::Tessel::Common::Host {
 
 namespace {
 
@@ -31,8 +27,8 @@ namespace {
 constexpr double LongestFrame = 0.1;
 
 struct WebRunState {
-    GameSession* session = nullptr;
-    std::unique_ptr<WindowHost> host;
+    std::unique_ptr<HostSession> session;
+    std::unique_ptr<IFrameHost> host;
     double last = 0;
     int framesSinceLevel = -1;  // frames drawn since the first level finished loading
     bool stopped = false;
@@ -75,8 +71,10 @@ bool ReadableStore(const std::filesystem::path& file) {
 
 // Saved progress the browser gave back damaged is kept as it is, under another name beside it,
 // and the game starts fresh; the page tells the player.
-void SetAsideUnreadableStore(const GameOptions& o) {
-    const std::filesystem::path dir = o.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir() : std::filesystem::path(o.dataDir);
+void SetAsideUnreadableStore(const HostSession& session) {
+    const HostOptions& o = session.hostOptions();
+    if (o.memoryStore) return;
+    const std::filesystem::path dir = o.dataDir.empty() ? SqliteKeyValueStore::DefaultDataDir(session.game().dataFolder) : std::filesystem::path(o.dataDir);
     const std::filesystem::path file = SqliteKeyValueStore::FileIn(dir);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec) || ReadableStore(file)) return;
@@ -148,7 +146,7 @@ void Frame(void*) {
             });
         }
     } catch (const std::exception& e) {
-        Log::Error(std::string("vorland: ") + e.what());
+        Log::Error(r.session->game().name + ": " + e.what());
         Stop(r);
         TellPage("vorlandFailed", e.what());
     }
@@ -156,20 +154,18 @@ void Frame(void*) {
 
 }  // namespace
 
-int RunWeb(GameSession& session, const GameOptions& options) {
+int RunInPage(std::unique_ptr<HostSession> session, const Presentation& presentation) {
     WebRunState& r = *Run();
-    r.session = &session;
+    r.session = std::move(session);
+    HostSession& s = *r.session;
     try {
-        SetAsideUnreadableStore(options);
-        WindowHostOptions wo;
-        wo.screenWidth = options.screenWidth;
-        wo.screenHeight = options.screenHeight;
-        r.host = std::make_unique<WindowHost>(wo);
-        session.Prepare(r.host->runtime());
+        SetAsideUnreadableStore(s);
+        r.host = presentation.openWindow(s.hostOptions().screenWidth, s.hostOptions().screenHeight);
+        s.Prepare(r.host->runtime());
         r.host->Boot();
-        session.Start();
+        s.Start();
     } catch (const std::exception& e) {
-        Log::Error(std::string("vorland: ") + e.what());
+        Log::Error(s.game().name + ": " + e.what());
         TellPage("vorlandFailed", e.what());
         return 1;
     }
@@ -179,24 +175,15 @@ int RunWeb(GameSession& session, const GameOptions& options) {
     return 0;
 }
 
-}  // namespace Vorland::Apps
+}  // namespace Vorland::Tessel::Common::Host
 
-// The page's hook: the run's report (the same JSON as --report) and the character's world position.
+// The page's hook: the run's report (the same JSON as --report) with what the game adds for the page.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vorland_state() {
-    using namespace Vorland::Apps;
+    using namespace Vorland::Tessel::Common::Host;
     WebRunState& r = *Run();
     if (!r.session) return "null";
     try {
-        nlohmann::json j = nlohmann::json::parse(r.session->ReportJson());
-        nlohmann::json position = nullptr;
-        if (r.host) {
-            if (auto* p = r.host->runtime().Service<SceneManager>().FindObjectOfType<Vorland::Game::Player>()) {
-                const Vector3 at = p->transform().position();
-                position = {at.x, at.y, at.z};
-            }
-        }
-        j["player"] = {{"position", position}};
-        r.stateJson = j.dump();
+        r.stateJson = r.session->PageStateJson();
     } catch (const std::exception& e) {
         r.stateJson = nlohmann::json({{"error", e.what()}}).dump();
     }

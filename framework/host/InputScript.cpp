@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include "engine/assets/JsonText.hpp"
 #include "engine/core/Exceptions.hpp"
-#include "game/app/GameSession.hpp"
+#include "framework/host/HostSession.hpp"
 
-namespace Vorland::Game {
+namespace Vorland::Tessel::Common::Host {
 
 namespace {
 [[noreturn]] void Fail(const std::string& file, size_t i, const std::string& what) {
@@ -78,4 +78,4 @@ std::vector<InputStep> ParseInputScript(const std::string& text, const std::stri
     return steps;
 }
 
-}  // namespace Vorland::Game
+}  // namespace Vorland::Tessel::Common::Host

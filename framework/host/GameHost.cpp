@@ -1,0 +1,270 @@
+// GameHost: the standard command line, the runs (headless, window, page) and the program's one catch.
+#include "framework/host/GameHost.hpp"
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <thread>
+#include "engine/app/HeadlessHost.hpp"
+#include "engine/app/Log.hpp"
+#include "engine/assets/AssetDatabase.hpp"
+#include "engine/assets/DataCheck.hpp"
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/Exceptions.hpp"
+#ifdef __EMSCRIPTEN__
+#include "framework/host/PageRun.hpp"
+#endif
+
+namespace Vorland::Tessel::Common::Host {
+
+using namespace Vorland::Engine;
+
+namespace {
+
+// The bounds of the numeric options, shown in --help and in the refusals.
+constexpr double kMaxSeconds = 1e7;        // simulated seconds (about 115 days)
+constexpr double kMinFrameTime = 1e-4;     // a finer step would make a run of any length take hours
+constexpr double kMaxFrameTime = 0.5;      // coarser steps let the character pass through walls
+constexpr int kMinScreenSide = 16;
+constexpr int kMaxScreenSide = 4096;       // 4096x4096 is 64 MiB per frame buffer
+constexpr int kMaxLevels = 1000000;
+
+// A number written the short way ("0.0001", "1e+07"), for messages.
+std::string Short(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A finite number in [lo, hi] (lo itself excluded when loOpen); refuses nan, inf and text.
+CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
+    const std::string range = std::string(loOpen ? "(" : "[") + Short(lo) + ", " + Short(hi) + "]";
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || end == text.c_str() || *end != '\0') return "expected a number, got '" + text + "'";
+            if (!std::isfinite(v)) return "expected a finite number, got '" + text + "'";
+            if (v < lo || v > hi || (loOpen && v == lo)) return "must be in " + range + ", got " + text;
+            return {};
+        },
+        "NUMBER in " + range);
+}
+
+// Takes the screenshot once the run reaches its time (headless: --at; window: the first frame after it).
+struct Screenshot {
+    const Presentation& presentation;
+    std::string path;
+    double at = -1;
+    bool quiet = false;
+    bool done = false;
+    void Maybe(Runtime& rt) {
+        if (done || path.empty() || rt.time().realtime + 1e-9 < std::max(0.0, at)) return;
+        done = true;
+        if (!presentation.screenshot) {
+            Log::Error("This build has no renderer; --screenshot is ignored");
+            return;
+        }
+        presentation.screenshot(rt, path);
+        if (!quiet) std::fprintf(stderr, "[info] Screenshot written to %s\n", path.c_str());
+    }
+    // A run that ended before --at wrote no screenshot: that is a failure, not the last frame.
+    bool Missed(double endedAt) const {
+        if (done || path.empty()) return false;
+        Log::Error("--screenshot: the run ended at " + Short(endedAt) + " s, before --at " + Short(at) + " s; no screenshot was written to " + path);
+        return true;
+    }
+};
+
+// The program's one catch: runs a stage of the run and gives its exit status; a failure (any kind
+// of the error policy, docs/ARCHITECTURE.md) is reported by the session and gives `failureCode`.
+template <class Stage>
+int Guarded(HostSession& session, int failureCode, Stage&& stage, std::string_view name = {}) {
+    try {
+        return stage();
+    } catch (const std::exception& e) {
+        session.ReportFailure(e, name);
+        return failureCode;
+    }
+}
+
+// Ends the run and its report whatever happened before; returns the exit code with the report's outcome.
+int Finish(HostSession& session, int code) {
+    const int finished = Guarded(session, 1, [&] { return session.Finish() ? 0 : 1; });
+    return code != 0 ? code : finished;
+}
+
+int RunHeadless(HostSession& session, const HostOptions& o, const Presentation& presentation) {
+    HeadlessOptions ho;
+    ho.frameTime = o.frameTime;
+    ho.screenWidth = o.screenWidth;
+    ho.screenHeight = o.screenHeight;
+    HeadlessHost host(ho);
+    Screenshot shot{presentation, o.screenshotPath, o.screenshotAt, o.quiet};
+    int code = Guarded(session, 1, [&] {
+        session.Prepare(host.runtime());
+        host.Boot();
+        session.Start();
+        // Without any stop condition a headless run would never end: bound it.
+        bool bounded = o.levels > 0 || o.seconds > 0;
+        const double safety = bounded ? 1e12 : 60.0;
+        while (!session.Finished() && host.runtime().time().realtime < safety) {
+            session.BeforeFrame();
+            host.StepFrame();
+            session.AfterFrame();
+            shot.Maybe(host.runtime());
+        }
+        return shot.Missed(host.runtime().time().realtime) ? 1 : 0;
+    });
+    if (code == 0) code = session.ExitCode();
+    code = Finish(session, code);
+    std::printf("%lld frames, %.2f simulated seconds, %d levels won\n", static_cast<long long>(session.frames()), session.simulatedSeconds(),
+                session.levelsWon());
+    return code;
+}
+
+int RunWindow(HostSession& session, const HostOptions& o, const Presentation& presentation) {
+    std::unique_ptr<IFrameHost> host;
+    const int opened = Guarded(
+        session, 3, [&] {
+            host = presentation.openWindow(o.screenWidth, o.screenHeight);
+            return 0;
+        },
+        "cannot open a window (try --headless)");
+    if (opened != 0) return Finish(session, opened);
+    Screenshot shot{presentation, o.screenshotPath, o.screenshotAt, o.quiet};
+    const int code = Guarded(session, 1, [&] {
+        session.Prepare(host->runtime());
+        host->Boot();
+        session.Start();
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (!session.Finished() && !host->runtime().quitRequested) {
+            auto now = Clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            session.BeforeFrame();
+            host->StepFrame(dt);
+            session.AfterFrame();
+            shot.Maybe(host->runtime());
+            auto spent = Clock::now() - now;
+            auto interval = std::chrono::duration<double>(host->FrameInterval());
+            if (spent < interval) std::this_thread::sleep_for(interval - spent);
+        }
+        return shot.Missed(host->runtime().time().realtime) ? 1 : 0;
+    });
+    return Finish(session, code);
+}
+
+// --check-data: every asset and scene file read and built once, every error printed.
+int CheckData(const GameInfo& game, const std::string& assetsDir) {
+    try {
+        AssetDatabase db;
+        const std::string root = assetsDir.empty() ? game.assetsRoot : assetsDir;
+        if (root.empty()) throw DataException("no assets folder (give one with --assets DIR)");
+        db.SetRoot(root);
+        const DataCheckResult r = CheckDesignerData(db, true);
+        for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+        std::printf("%s: %d files read, %d scenes built, %zu error%s\n", db.root().string().c_str(), r.filesChecked, r.scenesBuilt, r.errors.size(),
+                    r.errors.size() == 1 ? "" : "s");
+        return r.ok() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s --check-data: %s\n", game.name.c_str(), EscapeInvalidUtf8(e.what()).c_str());
+        return 1;
+    }
+}
+
+int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, const Presentation& presentation) {
+    HostOptions o;
+    CLI::App app{game.description};
+    app.add_flag("--headless", o.headless, "Run with no window on a virtual clock at a fixed frame time");
+    app.add_option("--levels", o.levels, "Stop after N won levels (1 to " + std::to_string(kMaxLevels) + ")")->check(CLI::Range(1, kMaxLevels));
+    app.add_option("--seconds", o.seconds, "Stop after S simulated seconds (0 < S <= " + Short(kMaxSeconds) + ")")->check(FiniteIn(0, kMaxSeconds, true));
+    app.add_option("--input-script", o.inputScript, "Replay a JSON array of timed input steps")->check(CLI::ExistingFile);
+    app.add_option("--data-dir", o.dataDir, "Folder of the preferences store (default: $XDG_DATA_HOME/" + game.dataFolder + ")");
+    app.add_flag("--memory-store", o.memoryStore, "Keep the preferences in memory: the run reads no stored progress and stores nothing");
+    app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
+    std::optional<int32_t> seed;
+    app.add_option("--seed", seed, "Seed of the shared random source (a 32-bit integer)");
+    app.add_option("--assets", o.assetsDir, "Run on another copy of the designer data")->check(CLI::ExistingDirectory);
+    app.add_option("--report", o.reportPath, "Write a JSON report of the run to FILE at exit (a failed write exits non-zero)");
+    std::string screen = "1080x1920";
+    app.add_option("--screen", screen,
+                   "Logical screen size WxH, each side " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
+                       " (default 1080x1920, portrait)");
+    app.add_option("--frame-time", o.frameTime,
+                   "Seconds per frame in headless runs, " + Short(kMinFrameTime) + " to " + Short(kMaxFrameTime) + " (default 1/60)")
+        ->check(FiniteIn(kMinFrameTime, kMaxFrameTime));
+    app.add_option("--screenshot", o.screenshotPath, "Write a PNG of the frame to FILE (at --at seconds)");
+    app.add_option("--at", o.screenshotAt,
+                   "Simulated second at which --screenshot is taken (0 to " + Short(kMaxSeconds) + "); a run that ends before it fails")
+        ->check(FiniteIn(0, kMaxSeconds));
+    app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
+    app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
+    app.add_option("--scene", o.firstScene,
+                   "Start from this scene instead of the first of the build's scene list; a scene of the level database (e.g. " +
+                       game.sceneExample + ") starts the game on that level, as --level does");
+    app.add_option("--level", o.startLevel,
+                   "Start the game on level N of the level database (1-based) instead of the stored progress; its win is recorded as usual")
+        ->check(CLI::Range(1, kMaxLevels));
+    app.footer("Exit status: 0 when the run ended as asked; 1 on an error during the run (bad data, a damaged store, a failed "
+               "screenshot or report); 2 on a bad --screen or --at; 3 when no window can be opened; other non-zero values on bad options.");
+    bool checkData = false;
+    app.add_flag("--check-data", checkData,
+                 "Validate all designer data (of --assets DIR, or the built-in folder), print every error, exit 0 if none or 1; plays nothing");
+    bool listTypes = false;
+    app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
+    if (hooks.addOptions) hooks.addOptions(app);
+    CLI11_PARSE(app, argc, argv);
+    if (checkData) return CheckData(game, o.assetsDir);
+    if (listTypes) {
+        std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
+        return 0;
+    }
+    o.seed = seed;
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||
+        h > kMaxScreenSide) {
+        std::fprintf(stderr, "--screen: expected WxH with each side between %d and %d, e.g. 1080x1920, got '%s'\n", kMinScreenSide,
+                     kMaxScreenSide, screen.c_str());
+        return 2;
+    }
+    o.screenWidth = w;
+    o.screenHeight = h;
+    if (o.screenshotAt >= 0 && o.seconds > 0 && o.screenshotAt > o.seconds) {
+        std::fprintf(stderr, "--at: %s is past the end of the run (--seconds %s); no frame would be taken\n", Short(o.screenshotAt).c_str(),
+                     Short(o.seconds).c_str());
+        return 2;
+    }
+    if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>());
+
+    std::unique_ptr<HostSession> session = hooks.makeSession ? hooks.makeSession(o, game) : std::make_unique<HostSession>(o, game);
+    if (!o.headless) {
+#ifdef __EMSCRIPTEN__
+        // The page runs the frames; this returns into the browser and the session lives on with it.
+        if (presentation.openWindow) return RunInPage(std::move(session), presentation);
+#endif
+        if (presentation.openWindow) return RunWindow(*session, o, presentation);
+        if (!o.quiet) std::fprintf(stderr, "This build has no window; running headless.\n");
+    }
+    return RunHeadless(*session, o, presentation);
+}
+
+}  // namespace
+
+int RunGameWith(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, const Presentation& presentation) {
+    // A game that does not say where its progress goes would share another's store.
+    if (game.dataFolder.empty()) {
+        std::fprintf(stderr, "%s: the game names no data folder (GameInfo::dataFolder); its progress would have nowhere of its own\n",
+                     game.name.empty() ? "game" : game.name.c_str());
+        return 1;
+    }
+    return Run(argc, argv, game, hooks, presentation);
+}
+
+}  // namespace Vorland::Tessel::Common::Host
