@@ -19,7 +19,6 @@ KNOWN = {
     "engine/scenes/SceneManager.cpp: engine/app/Runtime.hpp",
     "engine/physics/Colliders.cpp: engine/app/Runtime.hpp",
     "engine/physics/Physics.cpp: engine/app/Runtime.hpp",
-    "engine/physics/Solver.cpp: engine/app/Log.hpp",
     "engine/physics/PhysicsWorld.cpp: engine/app/Runtime.hpp",
     "engine/physics/RigidBody.cpp: engine/app/Runtime.hpp",
     "engine/ui/Canvas.cpp: engine/app/Runtime.hpp",
@@ -28,7 +27,6 @@ KNOWN = {
     "engine/ui/UiDrawList.cpp: engine/app/Runtime.hpp",
     "engine/ui/UiElementLocator.cpp: engine/app/HeadlessHost.hpp",
     "engine/tween/TweenManager.cpp: engine/app/Runtime.hpp",
-    "engine/audio/AudioSystem.cpp: engine/app/Log.hpp",
     "engine/audio/AudioSystem.cpp: engine/app/Runtime.hpp",
 }
 

@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 #include "engine/app/LayerLinks.hpp"
-#include "engine/app/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"

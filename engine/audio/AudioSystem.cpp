@@ -2,7 +2,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include <cmath>
 #include <stdexcept>
-#include "engine/app/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/audio/OpenAlOutput.hpp"
 #include "engine/audio/WavWriter.hpp"
