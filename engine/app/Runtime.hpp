@@ -1,15 +1,24 @@
 // Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
 //
-// The engine's layers, lowest first; a layer includes only layers below it:
+// The engine's layers, lowest first; a layer includes only layers below it (scripts/check_layers.py
+// fails the tests on any include that runs up):
 //   math < core < time, input < routines < assets < scenes
 //        < physics, ui, animation, tween, scene3d, prefs, haptics, audio < app < render < window
-// Core cannot name the runtime: it reports activation, first frames, deferred destruction and
-// release through LifecycleHost, which the runtime implements. Time, input and routines read the
-// state the runtime hands them at start (Time::Bind, Input::Bind, the scheduler's clock); the
-// renderer makes its offscreen context through the factory the window layer hands it. The few global
-// entry points are Runtime::Current() and the lookups the game's code uses (Time::, Input::,
-// TweenManager::Current(), EventSystem::Current()). Still reaching up to this header, and so still
-// to be handed their context: scenes, physics, ui, tween and audio (their stages and services).
+// No layer below this one names the runtime; it hands each what it uses through interfaces and small
+// structs those layers define, and implements or fills them:
+//  - core: LifecycleHost (activation, first frames, deferred destruction, release, the routines, and
+//    services(): the handle through which a component finds its service, a collider its physics
+//    world, a canvas its event system), StageHost (the frame stages a service plugs into), and
+//    ServiceTable (the run's services; lazily made ones are handed a ServiceContext).
+//  - time, input and routines: the clock and the input state, bound at start (Time::Bind,
+//    Input::Bind, the scheduler's clock); ui: the screen settings (Screen::Bind).
+//  - scenes: SceneHost, the run's list of scenes, which the scene manager loads into.
+// The engine's services are made in one place, StartServices, lowest layer first, each handed its
+// stages, scene list and the services it is built on. The renderer makes its offscreen context
+// through the factory the window layer hands it. The few global entry points are this runtime's
+// Current() (for hosts and the game), LifecycleHost::Current() beneath it, and the static lookups
+// the game's code uses (Time::, Input::, Screen::, Physics::, TweenManager::Current(),
+// EventSystem::Current()).
 #pragma once
 #include <algorithm>
 #include <cstdint>
