@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the engine's layers only point down: a file under engine/X includes engine/Y only
-when Y is a lower layer (or X itself). Prints every include that runs up or sideways; exits 1 when
-one appears that is not in KNOWN (the ones still to be handed their context), or when a KNOWN one
-is gone (so the list is kept true)."""
+when Y is a lower layer (or X itself). Prints every include that runs up or sideways and exits 1
+when there is one: a lower layer is handed what it needs by the runtime instead of including it."""
 import os
 import re
 import sys
@@ -13,24 +12,9 @@ LAYERS = [["math"], ["core"], ["time", "input"], ["routines"], ["assets"], ["sce
           ["app"], ["render"], ["window"]]
 RANK = {folder: rank for rank, group in enumerate(LAYERS) for folder in group}
 
-# Still reaching up to the runtime for their stages and services.
-KNOWN = {
-    "engine/scenes/SceneHandle.cpp: engine/app/Runtime.hpp",
-    "engine/scenes/SceneManager.cpp: engine/app/Runtime.hpp",
-    "engine/physics/Colliders.cpp: engine/app/Runtime.hpp",
-    "engine/physics/Physics.cpp: engine/app/Runtime.hpp",
-    "engine/physics/Solver.cpp: engine/app/Log.hpp",
-    "engine/physics/PhysicsWorld.cpp: engine/app/Runtime.hpp",
-    "engine/physics/RigidBody.cpp: engine/app/Runtime.hpp",
-    "engine/ui/Canvas.cpp: engine/app/Runtime.hpp",
-    "engine/ui/EventSystem.cpp: engine/app/Runtime.hpp",
-    "engine/ui/Screen.cpp: engine/app/Runtime.hpp",
-    "engine/ui/UiDrawList.cpp: engine/app/Runtime.hpp",
-    "engine/ui/UiElementLocator.cpp: engine/app/HeadlessHost.hpp",
-    "engine/tween/TweenManager.cpp: engine/app/Runtime.hpp",
-    "engine/audio/AudioSystem.cpp: engine/app/Log.hpp",
-    "engine/audio/AudioSystem.cpp: engine/app/Runtime.hpp",
-}
+# Upward includes tolerated for now: none. (An entry here is reported as known, and as gone once
+# the include is removed, so the list can only ever be true.)
+KNOWN: set = set()
 
 INCLUDE = re.compile(r'\s*#\s*include\s+"(engine/(\w+)/[^"]+)"')
 

@@ -2,14 +2,10 @@
 #include "engine/app/Runtime.hpp"
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#endif
 #include <exception>
 #include <string>
 #include "engine/app/LayerLinks.hpp"
-#include "engine/app/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
@@ -39,21 +35,6 @@ std::vector<std::function<void()>>& StartupHooks() {
 }
 }  // namespace
 
-void Runtime::ThrowServiceCycle(const char* typeName) {
-    std::string readable = typeName;
-#if __has_include(<cxxabi.h>)
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(typeName, nullptr, nullptr, &status), std::free);
-    if (status == 0 && d) readable = d.get();
-#endif
-    throw InvalidOperationException("The runtime service " + readable + " asks for itself while it is being created.");
-}
-
-size_t Runtime::NextServiceIndex() {
-    static size_t next = 0;
-    return next++;
-}
-
 Runtime::Runtime() {
     if (current_) throw InvalidOperationException("A runtime is already running in this process.");
     current_ = this;
@@ -61,31 +42,35 @@ Runtime::Runtime() {
     try {
         StartServices();
     } catch (...) {
-        while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+        services_.Clear();
         Unbind();
         throw;
     }
 }
 
 // The one place the run's engine services are made, lowest layer first, so each one's dependencies
-// exist before it and outlive it (services go in reverse order). Stages of one frame step run in
-// the order registered here: input latches before the UI event system reads it. Services of the
-// layers above (renderer, audio) are made by the host that owns the window or the sound device.
+// exist before it and outlive it (services go in reverse order). Each is handed what it uses: the
+// frame stages (this runtime), the scene list (this runtime), the services it is built on. Stages
+// of one frame step run in the order registered here: input latches before the UI event system
+// reads it. Services of the layers above (renderer, audio) are made by the host that owns the
+// window or the sound device.
 void Runtime::StartServices() {
     routines_ = std::make_unique<RoutineScheduler>(time_);
     Time::Bind(&time_);
-    InputState& input = Service<InputState>();
+    Screen::Bind(this);
+    InputState& input = services_.Make<InputState>();
     AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
     Input::Bind(&input);
-    Service<AssetDatabase>();
-    Service<SceneManager>();
-    Service<PhysicsWorld>();
-    Service<TweenManager>();
-    Service<EventSystem>();
+    AssetDatabase& assets = services_.Make<AssetDatabase>();
+    services_.Make<SceneManager>(*this, *this, assets);
+    services_.Make<PhysicsWorld>(*this);
+    services_.Make<TweenManager>(*this);
+    services_.Make<EventSystem>(*this, input);
 }
 
 void Runtime::Unbind() {
     Input::Bind(nullptr);
+    Screen::Bind(nullptr);
     Time::Bind(nullptr);
     SetCurrent(nullptr);
     current_ = nullptr;
@@ -108,8 +93,7 @@ Runtime::~Runtime() {
         }
     }
     FlushGraveyard();
-    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-    services_.clear();
+    services_.Clear();
     Input::Bind(nullptr);  // the input state was the first service made, so the last one gone
     FlushGraveyard();
     // Anything a scene still holds is released while the routine scheduler exists: behaviours

@@ -1,15 +1,24 @@
 // Runtime: the host's state for one run (clock, scenes, lifecycle lists, systems) and the frame loop.
 //
-// The engine's layers, lowest first; a layer includes only layers below it:
+// The engine's layers, lowest first; a layer includes only layers below it (scripts/check_layers.py
+// fails the tests on any include that runs up):
 //   math < core < time, input < routines < assets < scenes
 //        < physics, ui, animation, tween, scene3d, prefs, haptics, audio < app < render < window
-// Core cannot name the runtime: it reports activation, first frames, deferred destruction and
-// release through LifecycleHost, which the runtime implements. Time, input and routines read the
-// state the runtime hands them at start (Time::Bind, Input::Bind, the scheduler's clock); the
-// renderer makes its offscreen context through the factory the window layer hands it. The few global
-// entry points are Runtime::Current() and the lookups the game's code uses (Time::, Input::,
-// TweenManager::Current(), EventSystem::Current()). Still reaching up to this header, and so still
-// to be handed their context: scenes, physics, ui, tween and audio (their stages and services).
+// No layer below this one names the runtime; it hands each what it uses through interfaces and small
+// structs those layers define, and implements or fills them:
+//  - core: LifecycleHost (activation, first frames, deferred destruction, release, the routines, and
+//    services(): the handle through which a component finds its service, a collider its physics
+//    world, a canvas its event system), StageHost (the frame stages a service plugs into), and
+//    ServiceTable (the run's services; lazily made ones are handed a ServiceContext).
+//  - time, input and routines: the clock and the input state, bound at start (Time::Bind,
+//    Input::Bind, the scheduler's clock); ui: the screen settings (Screen::Bind).
+//  - scenes: SceneHost, the run's list of scenes, which the scene manager loads into.
+// The engine's services are made in one place, StartServices, lowest layer first, each handed its
+// stages, scene list and the services it is built on. The renderer makes its offscreen context
+// through the factory the window layer hands it. The few global entry points are this runtime's
+// Current() (for hosts and the game), LifecycleHost::Current() beneath it, and the static lookups
+// the game's code uses (Time::, Input::, Screen::, Physics::, TweenManager::Current(),
+// EventSystem::Current()).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -19,10 +28,14 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
+#include "engine/core/EnumNames.hpp"
+#include "engine/core/FrameStages.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Ref.hpp"
-#include "engine/core/EnumNames.hpp"
+#include "engine/core/ServiceTable.hpp"
+#include "engine/scenes/SceneHost.hpp"
 #include "engine/time/Time.hpp"
+#include "engine/ui/Screen.hpp"
 
 namespace Vorland::Engine {
 
@@ -32,24 +45,13 @@ class Scene;
 class SceneObject;
 class RoutineScheduler;
 
-// The stages at which engine systems plug into the frame loop (see Runtime::Frame for the order).
-enum class FrameStage {
-    Input,            // poll input, feed the UI event system
-    PhysicsSimulate,  // inside each fixed step, after the every-physics-step moments: simulate, then contacts
-    Tween,            // tweens advance
-    Late,             // camera rig follow, world-space canvases
-    EndOfFrame,       // after deferred destruction: completion of asynchronous scene operations
-    Render,           // drawing (absent headless)
-    Count
-};
-
 enum class RuntimePlatform { LinuxPlayer = 0, LinuxEditor = 1, WindowsPlayer = 2, OSXPlayer = 3, Android = 4, IPhonePlayer = 5, WebGLPlayer = 6 };
 VORLAND_ENUM_NAMES(RuntimePlatform, {"LinuxPlayer", RuntimePlatform::LinuxPlayer}, {"LinuxEditor", RuntimePlatform::LinuxEditor},
                    {"WindowsPlayer", RuntimePlatform::WindowsPlayer}, {"OSXPlayer", RuntimePlatform::OSXPlayer},
                    {"Android", RuntimePlatform::Android}, {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
                    {"WebGLPlayer", RuntimePlatform::WebGLPlayer})
 
-class Runtime final : public LifecycleHost {
+class Runtime final : public LifecycleHost, public StageHost, public SceneHost, public ScreenSettings {
 public:
     Runtime();
     ~Runtime();
@@ -81,20 +83,20 @@ public:
     void ReportError(const std::string& message) override;
 
     // Systems register per-stage work; the returned id removes it again.
-    using StageFn = std::function<void()>;
-    int AddStage(FrameStage stage, StageFn fn);
-    void RemoveStage(int id);
+    using StageFn = StageHost::StageFn;
+    int AddStage(FrameStage stage, StageFn fn) override;
+    void RemoveStage(int id) override;
 
     // Scenes.
     Scene& activeScene() override;
-    void setActiveScene(Scene* s);
+    void setActiveScene(Scene* s) override;
     // The scene that holds objects that survive scene changes.
     Scene& persistentScene() override;
-    Scene& CreateScene(const std::string& path);
+    Scene& CreateScene(const std::string& path) override;
     // Destroys every object of the scene now and forgets the scene.
-    void DestroyScene(Scene& s);
-    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
-    Scene* FindSceneByPath(const std::string& path) const;
+    void DestroyScene(Scene& s) override;
+    const std::vector<std::unique_ptr<Scene>>& scenes() const override { return scenes_; }
+    Scene* FindSceneByPath(const std::string& path) const override;
 
     // Platform and application settings.
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
@@ -102,10 +104,8 @@ public:
     // -1 means the platform default (the window paces at 60 frames per second then).
     int targetFrameRate = -1;
     bool isHeadless = true;
-    // Logical screen, in pixels, and its density in dots per inch.
-    int screenWidth = 1080;
-    int screenHeight = 1920;
-    float screenDpi = 160.0f;
+    // The logical screen (screenWidth, screenHeight, screenDpi) comes from ScreenSettings: the
+    // host sets it here, and Screen reads it while this runtime runs.
     bool quitRequested = false;
 
     // Start-up hooks run once, before the first scene's components reach creation.
@@ -125,37 +125,17 @@ public:
     bool inFrame() const { return inFrame_; }
     size_t activatedCount() const { return activatedCount_; }
 
-    // Per-run engine services, destroyed in reverse order of creation after every scene is gone. The
+    // Per-run services, destroyed in reverse order of creation after every scene is gone. The
     // engine's own (input, asset database, scene manager, physics world, tween manager, UI event
-    // system) are made when the runtime starts, in that order (Runtime::StartServices); a service of
-    // a higher layer (renderer, audio) is made by its host, or at its first use. A service's
-    // constructor may ask for other services (they are then created first and destroyed after it);
-    // asking for itself throws InvalidOperationException.
+    // system) are made when the runtime starts, in that order, each handed what it uses
+    // (Runtime::StartServices); a service of a higher layer (renderer, audio) is made by its host, or
+    // at its first use (see ServiceTable). Asking a service's constructor for itself throws
+    // InvalidOperationException.
     template <class T>
-    T& Service() {
-        const size_t index = ServiceIndex<T>();
-        if (index < services_.size() && services_[index]) return static_cast<ServiceHolder<T>*>(services_[index])->value;
-        if (std::find(building_.begin(), building_.end(), index) != building_.end()) ThrowServiceCycle(typeid(T).name());
-        building_.push_back(index);
-        std::unique_ptr<ServiceHolder<T>> holder;
-        try {
-            holder = std::make_unique<ServiceHolder<T>>();
-        } catch (...) {
-            building_.pop_back();
-            throw;
-        }
-        building_.pop_back();
-        // Index again: services created inside T's constructor may have grown the table.
-        if (index >= services_.size()) services_.resize(index + 1);
-        services_[index] = holder.get();
-        serviceOrder_.push_back(std::move(holder));
-        return static_cast<ServiceHolder<T>*>(services_[index])->value;
-    }
+    T& Service() { return services_.Get<T>(); }
     template <class T>
-    T* TryService() {
-        const size_t index = ServiceIndex<T>();
-        return index < services_.size() && services_[index] ? &static_cast<ServiceHolder<T>*>(services_[index])->value : nullptr;
-    }
+    T* TryService() { return services_.TryGet<T>(); }
+    ServiceTable& services() override { return services_; }
 
 private:
     void StartServices();
@@ -169,19 +149,6 @@ private:
     static void ReportSecondaryError(std::exception_ptr e);
     void Compact();
     void CompactList(int list);
-
-    struct ServiceBase { virtual ~ServiceBase() = default; };
-    template <class T> struct ServiceHolder final : ServiceBase { T value; };
-    static size_t NextServiceIndex();
-    template <class T>
-    static size_t ServiceIndex() {
-        static const size_t i = NextServiceIndex();
-        return i;
-    }
-    [[noreturn]] static void ThrowServiceCycle(const char* typeName);
-    std::vector<ServiceBase*> services_;
-    std::vector<std::unique_ptr<ServiceBase>> serviceOrder_;
-    std::vector<size_t> building_;  // services whose constructors are running
 
     static Runtime* current_;
     TimeState time_;
@@ -214,6 +181,8 @@ private:
     bool inFrame_ = false;
     int iterating_ = 0;
     bool startupRan_ = false;
+    // Last: its services are gone (cleared in the destructor) before anything they registered with.
+    ServiceTable services_{*this};
 };
 
 }  // namespace Vorland::Engine

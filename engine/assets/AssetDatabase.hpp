@@ -5,7 +5,7 @@
 // a registered asset type (its other members are that type's fields), "Scene" (with "objects") or
 // "ObjectTemplate" (with "root"). The build's scene list is BuildScenes.json: {"scenes": [paths]}.
 //
-// A runtime service: Runtime::Current().Service<AssetDatabase>(). Loaded assets live as long as the
+// A per-run service, made by the runtime at its start. Loaded assets live as long as the
 // service. Paths are checked before any file is touched: a path with "..", "." or empty segments, a
 // backslash, or an absolute path is refused, and so is a file whose real location (symbolic links
 // resolved) lies outside the assets folder; each refusal is a DataException.

@@ -2,10 +2,12 @@
 #include "engine/audio/AudioSystem.hpp"
 #include <cmath>
 #include <stdexcept>
-#include "engine/app/Log.hpp"
-#include "engine/app/Runtime.hpp"
 #include "engine/audio/OpenAlOutput.hpp"
 #include "engine/audio/WavWriter.hpp"
+#include "engine/core/FrameStages.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/ServiceTable.hpp"
+#include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
 
@@ -13,12 +15,12 @@ namespace {
 constexpr size_t kChunk = 1024;
 }
 
-AudioSystem::AudioSystem() : scratch_(kChunk), pcm_(kChunk) {
-    stageId_ = Runtime::Current().AddStage(FrameStage::EndOfFrame, [this] { Pump(); });
+AudioSystem::AudioSystem(const ServiceContext& context) : stages_(context.stages), scratch_(kChunk), pcm_(kChunk) {
+    stageId_ = stages_.AddStage(FrameStage::EndOfFrame, [this] { Pump(); });
 }
 
 AudioSystem::~AudioSystem() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
+    stages_.RemoveStage(stageId_);
     try {
         FinishRecording();
     } catch (...) {
@@ -42,7 +44,7 @@ bool AudioSystem::OpenDevice() {
 
 void AudioSystem::RecordTo(const std::string& path) {
     wav_ = std::make_unique<WavWriter>(path, kSampleRate);
-    recordStart_ = Runtime::Current().time().realtime;
+    recordStart_ = Time::realtimeSinceStartup();
     mixed_ = 0;
 }
 
@@ -89,7 +91,7 @@ void AudioSystem::Pump() {
             return;
         }
         // Recording alone: exactly the samples of the time that has passed since it began.
-        const double elapsed = Runtime::Current().time().realtime - recordStart_;
+        const double elapsed = Time::realtimeSinceStartup() - recordStart_;
         const auto due = static_cast<uint64_t>(std::llround(std::max(0.0, elapsed) * kSampleRate));
         if (due > mixed_) MixToRecording(static_cast<size_t>(due - mixed_));
     } catch (const std::exception& e) {

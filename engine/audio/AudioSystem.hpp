@@ -1,4 +1,5 @@
-// AudioSystem: the run's sound (a runtime service). It keeps the clips made for the run, owns
+// AudioSystem: the run's sound (a runtime service, made on its first use and handed the frame
+// stages through the ServiceContext). It keeps the clips made for the run, owns
 // the mixer and sends the mixed stream to its listeners at the end of every frame:
 //  - the audio device (OpenAL), paced by the device: every buffer it has played is refilled;
 //  - a WAV recording, paced by the run's clock: each frame adds exactly the samples of the time
@@ -16,13 +17,15 @@
 namespace Vorland::Engine {
 
 class OpenAlOutput;
+class StageHost;
 class WavWriter;
+struct ServiceContext;
 
 class AudioSystem {
 public:
     static constexpr int kSampleRate = 44100;
 
-    AudioSystem();
+    explicit AudioSystem(const ServiceContext& context);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -57,6 +60,7 @@ public:
 
 private:
     void MixToRecording(size_t frames);
+    StageHost& stages_;
     Mixer mixer_;
     std::deque<AudioClip> clips_;  // a deque keeps references to its elements valid as it grows
     std::unique_ptr<OpenAlOutput> device_;

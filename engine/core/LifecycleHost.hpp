@@ -4,6 +4,8 @@
 // activation, first-frame wait, deferred destruction and release through this interface, and the
 // runtime (the one implementation) keeps the lists. With no host, objects run their moments at once
 // and are freed immediately; routines cannot start (StartRoutine throws InvalidOperationException).
+// The host is also the handle through which a component finds the service it belongs to (a collider
+// its physics world, a canvas its event system): services(), never the runtime itself.
 #pragma once
 #include <memory>
 #include <string>
@@ -14,11 +16,14 @@ class Behaviour;
 class Object;
 class Scene;
 class RoutineScheduler;
+class ServiceTable;
 
 class LifecycleHost {
 public:
     // The host of this run, or nullptr when none is running. Set by the host itself for its lifetime.
     static LifecycleHost* TryCurrent() { return current_; }
+    // The same; throws InvalidOperationException when none is running.
+    static LifecycleHost& Current();
 
     virtual void RegisterActivated(Behaviour* b) = 0;
     virtual void UnregisterActivated(Behaviour* b) = 0;
@@ -36,6 +41,8 @@ public:
     virtual void StopRoutines(const Behaviour& host) = 0;
     // An error that cannot be handed to a caller (a second failure while the first is being kept).
     virtual void ReportError(const std::string& message) = 0;
+    // The services of this run.
+    virtual ServiceTable& services() = 0;
 
 protected:
     LifecycleHost() = default;

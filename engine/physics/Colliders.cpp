@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
@@ -27,22 +28,20 @@ RigidBody* Collider::attachedRigidBody() const {
 
 void Collider::ShapeChanged() {
     if (proxy_ < 0) return;
-    if (auto* w = Runtime::TryCurrent() ? Runtime::TryCurrent()->TryService<PhysicsWorld>() : nullptr) w->MarkShapeChanged(*this);
+    if (PhysicsWorld* w = PhysicsWorld::OfRunningHost()) w->MarkShapeChanged(*this);
 }
 
 Collider::~Collider() {
     // Normally unregistered at deactivation; this covers deletion without it.
     if (proxy_ >= 0)
-        if (Runtime* rt = Runtime::TryCurrent())
-            if (auto* w = rt->TryService<PhysicsWorld>()) w->Forget(*this);
+        if (PhysicsWorld* w = PhysicsWorld::OfRunningHost()) w->Forget(*this);
 }
 
-void Collider::OnActivate() { Runtime::Current().Service<PhysicsWorld>().AddCollider(*this); }
+void Collider::OnActivate() { LifecycleHost::Current().services().Get<PhysicsWorld>().AddCollider(*this); }
 
 void Collider::OnDeactivate() {
     if (proxy_ < 0) return;
-    if (Runtime* rt = Runtime::TryCurrent())
-        if (auto* w = rt->TryService<PhysicsWorld>()) w->RemoveCollider(*this);
+    if (PhysicsWorld* w = PhysicsWorld::OfRunningHost()) w->RemoveCollider(*this);
 }
 
 WorldShape SphereCollider::ComputeWorldShape() const {

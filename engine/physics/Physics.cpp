@@ -1,12 +1,13 @@
 // Physics: the static façade, forwarding to the running physics world.
 #include "engine/physics/Physics.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace Vorland::Engine {
 
 namespace {
-PhysicsWorld& World() { return Runtime::Current().Service<PhysicsWorld>(); }
+PhysicsWorld& World() { return LifecycleHost::Current().services().Get<PhysicsWorld>(); }
 }  // namespace
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask, bool hitTriggers) {

@@ -10,8 +10,8 @@ namespace Vorland::Engine {
 
 class Collider;
 
-// Every call goes to Runtime::Current().Service<PhysicsWorld>() (so it throws InvalidOperationException when
-// no runtime runs). A layer mask has bit n set to include layer n (0..31); a collider's layer is its scene
+// Every call goes to the running host's physics world (so it throws InvalidOperationException when no
+// runtime runs). A layer mask has bit n set to include layer n (0..31); a collider's layer is its scene
 // object's. Queries see colliders as they are posed now (transforms moved since the last step included).
 class Physics {
 public:

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/FrameStages.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsStep.hpp"
@@ -27,12 +29,17 @@ void CheckLayer(int layer, const char* param) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-    stageId_ = Runtime::Current().AddStage(FrameStage::PhysicsSimulate, [this] { Step(Time::fixedDeltaTime()); });
+PhysicsWorld::PhysicsWorld(StageHost& stages) : impl_(std::make_unique<Impl>()), stages_(stages) {
+    stageId_ = stages_.AddStage(FrameStage::PhysicsSimulate, [this] { Step(Time::fixedDeltaTime()); });
+}
+
+PhysicsWorld* PhysicsWorld::OfRunningHost() {
+    LifecycleHost* host = LifecycleHost::TryCurrent();
+    return host ? host->services().TryGet<PhysicsWorld>() : nullptr;
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
+    stages_.RemoveStage(stageId_);
     // Colliders still registered (only possible when objects outlive the scenes) forget this world.
     for (auto& p : impl_->proxies)
         if (p.collider) p.collider->proxy_ = -1;

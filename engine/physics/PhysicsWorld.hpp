@@ -13,9 +13,10 @@ namespace Vorland::Engine {
 
 class Collider;
 class RigidBody;
+class StageHost;
 
-// Owned by the runtime (Runtime::Current().Service<PhysicsWorld>()); it hooks its Step into the
-// PhysicsSimulate stage, so it runs once per fixed step after the every-physics-step moments.
+// A per-run service, made by the runtime at its start and handed the frame stages: it hooks its Step
+// into the PhysicsSimulate stage, so it runs once per fixed step after the every-physics-step moments.
 //
 // One step: pose the colliders of bodies, apply gravity, drag and forces, find contacts (speculatively,
 // so a body moving fast into a wall is stopped at its surface), solve them with impulses, integrate,
@@ -42,8 +43,11 @@ class RigidBody;
 // delivered to behaviours after the stages, inside Step, as described above.
 class PhysicsWorld final : public Transform::Observer {
 public:
-    PhysicsWorld();
+    explicit PhysicsWorld(StageHost& stages);
     ~PhysicsWorld();
+    // The world of the running host, found through its services (colliders and bodies register
+    // with it); nullptr when no host runs or its world is gone.
+    static PhysicsWorld* OfRunningHost();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -109,6 +113,7 @@ private:
     UniformGrid staticGrid_;
     UniformGrid staticTriggerGrid_;
     StepStats stats_;
+    StageHost& stages_;
     int stageId_ = 0;
 };
 

@@ -1,8 +1,9 @@
 // RigidBody: registration with the physics world, forces and kinematic moves.
 #include "engine/physics/RigidBody.hpp"
 #include <cmath>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace Vorland::Engine {
@@ -10,16 +11,14 @@ namespace Vorland::Engine {
 RigidBody::~RigidBody() {
     // Normally unregistered at deactivation; this covers deletion without it (no transform is touched).
     if (slot_ >= 0)
-        if (Runtime* rt = Runtime::TryCurrent())
-            if (auto* w = rt->TryService<PhysicsWorld>()) w->RemoveBody(*this);
+        if (PhysicsWorld* w = PhysicsWorld::OfRunningHost()) w->RemoveBody(*this);
 }
 
-void RigidBody::OnActivate() { Runtime::Current().Service<PhysicsWorld>().AddBody(*this); }
+void RigidBody::OnActivate() { LifecycleHost::Current().services().Get<PhysicsWorld>().AddBody(*this); }
 
 void RigidBody::OnDeactivate() {
     if (slot_ < 0) return;
-    if (Runtime* rt = Runtime::TryCurrent())
-        if (auto* w = rt->TryService<PhysicsWorld>()) w->RemoveBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::OfRunningHost()) w->RemoveBody(*this);
 }
 
 void RigidBody::MovePosition(Vector3 p) {

@@ -3,7 +3,7 @@
 // that writes the poses back.
 #include <cmath>
 #include <fmt/format.h>
-#include "engine/app/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/physics/PhysicsStep.hpp"
 #include "engine/physics/RigidBody.hpp"

@@ -5,7 +5,7 @@
 #include "engine/animation/BlendShapeMesh.hpp"
 #include "engine/animation/Camera.hpp"
 #include "engine/animation/ParticleEffect.hpp"
-#include "engine/app/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"

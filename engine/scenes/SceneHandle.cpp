@@ -1,7 +1,9 @@
-// SceneHandle: validity by the runtime's list of loaded scenes, never by a stored pointer.
+// SceneHandle: validity by the run's list of loaded scenes (through its scene manager), never by a stored pointer.
 #include "engine/scenes/SceneHandle.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/ServiceTable.hpp"
+#include "engine/scenes/SceneManager.hpp"
 
 namespace Vorland::Engine {
 
@@ -13,9 +15,11 @@ SceneHandle::SceneHandle(const Scene* scene) {
 }
 
 Scene* SceneHandle::get() const {
-    Runtime* rt = Runtime::TryCurrent();
-    if (!rt || handle_ == 0) return nullptr;
-    for (auto& s : rt->scenes())
+    if (handle_ == 0) return nullptr;
+    LifecycleHost* host = LifecycleHost::TryCurrent();
+    const SceneManager* scenes = host ? host->services().TryGet<SceneManager>() : nullptr;
+    if (!scenes) return nullptr;
+    for (auto& s : scenes->scenes())
         if (s->handle() == handle_) return s->isLoaded() ? s.get() : nullptr;
     return nullptr;
 }

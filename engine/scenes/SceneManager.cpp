@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <nlohmann/json.hpp>
-#include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/LoadContext.hpp"
 #include "engine/assets/ObjectBuilder.hpp"
 #include "engine/assets/SceneAsset.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/FrameStages.hpp"
+#include "engine/scenes/SceneHost.hpp"
 
 namespace Vorland::Engine {
 
@@ -26,18 +27,17 @@ struct SceneManager::Pending {
     }
 };
 
-SceneManager::SceneManager() {
-    Runtime& rt = Runtime::Current();
-    rt.Service<AssetDatabase>();  // created first, so it outlives this service
-    stageId_ = rt.AddStage(FrameStage::EndOfFrame, [this] { OnEndOfFrame(); });
+// The asset database is made before this service, so it outlives it.
+SceneManager::SceneManager(SceneHost& scenes, StageHost& stages, AssetDatabase& assets) : host_(scenes), stages_(stages), assets_(assets) {
+    stageId_ = stages_.AddStage(FrameStage::EndOfFrame, [this] { OnEndOfFrame(); });
 }
 
 SceneManager::~SceneManager() {
     pending_.clear();
-    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
+    stages_.RemoveStage(stageId_);
 }
 
-AssetDatabase& SceneManager::assets() const { return Runtime::Current().Service<AssetDatabase>(); }
+const std::vector<std::unique_ptr<Scene>>& SceneManager::scenes() const { return host_.scenes(); }
 
 std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& path, LoadSceneMode mode) {
     if (mode != LoadSceneMode::Single && mode != LoadSceneMode::Additive)
@@ -73,28 +73,27 @@ std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& 
 }
 
 Scene& SceneManager::Commit(Pending& p) {
-    Runtime& rt = Runtime::Current();
-    Scene* persistent = &rt.persistentScene();
+    Scene* persistent = &host_.persistentScene();
     if (p.mode == LoadSceneMode::Single) {
         std::vector<int> old;
-        for (auto& s : rt.scenes())
+        for (auto& s : host_.scenes())
             if (s.get() != persistent) old.push_back(s->handle());
         for (int h : old)
-            for (auto& s : rt.scenes())
+            for (auto& s : host_.scenes())
                 if (s->handle() == h) {
-                    rt.DestroyScene(*s);
+                    host_.DestroyScene(*s);
                     break;
                 }
     }
-    bool hadScene = std::any_of(rt.scenes().begin(), rt.scenes().end(), [&](auto& s) { return s.get() != persistent; });
-    Scene& scene = rt.CreateScene(p.path);
+    bool hadScene = std::any_of(host_.scenes().begin(), host_.scenes().end(), [&](auto& s) { return s.get() != persistent; });
+    Scene& scene = host_.CreateScene(p.path);
     scene.setBuildIndex(p.buildIndex);
     std::vector<Ref<SceneObject>> roots;
     for (SceneObject* r : p.builder->roots()) {
         r->MoveToScene(&scene);
         roots.emplace_back(r);
     }
-    if (p.mode == LoadSceneMode::Single || !hadScene) rt.setActiveScene(&scene);
+    if (p.mode == LoadSceneMode::Single || !hadScene) host_.setActiveScene(&scene);
     // A moment of one root may destroy a later one: only live roots are activated.
     for (auto& r : roots)
         if (r) p.builder->ActivateRoot(r.get());
@@ -117,8 +116,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene, UnloadSceneOptions options) {
-    Runtime& rt = Runtime::Current();
-    if (&scene == &rt.persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
+    if (&scene == &host_.persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
     SceneHandle h(&scene);
     if (!h.IsValid()) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot be unloaded");
     return UnloadSceneAsync(h, options);
@@ -127,7 +125,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene, Unl
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const SceneHandle& scene, UnloadSceneOptions /*options*/) {
     Scene* s = scene.get();
     if (!s) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot be unloaded");
-    if (s == &Runtime::Current().persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
+    if (s == &host_.persistentScene()) throw InvalidOperationException("SceneManager: the scene of objects kept across scenes cannot be unloaded");
     auto p = std::make_unique<Pending>();
     p->kind = Pending::Kind::Unload;
     p->path = scene.path();
@@ -148,7 +146,7 @@ void SceneManager::OnEndOfFrame() {
             if (p->kind == Pending::Kind::Load) {
                 Commit(*p);
             } else if (Scene* s = p->unload.get()) {
-                Runtime::Current().DestroyScene(*s);
+                host_.DestroyScene(*s);
             }
             p->op->Complete();
         } catch (...) {
@@ -160,19 +158,18 @@ void SceneManager::OnEndOfFrame() {
     }
 }
 
-Scene* SceneManager::GetSceneByPath(const std::string& path) const { return Runtime::Current().FindSceneByPath(path); }
+Scene* SceneManager::GetSceneByPath(const std::string& path) const { return host_.FindSceneByPath(path); }
 
-Scene& SceneManager::GetActiveScene() const { return Runtime::Current().activeScene(); }
+Scene& SceneManager::GetActiveScene() const { return host_.activeScene(); }
 
 void SceneManager::SetActiveScene(Scene& scene) {
     if (!SceneHandle(&scene).IsValid()) throw ArgumentException("SceneManager: the scene \"" + scene.path() + "\" is not loaded and cannot become active");
-    Runtime::Current().setActiveScene(&scene);
+    host_.setActiveScene(&scene);
 }
 
 int SceneManager::sceneCount() const {
-    Runtime& rt = Runtime::Current();
-    Scene* persistent = &rt.persistentScene();
-    return static_cast<int>(std::count_if(rt.scenes().begin(), rt.scenes().end(), [&](auto& s) { return s.get() != persistent && s->isLoaded(); }));
+    Scene* persistent = &host_.persistentScene();
+    return static_cast<int>(std::count_if(host_.scenes().begin(), host_.scenes().end(), [&](auto& s) { return s.get() != persistent && s->isLoaded(); }));
 }
 
 std::string SceneManager::GetScenePathByBuildIndex(int buildIndex) const {
@@ -235,7 +232,7 @@ bool SceneManager::Findable(const Component& c, bool includeInactive) const {
     if (!root.IsAlive()) return false;
     const Scene* s = root.scene();
     if (!s || !s->isLoaded()) return false;
-    for (auto& loaded : Runtime::Current().scenes())
+    for (auto& loaded : host_.scenes())
         if (loaded.get() == s) return true;
     return false;
 }
@@ -272,7 +269,7 @@ void AppendPlace(const Component& c, const std::vector<std::unique_ptr<Scene>>& 
 
 void SceneManager::SortInSceneOrder(std::vector<Component*>& found) const {
     if (found.size() < 2) return;
-    const auto& scenes = Runtime::Current().scenes();
+    const auto& scenes = host_.scenes();
     std::vector<uint32_t> keys;
     struct Entry {
         size_t begin, end;

@@ -1,7 +1,8 @@
 // SceneManager: loading and unloading scenes from designer data, copying object templates, and
 // searching the loaded scenes for components.
 //
-// A runtime service: Runtime::Current().Service<SceneManager>(). A scene is the file
+// A per-run service, made by the runtime at its start and handed the run's scene list (SceneHost),
+// the frame stages and the asset database. A scene is the file
 // "<path>.json" under the assets folder ({"type": "Scene", "objects": [...]}, see ObjectBuilder).
 //
 // LoadSceneAsync reads and builds the scene inside the call, with every object inactive, so bad data
@@ -29,10 +30,12 @@ namespace Vorland::Engine {
 
 class AssetDatabase;
 class ObjectBuilder;
+class SceneHost;
+class StageHost;
 
 class SceneManager {
 public:
-    SceneManager();
+    SceneManager(SceneHost& scenes, StageHost& stages, AssetDatabase& assets);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -56,6 +59,9 @@ public:
     void SetActiveScene(Scene& scene);
     // Loaded scenes, the one of objects kept across scenes excluded.
     int sceneCount() const;
+    // Every scene of the run in order of creation (the one of objects kept across scenes, and
+    // scenes being unloaded, included).
+    const std::vector<std::unique_ptr<Scene>>& scenes() const;
 
     // The path at that position of BuildScenes.json; empty when there is no scene there.
     std::string GetScenePathByBuildIndex(int buildIndex) const;
@@ -127,8 +133,11 @@ private:
     Scene& Commit(Pending& p);
     SceneObject* Copy(const ObjectTemplate& original, Transform* parent, const Vector3* position, const Quaternion* rotation);
     void OnEndOfFrame();
-    AssetDatabase& assets() const;
+    AssetDatabase& assets() const { return assets_; }
 
+    SceneHost& host_;
+    StageHost& stages_;
+    AssetDatabase& assets_;
     int stageId_ = 0;
     std::vector<std::unique_ptr<Pending>> pending_;
     mutable std::vector<Component*> found_;

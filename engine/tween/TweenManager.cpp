@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include "engine/app/Runtime.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/FrameStages.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Vorland::Engine {
@@ -45,12 +47,12 @@ void Orphan(TweenCore& c) {
 }
 }  // namespace
 
-TweenManager::TweenManager() {
-    stageId_ = Runtime::Current().AddStage(FrameStage::Tween, [this] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+TweenManager::TweenManager(StageHost& stages) : stages_(stages) {
+    stageId_ = stages_.AddStage(FrameStage::Tween, [this] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
 }
 
 TweenManager::~TweenManager() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
+    stages_.RemoveStage(stageId_);
     std::vector<TweenCore*> cores = std::move(runners_.core);
     cores.insert(cores.end(), incoming_.core.begin(), incoming_.core.end());
     runners_.Resize(0);
@@ -59,7 +61,7 @@ TweenManager::~TweenManager() {
     for (TweenCore* c : cores) c->Release();
 }
 
-TweenManager& TweenManager::Current() { return Runtime::Current().Service<TweenManager>(); }
+TweenManager& TweenManager::Current() { return LifecycleHost::Current().services().Get<TweenManager>(); }
 
 void TweenManager::Runners::Reserve(size_t n) {
     Each([n](auto& v) { v.reserve(n); });

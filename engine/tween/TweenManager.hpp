@@ -17,9 +17,12 @@
 
 namespace Vorland::Engine {
 
+class StageHost;
+
+// A per-run service, made by the runtime at its start and handed the frame stages.
 class TweenManager {
 public:
-    TweenManager();
+    explicit TweenManager(StageHost& stages);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -117,6 +120,7 @@ private:
     bool walking_ = false;
     int dead_ = 0;
     int updating_ = 0;
+    StageHost& stages_;
     int stageId_ = 0;
 };
 

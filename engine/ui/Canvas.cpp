@@ -2,17 +2,18 @@
 #include "engine/ui/Canvas.hpp"
 #include <algorithm>
 #include <cmath>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/math/Mathf.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Screen.hpp"
 
 namespace Vorland::Engine {
 
 float Canvas::scaleFactor() const {
     if (renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
-    const Runtime& rt = Runtime::Current();
-    const float w = static_cast<float>(rt.screenWidth), h = static_cast<float>(rt.screenHeight);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     if (!(w > 0 && h > 0 && referenceResolution.x > 0 && referenceResolution.y > 0)) return 1.0f;
     if (screenMatchMode == CanvasScreenMatch::Shrink) return std::min(w / referenceResolution.x, h / referenceResolution.y);
     if (screenMatchMode == CanvasScreenMatch::Expand) return std::max(w / referenceResolution.x, h / referenceResolution.y);
@@ -24,9 +25,8 @@ float Canvas::scaleFactor() const {
 UiLayout Canvas::RootLayout() const {
     UiLayout l;
     if (renderMode == CanvasRenderMode::ScreenSpace) {
-        const Runtime& rt = Runtime::Current();
         const float f = scaleFactor();
-        l.local = Rect(0, 0, static_cast<float>(rt.screenWidth) / f, static_cast<float>(rt.screenHeight) / f);
+        l.local = Rect(0, 0, static_cast<float>(Screen::width()) / f, static_cast<float>(Screen::height()) / f);
         return l;
     }
     Vector2 size = referenceResolution, pivot{0.5f, 0.5f};
@@ -49,8 +49,8 @@ bool Canvas::isRootCanvas() const {
 void Canvas::OnActivate() { EventSystem::Current().RegisterCanvas(*this); }
 
 void Canvas::OnDeactivate() {
-    if (Runtime* rt = Runtime::TryCurrent())
-        if (auto* es = rt->TryService<EventSystem>()) es->UnregisterCanvas(*this);
+    if (LifecycleHost* host = LifecycleHost::TryCurrent())
+        if (auto* es = host->services().TryGet<EventSystem>()) es->UnregisterCanvas(*this);
 }
 
 }  // namespace Vorland::Engine

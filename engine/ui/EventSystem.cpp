@@ -1,7 +1,9 @@
 // EventSystem: hit testing and delivery of pointer events.
 #include "engine/ui/EventSystem.hpp"
 #include <algorithm>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/FrameStages.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -44,20 +46,17 @@ void Deliver(const Ref<SceneObject>& target, Fn&& call) {
 }
 }  // namespace
 
-EventSystem::EventSystem() {
-    Runtime& rt = Runtime::Current();
-    InputState& input = rt.Service<InputState>();  // its latching stage must come before ours
-    stageId_ = rt.AddStage(FrameStage::Input, [this, &input] {
+EventSystem::EventSystem(StageHost& stages, InputState& input) : stages_(stages) {
+    // The input's latching stage was registered before this one, so events are latched when read.
+    stageId_ = stages_.AddStage(FrameStage::Input, [this, &input] {
         const std::vector<PointerEvent> events = input.frameEvents();  // handlers may inject more
         for (const PointerEvent& e : events) ProcessEvent(e);
     });
 }
 
-EventSystem::~EventSystem() {
-    if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
-}
+EventSystem::~EventSystem() { stages_.RemoveStage(stageId_); }
 
-EventSystem& EventSystem::Current() { return Runtime::Current().Service<EventSystem>(); }
+EventSystem& EventSystem::Current() { return LifecycleHost::Current().services().Get<EventSystem>(); }
 
 void EventSystem::RegisterCanvas(Canvas& canvas) {
     Ref<Canvas> r(&canvas);

@@ -1,6 +1,7 @@
 // EventSystem: routes the frame's raw pointer events to the UI elements under the pointers.
 //
-// A per-run service. In the Input stage, after InputState has latched the frame's input, it takes
+// A per-run service, made by the runtime at its start and handed the frame stages and the input
+// state. In the Input stage, after InputState has latched the frame's input, it takes
 // InputState::frameEvents() in order. A pointer going down hits the topmost graphic under it that
 // takes hits (screen-space canvases only; see UiDrawList for the order, CanvasGroup for blocking);
 // from that element up through its ancestors it finds, for each interface, the nearest object with
@@ -21,10 +22,11 @@ namespace Vorland::Engine {
 class Canvas;
 class Graphic;
 class SceneObject;
+class StageHost;
 
 class EventSystem {
 public:
-    EventSystem();
+    EventSystem(StageHost& stages, InputState& input);
     ~EventSystem();
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
@@ -56,6 +58,7 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Press> presses_;
+    StageHost& stages_;
     int stageId_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // UiDrawList: walking the canvases' trees.
 #include "engine/ui/UiDrawList.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Graphic.hpp"
@@ -32,8 +33,8 @@ Rect UiDrawItem::screenRect() const {
 
 std::vector<UiDrawItem> CollectUiDrawItems() {
     std::vector<UiDrawItem> out;
-    Runtime* rt = Runtime::TryCurrent();
-    EventSystem* es = rt ? rt->TryService<EventSystem>() : nullptr;
+    LifecycleHost* host = LifecycleHost::TryCurrent();
+    EventSystem* es = host ? host->services().TryGet<EventSystem>() : nullptr;
     if (!es) return out;
     for (Canvas* c : es->RootCanvases()) {
         const SceneObject& o = c->sceneObject();

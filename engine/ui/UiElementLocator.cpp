@@ -1,8 +1,10 @@
 // UiElementLocator: searching the loaded scenes for UI elements.
 #include "engine/ui/UiElementLocator.hpp"
-#include "engine/app/HeadlessHost.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -24,7 +26,7 @@ SceneObject* Search(SceneObject& o, const std::string& name) {
 }  // namespace
 
 SceneObject* UiElementLocator::Find(const std::string& objectName) {
-    for (const auto& scene : Runtime::Current().scenes())
+    for (const auto& scene : LifecycleHost::Current().services().Get<SceneManager>().scenes())
         for (SceneObject* root : scene->GetRootObjects())
             if (SceneObject* f = Search(*root, objectName)) return f;
     return nullptr;
@@ -36,13 +38,6 @@ std::optional<Vector2> UiElementLocator::ScreenCenter(const std::string& objectN
     auto p = ComputeUiPlacement(*o);
     const Rect r = p->layout.CanvasRect();
     return r.center() * p->canvas->scaleFactor();
-}
-
-bool UiElementLocator::Tap(HeadlessHost& host, const std::string& objectName) {
-    auto c = ScreenCenter(objectName);
-    if (!c) return false;
-    host.Tap(*c);
-    return true;
 }
 
 }  // namespace Vorland::Engine

@@ -7,7 +7,6 @@
 
 namespace Vorland::Engine {
 
-class HeadlessHost;
 class SceneObject;
 
 class UiElementLocator {
@@ -17,9 +16,15 @@ public:
     static SceneObject* Find(const std::string& objectName);
     // The centre of that element's rectangle in screen pixels (origin bottom-left).
     static std::optional<Vector2> ScreenCenter(const std::string& objectName);
-    // Taps the element's centre through the host's pointer input (down now, up one frame later);
-    // false, with nothing injected, when no such element is on screen.
-    static bool Tap(HeadlessHost& host, const std::string& objectName);
+    // Taps the element's centre through a host that taps screen points (HeadlessHost: down now, up
+    // one frame later); false, with nothing injected, when no such element is on screen.
+    template <class Host>
+    static bool Tap(Host& host, const std::string& objectName) {
+        auto c = ScreenCenter(objectName);
+        if (!c) return false;
+        host.Tap(*c);
+        return true;
+    }
 };
 
 }  // namespace Vorland::Engine

@@ -5,7 +5,9 @@
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/FrameStages.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scenes/SceneManager.hpp"
@@ -92,4 +94,45 @@ TEST(ServiceTest, EngineServicesAreMadeAtStartAndTheAccessorsFollowTheRuntime) {
     EXPECT_THROW(Time::deltaTime(), InvalidOperationException);
     EXPECT_THROW(Input::GetKey(KeyCode::Space), InvalidOperationException);
     EXPECT_THROW(SceneObject::Create("orphan"), InvalidOperationException);
+}
+
+namespace {
+// The frame stages, without a runtime: what a lower layer's service is handed.
+struct CountingStages final : StageHost {
+    int AddStage(FrameStage, StageFn) override { return ++added; }
+    void RemoveStage(int) override { ++removed; }
+    int added = 0, removed = 0;
+};
+
+bool g_foundItselfWhileGoing = true;
+// Made on first use: handed the context, and looks itself up as it goes.
+struct LooksBack {
+    ServiceTable* table;
+    explicit LooksBack(const ServiceContext& context) : table(&context.services) { context.stages.AddStage(FrameStage::Late, [] {}); }
+    ~LooksBack() { g_foundItselfWhileGoing = table->TryGet<LooksBack>() != nullptr; }
+};
+}  // namespace
+
+// A service of a lower layer runs on what it is handed, with no runtime at all; the table makes
+// each type once, names the services only the start-up can make, and hands lazily made ones their
+// context.
+TEST(ServiceTest, ServicesRunOnTheStagesTheyAreHandedAndTheTableMakesEachOnce) {
+    CountingStages stages;
+    {
+        ServiceTable table(stages);
+        try {
+            table.Get<TweenManager>();
+            ADD_FAILURE() << "no error";
+        } catch (const InvalidOperationException& e) {
+            EXPECT_NE(std::string(e.what()).find("TweenManager is made by the runtime at its start"), std::string::npos) << e.what();
+        }
+        TweenManager& tweens = table.Make<TweenManager>(stages);
+        EXPECT_EQ(&table.Get<TweenManager>(), &tweens);
+        EXPECT_EQ(stages.added, 1);
+        EXPECT_THROW(table.Make<TweenManager>(stages), InvalidOperationException);
+        table.Get<LooksBack>();
+        EXPECT_EQ(stages.added, 2);
+    }
+    EXPECT_EQ(stages.removed, 1) << "the tween manager removes its stage as it goes";
+    EXPECT_FALSE(g_foundItselfWhileGoing) << "a service being destroyed no longer finds itself";
 }

@@ -1,5 +1,5 @@
 // The log's sink list and the console and capturing sinks.
-#include "engine/app/Log.hpp"
+#include "engine/core/Log.hpp"
 #include <algorithm>
 #include <cstdio>
 
