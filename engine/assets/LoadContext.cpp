@@ -82,7 +82,7 @@ Object* LoadContext::ResolveRef(const std::string& id, const std::string* compon
     if (!so) Fail("the reference \"" + id + "\" names no object of this file");
     if (componentName) {
         Object* found = nullptr;
-        if (*componentName == "Transform") {
+        if (*componentName == "Vorland.Engine.Transform" || *componentName == "Transform") {
             found = &so->transform();
         } else {
             const TypeInfo* info = TypeRegistry::Instance().Find(*componentName);

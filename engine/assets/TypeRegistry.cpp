@@ -16,9 +16,16 @@ TypeRegistry& TypeRegistry::Instance() {
     return registry;
 }
 
+namespace {
+// The engine's own types were named by their bare class names before names followed the namespace.
+constexpr std::string_view kEnginePrefix = "Vorland.Engine.";
+}  // namespace
+
 void TypeRegistry::Add(TypeInfo info) {
     if (info.name.empty()) throw DataException("TypeRegistry: a type cannot be registered without a name.");
     if (byName_.count(info.name)) throw DataException("TypeRegistry: the type name '" + info.name + "' is registered twice.");
+    if (auto a = byAlias_.find(info.name); a != byAlias_.end())
+        throw DataException("TypeRegistry: the type name '" + info.name + "' is already an alias of '" + a->second->name + "'.");
     if (byType_.count(info.type))
         throw DataException("TypeRegistry: the type registered as '" + byType_.at(info.type)->name + "' is registered again as '" + info.name + "'.");
     for (size_t i = 0; i < info.fields.size(); ++i)
@@ -30,11 +37,36 @@ void TypeRegistry::Add(TypeInfo info) {
     types_.push_back(std::move(owned));
     byName_[raw->name] = raw;
     byType_.emplace(raw->type, raw);
+    const std::string_view n = raw->name;
+    if (n.size() > kEnginePrefix.size() && n.substr(0, kEnginePrefix.size()) == kEnginePrefix &&
+        n.find('.', kEnginePrefix.size()) == std::string_view::npos) {
+        const std::string bare(n.substr(kEnginePrefix.size()));
+        if (!byName_.count(bare) && !byAlias_.count(bare)) byAlias_[bare] = raw;
+    }
+}
+
+void TypeRegistry::AddAlias(const std::string& alias, const std::string& name) {
+    auto target = byName_.find(name);
+    if (target == byName_.end()) throw DataException("TypeRegistry: the alias '" + alias + "' names '" + name + "', which is not registered.");
+    if (alias.empty()) throw DataException("TypeRegistry: an alias of '" + name + "' cannot be empty.");
+    if (byName_.count(alias)) throw DataException("TypeRegistry: the alias '" + alias + "' is the name of a registered type.");
+    auto [it, added] = byAlias_.emplace(alias, target->second);
+    if (!added && it->second != target->second)
+        throw DataException("TypeRegistry: the alias '" + alias + "' already names '" + it->second->name + "', not '" + name + "'.");
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    auto alias = byAlias_.find(name);
+    return alias == byAlias_.end() ? nullptr : alias->second;
+}
+
+std::vector<std::string> TypeRegistry::AliasesOf(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& [alias, info] : byAlias_)
+        if (info->name == name) out.push_back(alias);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index t) const {
@@ -174,7 +206,16 @@ nlohmann::json TypeRegistry::JsonSchema() const {
         const TypeInfo& t = *byName_.at(name);
         nlohmann::json props = nlohmann::json::object();
         const char* kind = t.kind == TypeKind::Component ? "component" : t.kind == TypeKind::Asset ? "asset" : "record";
-        if (t.kind != TypeKind::Record) props["type"] = {{"const", t.name}};
+        const std::vector<std::string> aliases = AliasesOf(t.name);
+        if (t.kind != TypeKind::Record) {
+            if (aliases.empty()) {
+                props["type"] = {{"const", t.name}};
+            } else {
+                nlohmann::json names = nlohmann::json::array({t.name});
+                for (const auto& a : aliases) names.push_back(a);
+                props["type"] = {{"enum", std::move(names)}};
+            }
+        }
         // A component's own "enabled" is read by the object builder unless it declares the field itself.
         if (t.kind == TypeKind::Component) props["enabled"] = {{"type", "boolean"}};
         for (const FieldInfo& f : t.fields) {
@@ -185,6 +226,7 @@ nlohmann::json TypeRegistry::JsonSchema() const {
         }
         nlohmann::json def = {{"type", "object"}, {"x-kind", kind}, {"properties", props}, {"additionalProperties", false}};
         if (t.kind != TypeKind::Record) def["required"] = {"type"};
+        if (!aliases.empty()) def["x-aliases"] = aliases;
         defs[t.name] = std::move(def);
     }
     return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
