@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
     app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
     app.add_option("--scene", o.firstScene,
-                   "Start from this scene instead of the splash (e.g. Scenes/RunnerDemo); a scene of the level database "
+                   "Start from this scene instead of the splash (e.g. Scenes/Boot); a scene of the level database "
                    "(e.g. Scenes/Level3) starts the game on that level, as --level does");
     app.add_option("--level", o.startLevel,
                    "Start the game on level N of the level database (1-based) instead of the stored progress; its win is recorded as usual")

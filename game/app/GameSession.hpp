@@ -41,7 +41,7 @@ struct GameOptions {
     std::string screenshotPath;
     double screenshotAt = -1;
     bool quiet = false;       // no console log sink
-    std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/RunnerDemo);
+    std::string firstScene;   // start from this scene instead of build position 0 (e.g. Scenes/Boot);
                               // a scene of the level database starts on that level instead (as startLevel)
     int startLevel = 0;       // start the session on this level of the level database (1-based; 0: the stored progress)
     bool memoryStore = false; // keep preferences in memory (tests)
