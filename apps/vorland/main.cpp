@@ -179,7 +179,8 @@ int CheckData(const std::string& assetsDir) {
         if (db.root().empty()) throw DataException("no assets folder (give one with --assets DIR)");
         const DataCheckResult r = CheckDesignerData(db, true);
         for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
-        std::printf("%s: %d files read, %d scenes built, %zu error%s\n", db.root().string().c_str(), r.filesChecked, r.scenesBuilt, r.errors.size(),
+        std::printf("%s: %d files read, %d scenes built, %zu error%s\n", std::filesystem::absolute(db.root()).lexically_normal().string().c_str(),
+                    r.filesChecked, r.scenesBuilt, r.errors.size(),
                     r.errors.size() == 1 ? "" : "s");
         return r.ok() ? 0 : 1;
     } catch (const std::exception& e) {
