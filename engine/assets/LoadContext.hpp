@@ -3,9 +3,10 @@
 //
 // Every error while reading goes through Fail, so each one names the file (its path under the assets
 // folder), the place inside it as a JSON pointer ("/objects/2/components/0/movementSpeed"), what
-// is wrong and the absolute assets folder. References to objects of the same file ({"ref": id}) are recorded with Defer and resolved
-// by RunFixups once every object of the file exists; a fixup keeps the pointer of the place that
-// asked for it, so its errors name that place. Asset references ({"asset": path}) load at once.
+// is wrong and the absolute assets folder. References to objects of the same file ({"ref": id})
+// are recorded with Defer and resolved by RunFixups once every object of the file exists; a fixup
+// keeps the pointer of the place that asked for it, so its errors name that place. Asset
+// references ({"asset": path}) load at once.
 #pragma once
 #include <functional>
 #include <optional>

@@ -17,8 +17,14 @@ TypeRegistry& TypeRegistry::Instance() {
 }
 
 namespace {
-// The engine's own types were named by their bare class names before names followed the namespace.
+// The engine's own types were named by their bare class names before names followed the namespace:
+// the former name of "Vorland.Engine.BoxCollider" is "BoxCollider". "" for any other name.
 constexpr std::string_view kEnginePrefix = "Vorland.Engine.";
+std::string FormerEngineName(std::string_view name) {
+    if (name.size() <= kEnginePrefix.size() || name.substr(0, kEnginePrefix.size()) != kEnginePrefix) return {};
+    name.remove_prefix(kEnginePrefix.size());
+    return name.find('.') == std::string_view::npos ? std::string(name) : std::string();
+}
 }  // namespace
 
 void TypeRegistry::Add(TypeInfo info) {
@@ -26,6 +32,14 @@ void TypeRegistry::Add(TypeInfo info) {
     if (byName_.count(info.name)) throw DataException("TypeRegistry: the type name '" + info.name + "' is registered twice.");
     if (auto a = byAlias_.find(info.name); a != byAlias_.end())
         throw DataException("TypeRegistry: the type name '" + info.name + "' is already an alias of '" + a->second->name + "'.");
+    // An engine type and a type under its former name would make older data ambiguous, whichever
+    // of the two registers first.
+    if (info.name.find('.') == std::string::npos && byName_.count(std::string(kEnginePrefix) + info.name))
+        throw DataException("TypeRegistry: the type name '" + info.name + "' is the former name of '" + std::string(kEnginePrefix) + info.name +
+                            "', which older data still uses.");
+    if (const std::string former = FormerEngineName(info.name); !former.empty() && byName_.count(former))
+        throw DataException("TypeRegistry: the type name '" + info.name + "' would give its former name '" + former +
+                            "' to a second type (a type is registered as '" + former + "').");
     if (byType_.count(info.type))
         throw DataException("TypeRegistry: the type registered as '" + byType_.at(info.type)->name + "' is registered again as '" + info.name + "'.");
     for (size_t i = 0; i < info.fields.size(); ++i)
@@ -37,34 +51,33 @@ void TypeRegistry::Add(TypeInfo info) {
     types_.push_back(std::move(owned));
     byName_[raw->name] = raw;
     byType_.emplace(raw->type, raw);
-    const std::string_view n = raw->name;
-    if (n.size() > kEnginePrefix.size() && n.substr(0, kEnginePrefix.size()) == kEnginePrefix &&
-        n.find('.', kEnginePrefix.size()) == std::string_view::npos) {
-        const std::string bare(n.substr(kEnginePrefix.size()));
-        if (!byName_.count(bare) && !byAlias_.count(bare)) byAlias_[bare] = raw;
-    }
 }
 
 void TypeRegistry::AddAlias(const std::string& alias, const std::string& name) {
     auto target = byName_.find(name);
     if (target == byName_.end()) throw DataException("TypeRegistry: the alias '" + alias + "' names '" + name + "', which is not registered.");
     if (alias.empty()) throw DataException("TypeRegistry: an alias of '" + name + "' cannot be empty.");
-    if (byName_.count(alias)) throw DataException("TypeRegistry: the alias '" + alias + "' is the name of a registered type.");
-    auto [it, added] = byAlias_.emplace(alias, target->second);
-    if (!added && it->second != target->second)
-        throw DataException("TypeRegistry: the alias '" + alias + "' already names '" + it->second->name + "', not '" + name + "'.");
+    if (const TypeInfo* taken = Find(alias)) {
+        if (byName_.count(alias)) throw DataException("TypeRegistry: the alias '" + alias + "' is the name of a registered type.");
+        if (taken == target->second) return;  // already an alias of this type
+        throw DataException("TypeRegistry: the alias '" + alias + "' already names '" + taken->name + "', not '" + name + "'.");
+    }
+    byAlias_.emplace(alias, target->second);
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
-    auto alias = byAlias_.find(name);
-    return alias == byAlias_.end() ? nullptr : alias->second;
+    if (auto alias = byAlias_.find(name); alias != byAlias_.end()) return alias->second;
+    if (name.empty() || name.find('.') != std::string::npos) return nullptr;
+    auto engine = byName_.find(std::string(kEnginePrefix) + name);
+    return engine == byName_.end() ? nullptr : engine->second;
 }
 
 std::vector<std::string> TypeRegistry::AliasesOf(const std::string& name) const {
     std::vector<std::string> out;
     for (const auto& [alias, info] : byAlias_)
         if (info->name == name) out.push_back(alias);
+    if (const std::string former = FormerEngineName(name); !former.empty() && byName_.count(name)) out.push_back(former);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -100,6 +100,7 @@ public:
     // Makes `alias` (an older name, for data written before a rename) find the type registered as
     // `name`. Throws DataException when `name` is not registered or `alias` is taken (as a name or
     // as an alias of another type); the same alias given again for the same type is accepted.
+    // (The engine's former names need no call: Find gives "X" the type "Vorland.Engine.X".)
     void AddAlias(const std::string& alias, const std::string& name);
     // The registered names, sorted (aliases not included).
     std::vector<std::string> Names() const;

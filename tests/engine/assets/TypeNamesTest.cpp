@@ -164,7 +164,15 @@ TEST(TypeNamesTest, AliasesThatWouldMakeANameAmbiguousAreRefused) {
              info.type = typeid(Unregistered);
              types.Add(std::move(info));
          },
-         "the type name 'BoxCollider' is already an alias of 'Vorland.Engine.BoxCollider'"},
+         "the type name 'BoxCollider' is the former name of 'Vorland.Engine.BoxCollider'"},
+        {[&] {
+             TypeInfo info;
+             info.name = "AssetsTest.OldNote";
+             info.type = typeid(Unregistered);
+             types.Add(std::move(info));
+         },
+         "the type name 'AssetsTest.OldNote' is already an alias of 'AssetsTest.Note'"},
+        {[&] { types.AddAlias("BoxCollider", "AssetsTest.Note"); }, "already names 'Vorland.Engine.BoxCollider', not 'AssetsTest.Note'"},
     };
     for (const Case& c : cases) {
         try {
@@ -175,4 +183,5 @@ TEST(TypeNamesTest, AliasesThatWouldMakeANameAmbiguousAreRefused) {
         }
     }
     EXPECT_EQ(types.Find("AssetsTest.Gone"), nullptr);
+    EXPECT_EQ(types.Find("BoxCollider"), types.Find("Vorland.Engine.BoxCollider")) << "a refused alias changes nothing";
 }
