@@ -34,7 +34,7 @@ void TypeRegistry::Add(TypeInfo info) {
         throw DataException("TypeRegistry: the type name '" + info.name + "' is already an alias of '" + a->second->name + "'.");
     // An engine type and a type under its former name would make older data ambiguous, whichever
     // of the two registers first.
-    if (info.name.find('.') == std::string::npos && byName_.count(std::string(kEnginePrefix) + info.name))
+    if (byFormerName_.count(info.name))
         throw DataException("TypeRegistry: the type name '" + info.name + "' is the former name of '" + std::string(kEnginePrefix) + info.name +
                             "', which older data still uses.");
     if (const std::string former = FormerEngineName(info.name); !former.empty() && byName_.count(former))
@@ -51,6 +51,7 @@ void TypeRegistry::Add(TypeInfo info) {
     types_.push_back(std::move(owned));
     byName_[raw->name] = raw;
     byType_.emplace(raw->type, raw);
+    if (std::string former = FormerEngineName(raw->name); !former.empty()) byFormerName_.emplace(std::move(former), raw);
 }
 
 void TypeRegistry::AddAlias(const std::string& alias, const std::string& name) {
@@ -68,9 +69,8 @@ void TypeRegistry::AddAlias(const std::string& alias, const std::string& name) {
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
     if (auto it = byName_.find(name); it != byName_.end()) return it->second;
     if (auto alias = byAlias_.find(name); alias != byAlias_.end()) return alias->second;
-    if (name.empty() || name.find('.') != std::string::npos) return nullptr;
-    auto engine = byName_.find(std::string(kEnginePrefix) + name);
-    return engine == byName_.end() ? nullptr : engine->second;
+    auto former = byFormerName_.find(name);
+    return former == byFormerName_.end() ? nullptr : former->second;
 }
 
 std::vector<std::string> TypeRegistry::AliasesOf(const std::string& name) const {

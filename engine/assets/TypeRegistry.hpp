@@ -119,6 +119,7 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::string, TypeInfo*> byAlias_;
+    std::unordered_map<std::string, TypeInfo*> byFormerName_;  // "X" of each "Vorland.Engine.X"
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 

@@ -4,7 +4,6 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string>
 #include "engine/assets/TypeRegistry.hpp"
 
@@ -19,7 +18,9 @@ TEST(TypeNamingScheme, EveryTypeOfTheEngineFrameworkAndGameIsNamedByItsNamespace
         int status = 0;
         std::unique_ptr<char, void (*)(void*)> cxx(abi::__cxa_demangle(info->type.name(), nullptr, nullptr, &status), std::free);
         ASSERT_EQ(status, 0) << name;
-        EXPECT_EQ(name, std::regex_replace(cxx.get(), std::regex("::"), ".")) << "the C++ type is " << cxx.get();
+        std::string dotted = cxx.get();
+        for (size_t at = dotted.find("::"); at != std::string::npos; at = dotted.find("::", at)) dotted.replace(at, 2, ".");
+        EXPECT_EQ(name, dotted) << "the C++ type is " << cxx.get();
         ++checked;
     }
     EXPECT_GT(checked, 60) << "the engine, framework and game types are all registered here";

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,7 +39,6 @@ std::string ReadText(const fs::path& f) {
 
 // The old-names fixture copied with every bare engine name written as its namespace name.
 void CopyWithNewNames(const fs::path& from, const fs::path& to) {
-    const std::regex bare(R"re(("(?:type|component)"\s*:\s*")([A-Z][A-Za-z]*)")re");
     for (const auto& e : fs::recursive_directory_iterator(from)) {
         const fs::path target = to / e.path().lexically_relative(from);
         if (e.is_directory()) {
@@ -48,16 +46,14 @@ void CopyWithNewNames(const fs::path& from, const fs::path& to) {
             continue;
         }
         std::string text = ReadText(e.path());
-        std::string out;
-        auto last = text.cbegin();
-        for (std::sregex_iterator m(text.begin(), text.end(), bare), end; m != end; ++m) {
-            out.append(last, (*m)[0].first);
-            const std::string name = (*m)[2].str();
-            out += (*m)[1].str() + (name == "Scene" || name == "ObjectTemplate" ? name : "Vorland.Engine." + name) + "\"";
-            last = (*m)[0].second;
-        }
-        out.append(last, text.cend());
-        std::ofstream(target, std::ios::binary) << out;
+        for (const std::string key : {"\"type\": \"", "\"component\": \""})
+            for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+                const size_t name = at + key.size(), end = text.find('"', name);
+                const std::string written = text.substr(name, end - name);
+                if (written.find('.') == std::string::npos && written != "Scene" && written != "ObjectTemplate")
+                    text.insert(name, "Vorland.Engine.");
+            }
+        std::ofstream(target, std::ios::binary) << text;
     }
 }
 
