@@ -1,10 +1,11 @@
 // Hot paths of designer data: copying an object template (pickups are spawned every 0.1 s),
 // building a scene of many objects with references, parsing a level's text (with the place of any
-// error and the nesting bound, beside the library's plain parse), and the start-up check that builds
-// every named scene once.
+// error and the nesting bound, beside the library's plain parse), the start-up check that builds
+// every named scene once, and the lookup of a type by its name in data.
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "engine/app/HeadlessHost.hpp"
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,20 @@ void BM_StartupDataCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupDataCheck)->Unit(benchmark::kMillisecond);
+
+// The type lookup behind every "type" and "component" name in data: by the registered name (0), by
+// an engine type's former bare name (1, older data), and for a name nothing has (2, an error).
+void BM_FindTypeByName(benchmark::State& state) {
+    const std::vector<std::string> engine = {"MeshRenderer", "BoxCollider", "SphereCollider", "RigidBody", "RectTransform", "Text", "Image", "Button"};
+    std::vector<std::string> names;
+    for (const auto& n : engine)
+        names.push_back(state.range(0) == 0 ? "Vorland.Engine." + n : state.range(0) == 1 ? n : n + "Missing");
+    const TypeRegistry& types = TypeRegistry::Instance();
+    for (auto _ : state)
+        for (const auto& n : names) benchmark::DoNotOptimize(types.Find(n));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_FindTypeByName)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -58,12 +58,16 @@ if(VORLAND_SANITIZE)
   target_link_options(vorland_engine INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
 endif()
 
-# The package as a user meets it: the example game built against the installed package and won.
+# The package as a user meets it: the examples built against the installed package and run headless.
 if(VORLAND_BUILD_TESTS)
   add_test(NAME package.coin_dash
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/coin_dash.sh ${PROJECT_BINARY_DIR}
                    ${PROJECT_SOURCE_DIR}/examples/coin_dash ${CMAKE_BUILD_TYPE})
   set_tests_properties(package.coin_dash PROPERTIES TIMEOUT 600)
+  add_test(NAME package.drag_demo
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/drag_demo.sh ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR}/examples/drag_demo ${CMAKE_BUILD_TYPE})
+  set_tests_properties(package.drag_demo PROPERTIES TIMEOUT 600)
 endif()
 
 # The type list designers' editors check level files with: every file of the game's assets must pass it.

@@ -39,18 +39,18 @@ def ref(obj_id, component=None):
 
 
 def mesh(kind, colour, shadow=True):
-    return {"type": "MeshRenderer", "mesh": kind, "color": colour, "castShadow": shadow}
+    return {"type": "Vorland.Engine.MeshRenderer", "mesh": kind, "color": colour, "castShadow": shadow}
 
 
 def rect(anchor_min, anchor_max, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+    return {"type": "Vorland.Engine.RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
             "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
 def label(obj_id, name, text, anchor, pos, size, font=64, colour="#FFFFFF"):
     return {"id": obj_id, "name": name, "components": [
         rect(anchor, anchor, pos, size),
-        {"type": "Text", "text": text, "fontSize": font, "color": colour, "alignment": "Center"}]}
+        {"type": "Vorland.Engine.Text", "text": text, "fontSize": font, "color": colour, "alignment": "Center"}]}
 
 
 def with_component(obj, component):
@@ -63,7 +63,7 @@ def food_object(ids, x, y, z, size, capacity, price, colour, kind="sphere", yaw=
     return {"id": ids.next("food"), "name": "Food", "transform": xf((x, y + radius, z), (0, yaw, 0), scale=(radius * 2,) * 3),
             "components": [
                 mesh(kind, colour),
-                {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
+                {"type": "Vorland.Engine.SphereCollider", "radius": 0.5, "isTrigger": True},
                 {"type": "Vorland.Game.Food", "price": price, "size": size, "capacity": capacity}]}
 
 
@@ -75,12 +75,12 @@ def spot_marking(key, title, icon, icon_colour, ring_colour, pad_colour):
         {"id": key + "Ring", "name": "Ring", "transform": xf((0, -0.02, 0), scale=(3.3, 0.06, 3.3)),
          "components": [mesh("ring", ring_colour, False)]},
         {"id": key + "Marking", "name": "Marking", "transform": xf((0, 0.04, 0), (90, 0, 0)), "components": [
-            {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
+            {"type": "Vorland.Engine.Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
             rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 560))],
          "children": [
              {"id": key + "MarkingIcon", "name": "Icon", "components": [
                  rect((0.5, 0.5), (0.5, 0.5), (0, 55), (190, 190)),
-                 {"type": "Image", "color": icon_colour, "shape": icon, "raycastTarget": False}]},
+                 {"type": "Vorland.Engine.Image", "color": icon_colour, "shape": icon, "raycastTarget": False}]},
              label(key + "MarkingLabel", "Label", title, (0.5, 0.5), (0, -110), (560, 110), 96 if len(title) < 6 else 80, ring_colour)]}]
 
 
@@ -94,14 +94,14 @@ def level_scene(spec, index):
     # A fixed viewing angle: the rig aims once at the character's middle, at 45% of the screen
     # height, and only its position follows; the clear colour is the surround's, so no sky shows.
     objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 12, -9), (50, 0, 0)), "components": [
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": pal["sky"]},
-        {"type": "FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "lookAtOffset": [0, 0.9, 0],
+        {"type": "Vorland.Engine.Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": pal["sky"]},
+        {"type": "Vorland.Engine.FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "lookAtOffset": [0, 0.9, 0],
          "screenHeight": 0.45, "followOffset": [0, 12, -9], "damping": 0.25},
-        {"type": "Vorland.Game.Camera", "vcam": ref("camera", "FollowCameraRig")},
+        {"type": "Vorland.Game.Camera", "vcam": ref("camera", "Vorland.Engine.FollowCameraRig")},
         {"type": "Vorland.Game.EnableDepthBuffer"}]})
     # Ground and walls closing the field.
     objects.append({"id": "ground", "name": "Ground", "transform": xf((0, -0.5, d / 2 - 3), scale=(w, 1, d)), "components": [
-        mesh("box", pal["ground"], False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+        mesh("box", pal["ground"], False), {"type": "Vorland.Engine.BoxCollider", "size": [1, 1, 1]}]})
     # The land around the field, out to the horizon of every camera height.
     objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(30, 1, 30)), "components": [
         mesh("plane", pal["sky"], False)]})
@@ -109,12 +109,12 @@ def level_scene(spec, index):
     for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
                                           (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):
         objects.append({"id": f"wall{i}", "name": "Wall", "transform": xf((px, wall_h / 2, pz), scale=(sx, wall_h, sz)),
-                        "components": [mesh("box", pal["wall"], False), {"type": "BoxCollider", "size": [1, 1, 1]}]})
+                        "components": [mesh("box", pal["wall"], False), {"type": "Vorland.Engine.BoxCollider", "size": [1, 1, 1]}]})
     # Obstacles: solid, so the character walks around them (cylinders stand on capsule colliders).
     for i, (ox, oz, sx, sz, shape) in enumerate(obstacles):
         h = 1.0 if shape == "box" else 1.6
-        collider = ({"type": "BoxCollider", "size": [1, 1, 1]} if shape == "box" else
-                    {"type": "CapsuleCollider", "radius": 0.5, "height": 2.0})
+        collider = ({"type": "Vorland.Engine.BoxCollider", "size": [1, 1, 1]} if shape == "box" else
+                    {"type": "Vorland.Engine.CapsuleCollider", "radius": 0.5, "height": 2.0})
         obstacle = {"id": f"obstacle{i}", "name": "Obstacle",
                     "transform": xf((ox, h / 2, oz), scale=(sx, h if shape == "box" else h / 2, sz)),
                     "components": [mesh(shape, pal["obstacle"]), collider]}
@@ -125,23 +125,23 @@ def level_scene(spec, index):
         objects.append(obstacle)
     # The character.
     objects.append({"id": "player", "name": "Player", "tag": "Player", "transform": xf((0, 0, 0)), "components": [
-        {"type": "RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
-        {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.55, "height": 1.8},
-        {"type": "Animator"},
+        {"type": "Vorland.Engine.RigidBody", "mass": 1, "useGravity": False, "constraints": ["FreezeRotation", "FreezePositionY"]},
+        {"type": "Vorland.Engine.CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.55, "height": 1.8},
+        {"type": "Vorland.Engine.Animator"},
         {"type": "Vorland.Game.Player",
          "fatTweenSettings": {"Duration": 0.4, "ease": "OutBack"},
          "fitTweenSettings": {"Duration": 0.6, "ease": "OutQuad"},
-         "joystick": ref("joystick", "Joystick"), "movementSpeed": spec["speed"],
-         "rigidbody": ref("player", "RigidBody"), "playerSkinnedMeshRenderer": ref("body", "BlendShapeMesh"),
-         "playerAnimator": ref("player", "Animator"), "playerTransform": ref("body"), "playerFoodTransform": ref("foodAnchor"),
-         "eatEffect": ref("eatEffect", "ParticleEffect"), "waterEffect": ref("waterEffect", "ParticleEffect")}],
+         "joystick": ref("joystick", "Vorland.Engine.Joystick"), "movementSpeed": spec["speed"],
+         "rigidbody": ref("player", "Vorland.Engine.RigidBody"), "playerSkinnedMeshRenderer": ref("body", "Vorland.Engine.BlendShapeMesh"),
+         "playerAnimator": ref("player", "Vorland.Engine.Animator"), "playerTransform": ref("body"), "playerFoodTransform": ref("foodAnchor"),
+         "eatEffect": ref("eatEffect", "Vorland.Engine.ParticleEffect"), "waterEffect": ref("waterEffect", "Vorland.Engine.ParticleEffect")}],
         "children": [
-            {"id": "body", "name": "Body", "components": [{"type": "BlendShapeMesh", "mesh": "character", "color": "#FFB4A2"}]},
+            {"id": "body", "name": "Body", "components": [{"type": "Vorland.Engine.BlendShapeMesh", "mesh": "character", "color": "#FFB4A2"}]},
             {"id": "foodAnchor", "name": "FoodAnchor", "transform": xf((0, 1.3, 0.45))},
             {"id": "eatEffect", "name": "EatEffect", "transform": xf((0, 1.3, 0.5)),
-             "components": [{"type": "ParticleEffect", "startColor": "#FFD166", "endColor": "#FFD16600", "burst": 12, "emissionRate": 0, "loop": False, "playOnAwake": False, "lifetime": 0.5, "startSpeed": 2.5}]},
+             "components": [{"type": "Vorland.Engine.ParticleEffect", "startColor": "#FFD166", "endColor": "#FFD16600", "burst": 12, "emissionRate": 0, "loop": False, "playOnAwake": False, "lifetime": 0.5, "startSpeed": 2.5}]},
             {"id": "waterEffect", "name": "WaterEffect", "transform": xf((0, 1.9, 0)),
-             "components": [{"type": "ParticleEffect", "startColor": "#8ECAE6", "endColor": "#8ECAE600", "emissionRate": 10, "loop": True, "playOnAwake": False, "lifetime": 0.7, "startSpeed": 1.2}]}]})
+             "components": [{"type": "Vorland.Engine.ParticleEffect", "startColor": "#8ECAE6", "endColor": "#8ECAE600", "emissionRate": 10, "loop": True, "playOnAwake": False, "lifetime": 0.7, "startSpeed": 1.2}]}]})
     # Food under one parent, loose and in cakes.
     food_children = []
     for n, item in enumerate(items):
@@ -163,13 +163,13 @@ def level_scene(spec, index):
     # Sell zone with its spawn point, and the upgrade zone: each a flat, bright ring on the floor
     # around a pale pad, with its icon and name lying on the pad.
     objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-w / 2 + 2.5, 0.05, -1)), "components": [
-        {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
+        {"type": "Vorland.Engine.BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.SellArea", "player": ref("player", "Vorland.Game.Player"),
          "dolarTemplate": {"asset": "Templates/Dollar"}, "dolarSpawnTransform": ref("dollarSpawn")}],
         "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]
         + spot_marking("sell", "SELL", "Coin", "#F4B400", "#12B5A6", "#C8F1EC")})
     objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((w / 2 - 2.5, 0.05, -1)), "components": [
-        {"type": "BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
+        {"type": "Vorland.Engine.BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.UpgradeArea"}],
         "children": spot_marking("upgrade", "UPGRADE", "ArrowUp", "#F3722C", "#F8961E", "#FDE7C8")})
     # World prompts over the character.
@@ -177,12 +177,12 @@ def level_scene(spec, index):
                                                    ("upgradeCanvas", "upgradePrompt", "Vorland.Game.UpgradeCanvas", "UPGRADE", "#E9C46A", False)]:
         # The prompt leans back to face the camera; its panel keeps clear of the head at every size.
         objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 2.0, 0), (45, 0, 0)), "components": [
-            {"type": "Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
+            {"type": "Vorland.Engine.Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
             {"type": comp, "target": ref("player"), ("sellPanel" if comp.endswith("SellCanvas") else "upgradePanel"): ref(panel),
              "growthRate": 0.1}],
             "children": [{"id": panel, "name": panel[0].upper() + panel[1:], "active": active, "components": [
                 rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110), (0.5, 0)),
-                {"type": "Image", "color": colour, "shape": "Rounded"},
+                {"type": "Vorland.Engine.Image", "color": colour, "shape": "Rounded"},
                 {"type": "Vorland.Game.PromptHeadroom", "head": ref("body")}],
                 "children": [label(panel + "Text", "Label", text, (0.5, 0.5), (0, 0), (360, 110), 64)]}]})
     # Screen UI: coins, movement controls, the four menus under one manager.
@@ -196,37 +196,37 @@ def level_scene(spec, index):
         bid = key + "Button"
         buttons.append({"id": bid, "name": key[0].upper() + key[1:] + "Button", "components": [
             rect((0.5, 0.5), (0.5, 0.5), ((i - 1) * 330, 0), (310, 420)),
-            {"type": "Image", "color": "#FFFFFF", "shape": "Rounded"},
-            {"type": "Button", "targetGraphic": ref(bid, "Image"),
+            {"type": "Vorland.Engine.Image", "color": "#FFFFFF", "shape": "Rounded"},
+            {"type": "Vorland.Engine.Button", "targetGraphic": ref(bid, "Vorland.Engine.Image"),
              "onClick": [{"target": ref("gameCanvas", "Vorland.Game.GameCanvas"), "method": method}]},
             {"type": "Vorland.Game.ShopTile", "shop": ref("gameCanvas", "Vorland.Game.GameCanvas"), "upgrade": key.capitalize(),
-             "player": ref("player", "Vorland.Game.Player"), "levelText": ref(key + "Level", "Text"),
-             "effectText": ref(key + "Effect", "Text"), "priceText": ref(key + "Price", "Text"),
+             "player": ref("player", "Vorland.Game.Player"), "levelText": ref(key + "Level", "Vorland.Engine.Text"),
+             "effectText": ref(key + "Effect", "Vorland.Engine.Text"), "priceText": ref(key + "Price", "Vorland.Engine.Text"),
              "priceRow": ref(key + "PriceRow"), "maxBadge": ref(key + "Max")}],
             "children": [
                 label(bid + "Title", "Title", title, (0.5, 0.5), (0, 165), (290, 60), 44, "#264653"),
                 {"id": key + "Icon", "name": "Icon", "components": [
                     rect((0.5, 0.5), (0.5, 0.5), (0, 75), (110, 110)),
-                    {"type": "Image", "color": "#2A9D8F", "shape": icon, "raycastTarget": False}]},
+                    {"type": "Vorland.Engine.Image", "color": "#2A9D8F", "shape": icon, "raycastTarget": False}]},
                 label(key + "Level", "Level", "Lv 1", (0.5, 0.5), (0, -5), (290, 50), 40, "#E76F51"),
                 label(key + "Effect", "Effect", effect, (0.5, 0.5), (0, -55), (290, 50), 34, "#6D597A"),
                 {"id": key + "PriceRow", "name": "PriceRow", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -140), (290, 90))],
                  "children": [
                      {"id": key + "Coin", "name": "CoinIcon", "components": [
                          rect((0.5, 0.5), (0.5, 0.5), (-85, 0), (64, 64)),
-                         {"type": "Image", "color": "#F4B400", "shape": "Coin", "raycastTarget": False}]},
+                         {"type": "Vorland.Engine.Image", "color": "#F4B400", "shape": "Coin", "raycastTarget": False}]},
                      label(key + "Price", "Price", str(price), (0.5, 0.5), (30, 0), (180, 90), 64, "#264653")]},
                 dict(label(key + "Max", "Max", "MAX", (0.5, 0.5), (0, -140), (290, 90), 64, "#2A9D8F"), active=False)]})
     ui = {"id": "ui", "name": "UI", "components": [
-        {"type": "Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "screenMatchMode": "Shrink", "sortingOrder": 0}],
+        {"type": "Vorland.Engine.Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "screenMatchMode": "Shrink", "sortingOrder": 0}],
         "children": [
             {"id": "coinPanel", "name": "CoinPanel", "components": [rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)),
-                                                                   {"type": "Image", "color": "#264653CC", "shape": "Rounded", "raycastTarget": False}],
+                                                                   {"type": "Vorland.Engine.Image", "color": "#264653CC", "shape": "Rounded", "raycastTarget": False}],
              "children": [label("coinLabel", "CoinLabel", "0", (0.5, 0.5), (0, 0), (300, 100), 64, "#FFD166")]},
             {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 1), (0, 0), (0, 0))],
              "children": [{"id": "joystick", "name": "Joystick", "components": [
                  rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                 {"type": "Joystick", "handleRange": 140}]}]},
+                 {"type": "Vorland.Engine.Joystick", "handleRange": 140}]}]},
             {"id": "menus", "name": "Menus", "components": [
                 {"type": "Vorland.Tessel.Common.MenuManagement.MenuManager", "hasInitialMenu": True, "initialMenuIndex": 0,
                  "menus": [ref("mainCanvas", "Vorland.Game.MainCanvas"), ref("gameCanvas", "Vorland.Game.GameCanvas"),
@@ -237,43 +237,43 @@ def level_scene(spec, index):
                      {"type": "Vorland.Game.MainCanvas", "moveCanvas": ref("moveCanvas")}],
                   "children": [label("tapLabel", "TapToPlay", "TAP TO PLAY", (0.5, 0.62), (0, 0), (900, 160), 96, "#FFFFFF"),
                                with_component(label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653"),
-                                              {"type": "Vorland.Game.LevelNumberLabel", "levelText": ref("levelLabel", "Text")})]},
+                                              {"type": "Vorland.Game.LevelNumberLabel", "levelText": ref("levelLabel", "Vorland.Engine.Text")})]},
                  {"id": "gameCanvas", "name": "GameCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
                      {"type": "Vorland.Game.GameCanvas", "upgradePanel": ref("shopPanel"),
                       "capacityButtonPrice": prices[0], "speedButtonPrice": prices[1], "sizeButtonPrice": prices[2], "priceButtonAmount": 2,
-                      "capacityText": ref("capacityPrice", "Text"), "speedText": ref("speedPrice", "Text"), "sizeText": ref("sizePrice", "Text"),
-                      "capacityImage": ref("capacityButton", "Image"), "speedImage": ref("speedButton", "Image"),
-                      "sizeImage": ref("sizeButton", "Image"), "sizeButton": ref("sizeButton", "Button")}],
+                      "capacityText": ref("capacityPrice", "Vorland.Engine.Text"), "speedText": ref("speedPrice", "Vorland.Engine.Text"), "sizeText": ref("sizePrice", "Vorland.Engine.Text"),
+                      "capacityImage": ref("capacityButton", "Vorland.Engine.Image"), "speedImage": ref("speedButton", "Vorland.Engine.Image"),
+                      "sizeImage": ref("sizeButton", "Vorland.Engine.Image"), "sizeButton": ref("sizeButton", "Vorland.Engine.Button")}],
                   "children": [{"id": "shopPanel", "name": "ShopPanel", "active": False, "components": [
                       rect((0.5, 0.76), (0.5, 0.76), (0, 0), (1040, 470)),
-                      {"type": "Image", "color": "#264653DD", "shape": "Rounded", "raycastTarget": False}], "children": buttons}]},
+                      {"type": "Vorland.Engine.Image", "color": "#264653DD", "shape": "Rounded", "raycastTarget": False}], "children": buttons}]},
                  {"id": "winCanvas", "name": "WinCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                     {"type": "Image", "color": "#00000088"},
-                     {"type": "Vorland.Game.WinCanvas", "nextLevelButton": ref("nextButton", "Button")}],
+                     {"type": "Vorland.Engine.Image", "color": "#00000088"},
+                     {"type": "Vorland.Game.WinCanvas", "nextLevelButton": ref("nextButton", "Vorland.Engine.Button")}],
                   "children": [with_component(label("winLabel", "WinLabel", "LEVEL COMPLETE!", (0.5, 0.62), (0, 0), (1000, 160), 96, "#FFD166"),
-                                              {"type": "Vorland.Game.LevelCompleteTitle", "title": ref("winLabel", "Text")}),
+                                              {"type": "Vorland.Game.LevelCompleteTitle", "title": ref("winLabel", "Vorland.Engine.Text")}),
                                {"id": "nextButton", "name": "NextLevelButton", "components": [
                                    rect((0.5, 0.4), (0.5, 0.4), (0, 0), (560, 180)),
-                                   {"type": "Image", "color": "#2A9D8F", "shape": "Rounded"},
-                                   {"type": "Button", "targetGraphic": ref("nextButton", "Image")}],
+                                   {"type": "Vorland.Engine.Image", "color": "#2A9D8F", "shape": "Rounded"},
+                                   {"type": "Vorland.Engine.Button", "targetGraphic": ref("nextButton", "Vorland.Engine.Image")}],
                                 "children": [label("nextLabel", "Label", "NEXT", (0.5, 0.5), (0, 0), (520, 160), 80)]}]},
                  {"id": "dieCanvas", "name": "DieCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                     {"type": "Image", "color": "#00000088"},
-                     {"type": "Vorland.Game.DieCanvas", "tryAgainButton": ref("tryAgainButton", "Button")}],
+                     {"type": "Vorland.Engine.Image", "color": "#00000088"},
+                     {"type": "Vorland.Game.DieCanvas", "tryAgainButton": ref("tryAgainButton", "Vorland.Engine.Button")}],
                   "children": [label("dieLabel", "DieLabel", "TRY AGAIN?", (0.5, 0.62), (0, 0), (1000, 160), 96, "#E76F51"),
                                {"id": "tryAgainButton", "name": "TryAgainButton", "components": [
                                    rect((0.5, 0.4), (0.5, 0.4), (0, 0), (560, 180)),
-                                   {"type": "Image", "color": "#E76F51", "shape": "Rounded"},
-                                   {"type": "Button", "targetGraphic": ref("tryAgainButton", "Image")}],
+                                   {"type": "Vorland.Engine.Image", "color": "#E76F51", "shape": "Rounded"},
+                                   {"type": "Vorland.Engine.Button", "targetGraphic": ref("tryAgainButton", "Vorland.Engine.Image")}],
                                 "children": [label("retryLabel", "Label", "RETRY", (0.5, 0.5), (0, 0), (520, 160), 80)]}]}]}]}
     objects.append(ui)
     # Level logic: the coin manager and label, and the flow states.
     objects.append({"id": "coins", "name": "CoinManager", "components": [
         {"type": "Vorland.Game.CoinManager"},
-        {"type": "Vorland.Game.CoinText", "coinText": ref("coinLabel", "Text")}]})
+        {"type": "Vorland.Game.CoinText", "coinText": ref("coinLabel", "Vorland.Engine.Text")}]})
     objects.append({"id": "flow", "name": "LevelFlow", "components": [
         {"type": "Vorland.Game.EntryState"},
         {"type": "Vorland.Game.GameplayState", "foodParent": ref("foodParent")},

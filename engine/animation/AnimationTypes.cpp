@@ -9,15 +9,15 @@
 
 namespace Vorland::Engine {
 
-VORLAND_REGISTER_TYPE(RegisterType<Animator>("Animator").Field("parameters", &Animator::parameters));
+VORLAND_REGISTER_TYPE(RegisterType<Animator>("Vorland.Engine.Animator").Field("parameters", &Animator::parameters));
 
-VORLAND_REGISTER_TYPE(RegisterType<BlendShapeMesh>("BlendShapeMesh")
+VORLAND_REGISTER_TYPE(RegisterType<BlendShapeMesh>("Vorland.Engine.BlendShapeMesh")
                           .Field("mesh", &BlendShapeMesh::mesh)
                           .Field("color", &BlendShapeMesh::color)
                           .Field("blendShapeCount", &BlendShapeMesh::blendShapeCount, Between(0, 64))
                           .Field("blendShapeWeights", &BlendShapeMesh::blendShapeWeights, Between(-1000, 1000)));
 
-VORLAND_REGISTER_TYPE(RegisterType<Camera>("Camera")
+VORLAND_REGISTER_TYPE(RegisterType<Camera>("Vorland.Engine.Camera")
                           .Field("fieldOfView", &Camera::fieldOfView, Above(0, 179))
                           .Field("nearClipPlane", &Camera::nearClipPlane, Above(0, 1e6))
                           .Field("farClipPlane", &Camera::farClipPlane, Above(0, 1e7))
@@ -25,7 +25,7 @@ VORLAND_REGISTER_TYPE(RegisterType<Camera>("Camera")
                           .Field("depthTextureMode", &Camera::depthTextureMode)
                           .Field("depth", &Camera::depth, Between(-1e4, 1e4)));
 
-VORLAND_REGISTER_TYPE(RegisterType<FollowCameraRig>("FollowCameraRig")
+VORLAND_REGISTER_TYPE(RegisterType<FollowCameraRig>("Vorland.Engine.FollowCameraRig")
                           .Field("follow", &FollowCameraRig::follow)
                           .Field("lookAt", &FollowCameraRig::lookAt)
                           .Field("lookAtOffset", &FollowCameraRig::lookAtOffset, Between(-1e5, 1e5))
@@ -33,7 +33,7 @@ VORLAND_REGISTER_TYPE(RegisterType<FollowCameraRig>("FollowCameraRig")
                           .Field("followOffset", &FollowCameraRig::followOffset, Between(-1e5, 1e5))
                           .Field("damping", &FollowCameraRig::damping, Between(0, 1000)));
 
-VORLAND_REGISTER_TYPE(RegisterType<ParticleEffect>("ParticleEffect")
+VORLAND_REGISTER_TYPE(RegisterType<ParticleEffect>("Vorland.Engine.ParticleEffect")
                           .Field("emissionRate", &ParticleEffect::emissionRate, Between(0, 10000))
                           .Field("burst", &ParticleEffect::burst, Between(0, 10000))
                           .Field("lifetime", &ParticleEffect::lifetime, Above(0, 3600))

@@ -54,11 +54,26 @@ AssetDatabase::AssetDatabase() = default;
 
 AssetDatabase::~AssetDatabase() = default;
 
+namespace {
+constexpr std::string_view kFolderNote = " (assets folder ";
+
+std::string Absolute(const fs::path& folder) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(folder, ec);
+    return (ec ? folder : abs).lexically_normal().string();
+}
+}  // namespace
+
+std::string AssetDatabase::WithFolder(std::string message) const {
+    if (root_.empty() || message.find(kFolderNote) != std::string::npos) return message;
+    return message + std::string(kFolderNote) + Absolute(root_) + ")";
+}
+
 void AssetDatabase::SetRoot(fs::path assetsDir) {
     std::error_code ec;
-    if (!fs::is_directory(assetsDir, ec)) throw DataException("AssetDatabase: the assets folder " + assetsDir.string() + " does not exist or is not a folder");
+    if (!fs::is_directory(assetsDir, ec)) throw DataException("AssetDatabase: the assets folder " + Absolute(assetsDir) + " does not exist or is not a folder");
     fs::path canonical = fs::canonical(assetsDir, ec);
-    if (ec) throw DataException("AssetDatabase: the assets folder " + assetsDir.string() + " cannot be resolved: " + ec.message());
+    if (ec) throw DataException("AssetDatabase: the assets folder " + Absolute(assetsDir) + " cannot be resolved: " + ec.message());
     for (auto it = assets_.begin(); it != assets_.end();) {
         if (!fromFiles_.count(it->first)) {  // registered in code: keeps its place
             ++it;
@@ -95,15 +110,15 @@ fs::path AssetDatabase::FileFor(const std::string& relativeFile) const { return 
 void AssetDatabase::CheckInside(const fs::path& file, const std::string& shownAs) const {
     std::error_code ec;
     fs::path real = fs::canonical(file, ec);
-    if (ec) throw DataException(shownAs + ": the file cannot be resolved: " + ec.message());
+    if (ec) throw DataException(WithFolder(shownAs + ": the file cannot be resolved: " + ec.message()));
     auto [rootEnd, realIt] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
     if (rootEnd != canonicalRoot_.end())
-        throw DataException(shownAs + ": the file lies outside the assets folder (a symbolic link leads to " + real.string() + ")");
+        throw DataException(WithFolder(shownAs + ": the file lies outside the assets folder (a symbolic link leads to " + real.string() + ")"));
 }
 
 bool AssetDatabase::FileExists(const std::string& assetPath) const {
     std::string why;
-    if (!IsSafePath(assetPath, &why)) throw DataException("AssetDatabase: the asset path \"" + assetPath + "\" " + why);
+    if (!IsSafePath(assetPath, &why)) throw DataException(WithFolder("AssetDatabase: the asset path \"" + assetPath + "\" " + why));
     if (root_.empty()) return false;
     fs::path f = FileFor(assetPath + ".json");
     std::error_code ec;
@@ -145,7 +160,12 @@ nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) cons
     const std::string key = f.string();
     if (!statError)
         if (auto it = parsed.find(key); it != parsed.end() && it->second.size == size && it->second.time == time) return it->second.doc;
-    nlohmann::json doc = ParseJsonFile(f, relativeFile);
+    nlohmann::json doc;
+    try {
+        doc = ParseJsonFile(f, relativeFile);
+    } catch (const DataException& e) {
+        throw DataException(WithFolder(e.what()));
+    }
     if (!statError) parsed.insert_or_assign(key, Parsed{size, time, doc});
     return doc;
 }
@@ -171,7 +191,7 @@ void AssetDatabase::Add(std::unique_ptr<Asset> asset, const std::string& path) {
 Asset* AssetDatabase::Register(std::unique_ptr<Asset> asset, std::string path) {
     if (!asset) throw ArgumentException("AssetDatabase::Register: no asset given for \"" + path + "\"");
     std::string why;
-    if (!IsSafePath(path, &why)) throw DataException("AssetDatabase: the asset path \"" + path + "\" " + why);
+    if (!IsSafePath(path, &why)) throw DataException(WithFolder("AssetDatabase: the asset path \"" + path + "\" " + why));
     if (assets_.count(path)) throw InvalidOperationException("AssetDatabase: an asset is already registered at \"" + path + "\"");
     Asset* raw = asset.get();
     if (raw->name().empty()) raw->setName(Split(path).back());
@@ -182,14 +202,14 @@ Asset* AssetDatabase::Register(std::unique_ptr<Asset> asset, std::string path) {
 
 Asset* AssetDatabase::LoadAsset(const std::string& assetPath) {
     std::string why;
-    if (!IsSafePath(assetPath, &why)) throw DataException("AssetDatabase: the asset path \"" + assetPath + "\" " + why);
+    if (!IsSafePath(assetPath, &why)) throw DataException(WithFolder("AssetDatabase: the asset path \"" + assetPath + "\" " + why));
     if (auto it = assets_.find(assetPath); it != assets_.end()) return it->second.get();
     if (root_.empty()) throw DataException(assetPath + ": " + kNoRootText);
     if (!FileExists(assetPath)) return nullptr;
-    if (IsLoading(assetPath)) throw DataException(assetPath + ".json: the asset refers back to itself (circular reference)");
+    if (IsLoading(assetPath)) throw DataException(WithFolder(assetPath + ".json: the asset refers back to itself (circular reference)"));
     if (loading_.size() >= kMaxAssetNesting)
-        throw DataException(assetPath + ".json: assets refer to assets more than " + std::to_string(kMaxAssetNesting) + " files deep (" + loading_.front() +
-                            " -> ... -> " + loading_.back() + ")");
+        throw DataException(WithFolder(assetPath + ".json: assets refer to assets more than " + std::to_string(kMaxAssetNesting) + " files deep (" +
+                                       loading_.front() + " -> ... -> " + loading_.back() + ")"));
     LoadScope scope(*this);
     loading_.push_back(assetPath);
     struct Pop {
@@ -265,7 +285,7 @@ std::vector<Asset*> AssetDatabase::LoadAllAssets(const std::string& resourcesPat
     std::vector<std::string> rp;
     if (!resourcesPath.empty()) {
         std::string why;
-        if (!IsSafePath(resourcesPath, &why)) throw DataException("AssetDatabase: the resource path \"" + resourcesPath + "\" " + why);
+        if (!IsSafePath(resourcesPath, &why)) throw DataException(WithFolder("AssetDatabase: the resource path \"" + resourcesPath + "\" " + why));
         rp = Split(resourcesPath);
     }
     // Files first: every .json under a Resources folder that matches is loaded (in path order).
@@ -282,7 +302,7 @@ std::vector<Asset*> AssetDatabase::LoadAllAssets(const std::string& resourcesPat
             std::string assetPath = rel.substr(0, rel.size() - 5);
             if (UnderResources(assetPath, rp)) toLoad.push_back(assetPath);
         }
-        if (ec) throw DataException("AssetDatabase: the assets folder cannot be searched: " + ec.message());
+        if (ec) throw DataException(WithFolder("AssetDatabase: the assets folder cannot be searched: " + ec.message()));
     }
     std::sort(toLoad.begin(), toLoad.end());
     LoadScope scope(*this);

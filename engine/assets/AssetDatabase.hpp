@@ -12,7 +12,9 @@
 //
 // Loading is all or nothing: bad data throws one DataException naming the file, the JSON pointer of
 // the bad value and what is wrong, and every asset that the failed load had registered (including
-// assets it referenced and loaded for the first time) is removed again.
+// assets it referenced and loaded for the first time) is removed again. Every such error ends with
+// the absolute folder the data was read from, once: "Scenes/Level1.json: /objects/2: what is wrong
+// (assets folder /home/me/game/assets)", so a program that read another folder than meant says so.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -41,6 +43,9 @@ public:
     // registered in code stay registered. Throws DataException when the folder does not exist.
     void SetRoot(std::filesystem::path assetsDir);
     const std::filesystem::path& root() const { return root_; }
+    // `message` with " (assets folder <absolute root>)" after it: unchanged when no folder is set or
+    // the message already names one (an error passed on from a nested load).
+    std::string WithFolder(std::string message) const;
 
     // Registers an asset built in code under `path`; throws DataException for an unsafe path and
     // InvalidOperationException when the path is taken.

@@ -30,7 +30,7 @@ std::vector<std::string> AllFiles(const AssetDatabase& db) {
         std::string rel = it->path().lexically_relative(db.root()).generic_string();
         out.push_back(rel.substr(0, rel.size() - 5));
     }
-    if (ec) throw DataException("the assets folder " + db.root().string() + " cannot be searched: " + ec.message());
+    if (ec) throw DataException(db.WithFolder("the assets folder cannot be searched: " + ec.message()));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -41,9 +41,9 @@ bool UnderResources(const std::string& path) { return path.rfind("Resources/", 0
 void TrialBuild(AssetDatabase& db, const std::string& path) {
     AssetDatabase::LoadScope scope(db);
     Asset* a = db.LoadAsset(path);
-    if (!a) throw DataException(path + ".json: there is no such scene file");
+    if (!a) throw DataException(db.WithFolder(path + ".json: there is no such scene file"));
     auto* sa = dynamic_cast<SceneAsset*>(a);
-    if (!sa) throw DataException(path + ".json: the file is named as a scene but its \"type\" is not \"Scene\"");
+    if (!sa) throw DataException(db.WithFolder(path + ".json: the file is named as a scene but its \"type\" is not \"Scene\""));
     Scene staging("(scene check) " + path, 0);
     try {
         ObjectBuilder builder(&db, staging);
@@ -69,22 +69,22 @@ void TrialBuild(AssetDatabase& db, const std::string& path) {
 void CheckDesignerFile(AssetDatabase& db, const std::string& path) {
     const nlohmann::json doc = db.ReadJsonFile(path + ".json");
     if (doc.is_object() && doc.contains("type") && doc["type"] == "Scene") TrialBuild(db, path);
-    else if (!db.LoadAsset(path)) throw DataException(path + ".json: there is no such file");
+    else if (!db.LoadAsset(path)) throw DataException(db.WithFolder(path + ".json: there is no such file"));
 }
 
 DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile) {
     DataCheckResult r;
-    auto attempt = [&r](auto&& fn) {
+    auto attempt = [&r, &db](auto&& fn) {
         try {
             fn();
         } catch (const std::exception& e) {
-            r.errors.push_back(e.what());
+            r.errors.push_back(db.WithFolder(e.what()));
         }
     };
     std::set<std::string> scenes;
     attempt([&] {
         const auto& list = db.BuildScenes();
-        if (list.empty()) throw DataException("BuildScenes.json: the build's scene list is missing or empty");
+        if (list.empty()) throw DataException(db.WithFolder("BuildScenes.json: the build's scene list is missing or empty"));
         scenes.insert(list.begin(), list.end());
     });
     std::vector<std::string> files;
@@ -92,7 +92,7 @@ DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile) {
     for (const std::string& path : files) {
         if (path == "BuildScenes" || !(everyFile || UnderResources(path))) continue;
         if (std::string why; !AssetDatabase::IsSafePath(path, &why)) {
-            r.errors.push_back(path + ".json: the file cannot be named as an asset: its path " + why);
+            r.errors.push_back(db.WithFolder(path + ".json: the file cannot be named as an asset: its path " + why));
             continue;
         }
         attempt([&] {

@@ -47,7 +47,10 @@ LoadContext::Scope LoadContext::Enter(size_t index) {
     return Scope(*this);
 }
 
-void LoadContext::Fail(const std::string& what) const { throw DataException(Where() + ": " + what); }
+void LoadContext::Fail(const std::string& what) const {
+    const std::string message = Where() + ": " + what;
+    throw DataException(db_ ? db_->WithFolder(message) : message);
+}
 
 void LoadContext::AddId(const std::string& id, SceneObject* object) {
     if (id.empty()) Fail("an object id must not be empty");
@@ -82,7 +85,7 @@ Object* LoadContext::ResolveRef(const std::string& id, const std::string* compon
     if (!so) Fail("the reference \"" + id + "\" names no object of this file");
     if (componentName) {
         Object* found = nullptr;
-        if (*componentName == "Transform") {
+        if (*componentName == "Vorland.Engine.Transform" || *componentName == "Transform") {
             found = &so->transform();
         } else {
             const TypeInfo* info = TypeRegistry::Instance().Find(*componentName);
@@ -138,11 +141,6 @@ std::string LoadContext::UnknownTypeHint(const std::string& name, std::optional<
     auto near = TypeRegistry::Instance().NearestNames(name, kind);
     for (size_t i = 0; i < near.size(); ++i) hint += (i == 0 ? "; did you mean \"" : i + 1 == near.size() ? "\" or \"" : "\", \"") + near[i];
     if (!near.empty()) hint += "\"?";
-    if (db_ && !db_->root().empty()) {
-        std::error_code ec;
-        auto folder = std::filesystem::absolute(db_->root(), ec);
-        hint += " (assets folder " + (ec ? db_->root() : folder).lexically_normal().string() + ")";
-    }
     return hint;
 }
 

@@ -2,10 +2,11 @@
 // reference fixups that wait until the whole file is built.
 //
 // Every error while reading goes through Fail, so each one names the file (its path under the assets
-// folder), the place inside it as a JSON pointer ("/objects/2/components/0/movementSpeed") and what
-// is wrong. References to objects of the same file ({"ref": id}) are recorded with Defer and resolved
-// by RunFixups once every object of the file exists; a fixup keeps the pointer of the place that
-// asked for it, so its errors name that place. Asset references ({"asset": path}) load at once.
+// folder), the place inside it as a JSON pointer ("/objects/2/components/0/movementSpeed"), what
+// is wrong and the absolute assets folder. References to objects of the same file ({"ref": id})
+// are recorded with Defer and resolved by RunFixups once every object of the file exists; a fixup
+// keeps the pointer of the place that asked for it, so its errors name that place. Asset
+// references ({"asset": path}) load at once.
 #pragma once
 #include <functional>
 #include <optional>
@@ -55,7 +56,8 @@ public:
     [[nodiscard]] Scope Enter(std::string_view key);
     [[nodiscard]] Scope Enter(size_t index);
 
-    // Throws DataException "file: /pointer: what".
+    // Throws DataException "file: /pointer: what", followed by the absolute assets folder when the
+    // data comes from one (AssetDatabase::WithFolder).
     [[noreturn]] void Fail(const std::string& what) const;
 
     // Object ids of this file. A second use of the same id fails here.
@@ -80,8 +82,7 @@ public:
     // Fails unless `path` names a scene file under the assets folder.
     void CheckSceneRef(const std::string& path);
     AssetDatabase* assets() const { return db_; }
-    // What follows "unknown type \"name\"" in an error: the nearest registered names of `kind`
-    // and the absolute assets folder the data was read from.
+    // What follows "unknown type \"name\"" in an error: the nearest registered names of `kind`.
     std::string UnknownTypeHint(const std::string& name, std::optional<TypeKind> kind) const;
 
 private:

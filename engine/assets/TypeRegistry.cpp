@@ -16,9 +16,30 @@ TypeRegistry& TypeRegistry::Instance() {
     return registry;
 }
 
+namespace {
+// The engine's own types were named by their bare class names before names followed the namespace:
+// the former name of "Vorland.Engine.BoxCollider" is "BoxCollider". "" for any other name.
+constexpr std::string_view kEnginePrefix = "Vorland.Engine.";
+std::string FormerEngineName(std::string_view name) {
+    if (name.size() <= kEnginePrefix.size() || name.substr(0, kEnginePrefix.size()) != kEnginePrefix) return {};
+    name.remove_prefix(kEnginePrefix.size());
+    return name.find('.') == std::string_view::npos ? std::string(name) : std::string();
+}
+}  // namespace
+
 void TypeRegistry::Add(TypeInfo info) {
     if (info.name.empty()) throw DataException("TypeRegistry: a type cannot be registered without a name.");
     if (byName_.count(info.name)) throw DataException("TypeRegistry: the type name '" + info.name + "' is registered twice.");
+    if (auto a = byAlias_.find(info.name); a != byAlias_.end())
+        throw DataException("TypeRegistry: the type name '" + info.name + "' is already an alias of '" + a->second->name + "'.");
+    // An engine type and a type under its former name would make older data ambiguous, whichever
+    // of the two registers first.
+    if (byFormerName_.count(info.name))
+        throw DataException("TypeRegistry: the type name '" + info.name + "' is the former name of '" + std::string(kEnginePrefix) + info.name +
+                            "', which older data still uses.");
+    if (const std::string former = FormerEngineName(info.name); !former.empty() && byName_.count(former))
+        throw DataException("TypeRegistry: the type name '" + info.name + "' would give its former name '" + former +
+                            "' to a second type (a type is registered as '" + former + "').");
     if (byType_.count(info.type))
         throw DataException("TypeRegistry: the type registered as '" + byType_.at(info.type)->name + "' is registered again as '" + info.name + "'.");
     for (size_t i = 0; i < info.fields.size(); ++i)
@@ -30,11 +51,35 @@ void TypeRegistry::Add(TypeInfo info) {
     types_.push_back(std::move(owned));
     byName_[raw->name] = raw;
     byType_.emplace(raw->type, raw);
+    if (std::string former = FormerEngineName(raw->name); !former.empty()) byFormerName_.emplace(std::move(former), raw);
+}
+
+void TypeRegistry::AddAlias(const std::string& alias, const std::string& name) {
+    auto target = byName_.find(name);
+    if (target == byName_.end()) throw DataException("TypeRegistry: the alias '" + alias + "' names '" + name + "', which is not registered.");
+    if (alias.empty()) throw DataException("TypeRegistry: an alias of '" + name + "' cannot be empty.");
+    if (const TypeInfo* taken = Find(alias)) {
+        if (byName_.count(alias)) throw DataException("TypeRegistry: the alias '" + alias + "' is the name of a registered type.");
+        if (taken == target->second) return;  // already an alias of this type
+        throw DataException("TypeRegistry: the alias '" + alias + "' already names '" + taken->name + "', not '" + name + "'.");
+    }
+    byAlias_.emplace(alias, target->second);
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    if (auto alias = byAlias_.find(name); alias != byAlias_.end()) return alias->second;
+    auto former = byFormerName_.find(name);
+    return former == byFormerName_.end() ? nullptr : former->second;
+}
+
+std::vector<std::string> TypeRegistry::AliasesOf(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& [alias, info] : byAlias_)
+        if (info->name == name) out.push_back(alias);
+    if (const std::string former = FormerEngineName(name); !former.empty() && byName_.count(name)) out.push_back(former);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index t) const {
@@ -174,7 +219,16 @@ nlohmann::json TypeRegistry::JsonSchema() const {
         const TypeInfo& t = *byName_.at(name);
         nlohmann::json props = nlohmann::json::object();
         const char* kind = t.kind == TypeKind::Component ? "component" : t.kind == TypeKind::Asset ? "asset" : "record";
-        if (t.kind != TypeKind::Record) props["type"] = {{"const", t.name}};
+        const std::vector<std::string> aliases = AliasesOf(t.name);
+        if (t.kind != TypeKind::Record) {
+            if (aliases.empty()) {
+                props["type"] = {{"const", t.name}};
+            } else {
+                nlohmann::json names = nlohmann::json::array({t.name});
+                for (const auto& a : aliases) names.push_back(a);
+                props["type"] = {{"enum", std::move(names)}};
+            }
+        }
         // A component's own "enabled" is read by the object builder unless it declares the field itself.
         if (t.kind == TypeKind::Component) props["enabled"] = {{"type", "boolean"}};
         for (const FieldInfo& f : t.fields) {
@@ -185,6 +239,7 @@ nlohmann::json TypeRegistry::JsonSchema() const {
         }
         nlohmann::json def = {{"type", "object"}, {"x-kind", kind}, {"properties", props}, {"additionalProperties", false}};
         if (t.kind != TypeKind::Record) def["required"] = {"type"};
+        if (!aliases.empty()) def["x-aliases"] = aliases;
         defs[t.name] = std::move(def);
     }
     return {{"$schema", "https://json-schema.org/draft/2020-12/schema"},

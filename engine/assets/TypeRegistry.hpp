@@ -1,5 +1,16 @@
 // TypeRegistry: the types that designer data can name, with their fields by name.
 //
+// Names: a type is named in data by its C++ namespace path and class name, with "::" written ".",
+// so a name tells where the type is declared and a type's name follows from its declaration:
+// Vorland::Engine::BoxCollider is "Vorland.Engine.BoxCollider", Vorland::Game::Player is
+// "Vorland.Game.Player", Vorland::Tessel::Common::MenuManagement::MenuManager is
+// "Vorland.Tessel.Common.MenuManagement.MenuManager". A game of its own uses its own namespace
+// (CoinDash::Coin is "CoinDash.Coin"). Names that data written earlier used stay accepted as
+// aliases of the registered name: the engine's types were once named by their bare class names
+// ("BoxCollider"), and each engine type ("Vorland.Engine.X") is still found as "X". A renamed type
+// keeps its old name working with AddAlias. Listings, suggestions and error texts give the
+// registered names.
+//
 // A type registers itself once, next to its definition, from a static initialiser (the layers are
 // linked whole, so these are kept):
 //
@@ -83,20 +94,32 @@ public:
     static TypeRegistry& Instance();
     // Throws DataException on a second registration of the same name.
     void Add(TypeInfo info);
+    // The type registered as `name`, or the one `name` is an alias of; nullptr for neither.
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index t) const;
+    // Makes `alias` (an older name, for data written before a rename) find the type registered as
+    // `name`. Throws DataException when `name` is not registered or `alias` is taken (as a name or
+    // as an alias of another type); the same alias given again for the same type is accepted.
+    // (The engine's former names need no call: Find gives "X" the type "Vorland.Engine.X".)
+    void AddAlias(const std::string& alias, const std::string& name);
+    // The registered names, sorted (aliases not included).
     std::vector<std::string> Names() const;
+    // The aliases of the type registered as `name`, sorted.
+    std::vector<std::string> AliasesOf(const std::string& name) const;
+    // Every registered type with its fields, as one JSON Schema document: each type under
+    // "$defs" by its data name, with "x-kind" (component, asset or record); a type with aliases
+    // lists them in "x-aliases", and its "type" accepts them as data does.
+    nlohmann::json JsonSchema() const;
     // Up to `count` registered names closest to `name` (edit distance over the whole name or its
     // last dotted part, letter case ignored), nearest first; only types of `kind` when given, and
-    // only names near enough to be a likely slip.
-    // Every registered type with its fields, as one JSON Schema document: each type under
-    // "$defs" by its data name, with "x-kind" (component, asset or record).
-    nlohmann::json JsonSchema() const;
+    // only names near enough to be a likely slip. Aliases are never suggested.
     std::vector<std::string> NearestNames(const std::string& name, std::optional<TypeKind> kind = std::nullopt, size_t count = 3) const;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::string, TypeInfo*> byAlias_;
+    std::unordered_map<std::string, TypeInfo*> byFormerName_;  // "X" of each "Vorland.Engine.X"
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 

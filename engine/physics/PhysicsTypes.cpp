@@ -46,7 +46,7 @@ void ReadLockRotation(RigidBody& rb, const nlohmann::json& j, LoadContext& ctx) 
 }
 }  // namespace
 
-VORLAND_REGISTER_TYPE(RegisterType<RigidBody>("RigidBody")
+VORLAND_REGISTER_TYPE(RegisterType<RigidBody>("Vorland.Engine.RigidBody")
                           .Field("velocity", &RigidBody::velocity, Between(-1e4, 1e4))
                           .Field("angularVelocity", &RigidBody::angularVelocity, Between(-1e4, 1e4))
                           .Field("mass", &RigidBody::mass, Above(0, 1e6))
@@ -57,21 +57,21 @@ VORLAND_REGISTER_TYPE(RegisterType<RigidBody>("RigidBody")
                           .Custom("constraints", ReadConstraints)
                           .Custom("lockRotation", ReadLockRotation));
 
-VORLAND_REGISTER_TYPE(RegisterType<BoxCollider>("BoxCollider")
+VORLAND_REGISTER_TYPE(RegisterType<BoxCollider>("Vorland.Engine.BoxCollider")
                           .Field("isTrigger", &BoxCollider::isTrigger)
                           .Field("friction", &BoxCollider::friction, Between(0, 100))
                           .Field("bounciness", &BoxCollider::bounciness, Between(0, 1))
                           .Field("center", &BoxCollider::center, Between(-1e5, 1e5))
                           .Field("size", &BoxCollider::size, Between(0, 1e5)));
 
-VORLAND_REGISTER_TYPE(RegisterType<SphereCollider>("SphereCollider")
+VORLAND_REGISTER_TYPE(RegisterType<SphereCollider>("Vorland.Engine.SphereCollider")
                           .Field("isTrigger", &SphereCollider::isTrigger)
                           .Field("friction", &SphereCollider::friction, Between(0, 100))
                           .Field("bounciness", &SphereCollider::bounciness, Between(0, 1))
                           .Field("center", &SphereCollider::center, Between(-1e5, 1e5))
                           .Field("radius", &SphereCollider::radius, Between(0, 1e5)));
 
-VORLAND_REGISTER_TYPE(RegisterType<CapsuleCollider>("CapsuleCollider")
+VORLAND_REGISTER_TYPE(RegisterType<CapsuleCollider>("Vorland.Engine.CapsuleCollider")
                           .Field("isTrigger", &CapsuleCollider::isTrigger)
                           .Field("friction", &CapsuleCollider::friction, Between(0, 100))
                           .Field("bounciness", &CapsuleCollider::bounciness, Between(0, 1))

@@ -8,7 +8,7 @@
 
 namespace Vorland::Engine {
 
-VORLAND_REGISTER_TYPE(RegisterType<MeshRenderer>("MeshRenderer")
+VORLAND_REGISTER_TYPE(RegisterType<MeshRenderer>("Vorland.Engine.MeshRenderer")
                           .Custom("mesh",
                                   [](MeshRenderer& r, const nlohmann::json& j, LoadContext& ctx) {
                                       std::string name;
@@ -20,7 +20,7 @@ VORLAND_REGISTER_TYPE(RegisterType<MeshRenderer>("MeshRenderer")
                           .Field("color", &MeshRenderer::color)
                           .Field("castShadow", &MeshRenderer::castShadow));
 
-VORLAND_REGISTER_TYPE(RegisterType<DirectionalLight>("DirectionalLight")
+VORLAND_REGISTER_TYPE(RegisterType<DirectionalLight>("Vorland.Engine.DirectionalLight")
                           .Field("color", &DirectionalLight::color)
                           .Field("intensity", &DirectionalLight::intensity, Between(0, 100))
                           .Field("ambientSky", &DirectionalLight::ambientSky)

@@ -44,15 +44,15 @@ std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& 
         throw ArgumentOutOfRangeException("mode", std::to_string(static_cast<int>(mode)), "SceneManager: unknown scene load mode");
     AssetDatabase& db = assets();
     std::string why;
-    if (!AssetDatabase::IsSafePath(path, &why)) throw DataException("SceneManager: the scene path \"" + path + "\" " + why);
+    if (!AssetDatabase::IsSafePath(path, &why)) throw DataException(db.WithFolder("SceneManager: the scene path \"" + path + "\" " + why));
     auto p = std::make_unique<Pending>();
     p->path = path;
     p->mode = mode;
     AssetDatabase::LoadScope scope(db);
     Asset* a = db.LoadAsset(path);
-    if (!a) throw DataException("SceneManager: there is no scene \"" + path + "\" (no file " + path + ".json under the assets folder)");
+    if (!a) throw DataException(db.WithFolder("SceneManager: there is no scene \"" + path + "\" (no file " + path + ".json under the assets folder)"));
     auto* sa = dynamic_cast<SceneAsset*>(a);
-    if (!sa) throw DataException(path + ".json: the file is not a scene (its \"type\" is not \"Scene\")");
+    if (!sa) throw DataException(db.WithFolder(path + ".json: the file is not a scene (its \"type\" is not \"Scene\")"));
     const auto& list = db.BuildScenes();
     if (auto it = std::find(list.begin(), list.end(), path); it != list.end()) p->buildIndex = static_cast<int>(it - list.begin());
     p->staging = std::make_unique<Scene>(path, 0);

@@ -12,14 +12,14 @@
 
 namespace Vorland::Engine {
 
-VORLAND_REGISTER_TYPE(RegisterType<RectTransform>("RectTransform")
+VORLAND_REGISTER_TYPE(RegisterType<RectTransform>("Vorland.Engine.RectTransform")
                           .Field("anchorMin", &RectTransform::anchorMin, Between(0, 1))
                           .Field("anchorMax", &RectTransform::anchorMax, Between(0, 1))
                           .Field("pivot", &RectTransform::pivot, Between(-1e4, 1e4))
                           .Field("anchoredPosition", &RectTransform::anchoredPosition, Between(-1e6, 1e6))
                           .Field("sizeDelta", &RectTransform::sizeDelta, Between(-1e6, 1e6)));
 
-VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Canvas")
+VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Vorland.Engine.Canvas")
                           .Field("renderMode", &Canvas::renderMode)
                           .Field("referenceResolution", &Canvas::referenceResolution, Above(0, 16384))
                           .Field("screenMatchMode", &Canvas::screenMatchMode)
@@ -27,20 +27,20 @@ VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Canvas")
                           .Field("sortingOrder", &Canvas::sortingOrder, Between(-32768, 32767))
                           .Field("pixelsPerUnit", &Canvas::pixelsPerUnit, Above(0, 1e5)));
 
-VORLAND_REGISTER_TYPE(RegisterType<CanvasGroup>("CanvasGroup")
+VORLAND_REGISTER_TYPE(RegisterType<CanvasGroup>("Vorland.Engine.CanvasGroup")
                           .Field("alpha", &CanvasGroup::alpha, Between(0, 1))
                           .Field("interactable", &CanvasGroup::interactable)
                           .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
                           .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups));
 
-VORLAND_REGISTER_TYPE(RegisterType<Image>("Image")
+VORLAND_REGISTER_TYPE(RegisterType<Image>("Vorland.Engine.Image")
                           .Field("color", &Image::color)
                           .Field("raycastTarget", &Image::raycastTarget)
                           .Field("shape", &Image::shape)
                           .Field("cornerRadius", &Image::cornerRadius, Between(0, 1e4))
                           .Field("sprite", &Image::sprite));
 
-VORLAND_REGISTER_TYPE(RegisterType<Text>("Text")
+VORLAND_REGISTER_TYPE(RegisterType<Text>("Vorland.Engine.Text")
                           .Field("text", &Text::text)
                           .Field("fontSize", &Text::fontSize, Above(0, 1000))
                           .Field("outline", &Text::outline)
@@ -48,7 +48,7 @@ VORLAND_REGISTER_TYPE(RegisterType<Text>("Text")
                           .Field("alignment", &Text::alignment)
                           .Field("raycastTarget", &Text::raycastTarget));
 
-VORLAND_REGISTER_TYPE(RegisterType<Button>("Button")
+VORLAND_REGISTER_TYPE(RegisterType<Button>("Vorland.Engine.Button")
                           .Field("onClick", &Button::onClick)
                           .Field("interactable", &Button::interactable)
                           .Field("targetGraphic", &Button::targetGraphic)
@@ -56,7 +56,7 @@ VORLAND_REGISTER_TYPE(RegisterType<Button>("Button")
                           .Field("pressedColor", &Button::pressedColor)
                           .Field("disabledColor", &Button::disabledColor));
 
-VORLAND_REGISTER_TYPE(RegisterType<Joystick>("Joystick")
+VORLAND_REGISTER_TYPE(RegisterType<Joystick>("Vorland.Engine.Joystick")
                           .Field("handleRange", &Joystick::handleRange, Above(0, 1e4))
                           .Field("deadZone", &Joystick::deadZone, Between(0, 1))
                           .Field("background", &Joystick::background)

@@ -49,14 +49,17 @@ for path in sorted(root.rglob("*.json")):
         check(doc, doc["type"], f"{rel}: ")
 
 # The list must also refuse what the loader refuses: a misspelt field and a wrong kind of value.
-for bad in ({"type": "RigidBody", "mas": 1}, {"type": "RigidBody", "mass": "heavy"}):
+for bad in ({"type": "Vorland.Engine.RigidBody", "mas": 1}, {"type": "Vorland.Engine.RigidBody", "mass": "heavy"}):
     before = len(failures)
-    check(bad, "RigidBody", "(self-check)")
+    check(bad, "Vorland.Engine.RigidBody", "(self-check)")
     if len(failures) == before:
         failures.append(f"(self-check): {bad} was accepted")
     else:
         del failures[before:]
         checked -= 1
+
+# ... and accept what it accepts: a former name of a type, as older level files write it.
+check({"type": "RigidBody", "mass": 1}, "Vorland.Engine.RigidBody", "(self-check, former name)")
 
 for f in failures:
     print(f, file=sys.stderr)

@@ -147,6 +147,27 @@ void Exec(const fs::path& file, const std::string& sql) {
 
 }  // namespace
 
+// Data written with the engine's former bare type names passes the data check unchanged; a slip in
+// such a name is told the registered name.
+TEST(Program, CheckDataAcceptsTheOldTypeNamesAndSuggestsTheNewOnes) {
+    const fs::path fixture = fs::path(VORLAND_ASSETS_DIR).parent_path() / "tests" / "data" / "oldnames";
+    Result old = RunProgram({"--check-data", "--assets", fixture.string()});
+    EXPECT_EQ(old.exitCode, 0) << old.err;
+    EXPECT_NE(old.out.find("2 files read, 1 scenes built, 0 errors"), std::string::npos) << old.out;
+
+    TempDir dir;
+    fs::copy(fixture, dir.path, fs::copy_options::recursive);
+    std::string scene = ReadBytes(dir.path / "Scenes" / "OldNames.json");
+    scene.replace(scene.find("\"BoxCollider\""), 13, "\"BoxColider\"");
+    WriteBytes(dir.path / "Scenes" / "OldNames.json", scene);
+    Result slip = RunProgram({"--check-data", "--assets", dir.path.string()});
+    EXPECT_EQ(slip.exitCode, 1);
+    EXPECT_NE(slip.err.find("Scenes/OldNames.json: /objects/3/components/1/type: unknown component type \"BoxColider\"; did you mean "
+                            "\"Vorland.Engine.BoxCollider\""),
+              std::string::npos)
+        << slip.err;
+}
+
 // Every refused value gives a clear message (no 309-digit bounds) and a non-zero exit.
 TEST(Program, BadOptionValuesAreRefusedClearly) {
     TempDir dir;

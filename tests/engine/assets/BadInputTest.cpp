@@ -30,6 +30,14 @@ std::string Message(Kind kind, const char* path, AssetDatabase& db, SceneManager
     return "(no error)";
 }
 
+// Every load error ends with the absolute folder it read, named once.
+void ExpectFolderOnce(const std::string& message, const std::filesystem::path& folder) {
+    const std::string note = " (assets folder " + std::filesystem::absolute(folder).lexically_normal().string() + ")";
+    EXPECT_TRUE(message.size() > note.size() && message.compare(message.size() - note.size(), note.size(), note) == 0)
+        << "no" << note << " at the end of: " << message;
+    EXPECT_EQ(message.find("(assets folder "), message.rfind("(assets folder ")) << "the folder named twice: " << message;
+}
+
 void ExpectInOrder(const std::string& message, const std::vector<std::string>& parts) {
     size_t at = 0;
     for (const auto& p : parts) {
@@ -80,7 +88,9 @@ TEST(BadInputTest, EachFaultIsOneDataExceptionWithFilePlaceAndReason) {
             auto& db = host.runtime().Service<AssetDatabase>();
             db.SetRoot(BadDir());
             auto& sm = host.runtime().Service<SceneManager>();
-            ExpectInOrder(Message(c.kind, c.path, db, sm), c.expected);
+            const std::string message = Message(c.kind, c.path, db, sm);
+            ExpectInOrder(message, c.expected);
+            ExpectFolderOnce(message, BadDir());
             host.StepFrames(2);
             EXPECT_EQ(sm.sceneCount(), 0) << "a failed scene leaves no scene behind";
             EXPECT_EQ(Probe::Alive(), 0) << "a failed load leaves no object behind";
@@ -116,6 +126,7 @@ TEST(BadInputTest, AMissingSceneInTheBuildListIsReported) {
         ADD_FAILURE() << "the broken build list was accepted";
     } catch (const DataException& e) {
         ExpectInOrder(e.what(), {"BuildScenes.json: /scenes/1: ", "\"Scenes/Gone\" names no scene"});
+        ExpectFolderOnce(e.what(), DataDir() / "badbuild");
     }
 }
 

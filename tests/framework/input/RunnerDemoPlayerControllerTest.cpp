@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "DragInputFixture.hpp"
 #include "engine/core/Exceptions.hpp"
-#include "framework/input/demo/RunnerDemoPlayerController.hpp"
+#include "RunnerDemoPlayerController.hpp"
 
 using namespace DragTesting;
 using Vorland::Common::Input::Demo::Drag::RunnerDemoPlayerController;

@@ -1,17 +1,17 @@
-// The runner demo scene: it loads from the game's assets and steers with a drag across the screen.
+// The runner demo scene: it loads from the drag demo's assets and steers with a drag across the screen.
 #include <gtest/gtest.h>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/ui/UiElementLocator.hpp"
-#include "framework/input/demo/RunnerDemoPlayerController.hpp"
+#include "RunnerDemoPlayerController.hpp"
 
 using namespace Vorland::Engine;
 using Vorland::Common::Input::Demo::Drag::RunnerDemoPlayerController;
 
 TEST(RunnerDemoScene, ADragAcrossTheScreenSteersTheRunner) {
     HeadlessHost host;
-    host.runtime().Service<AssetDatabase>().SetRoot(VORLAND_ASSETS_DIR);
+    host.runtime().Service<AssetDatabase>().SetRoot(DRAG_DEMO_ASSETS);
     auto& scenes = host.runtime().Service<SceneManager>();
     scenes.LoadScene("Scenes/RunnerDemo");
     auto* runner = scenes.FindObjectOfType<RunnerDemoPlayerController>();

@@ -1,5 +1,5 @@
 // RunnerDemoPlayerController: drag to sideways target, and easing towards it.
-#include "framework/input/demo/RunnerDemoPlayerController.hpp"
+#include "RunnerDemoPlayerController.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Transform.hpp"
