@@ -20,6 +20,6 @@ grep -q "the runner is at x = 4.50 (target 4.50)" "$out/far.txt"
 # The renderer from the package: the scene drawn offscreen to a PNG.
 if grep -q "Vorland_HAS_RENDER ON" "$prefix/lib/cmake/Vorland/VorlandConfig.cmake"; then
   rm -f "$out/shot.png"
-  "$out/drag_demo" --headless --drag 0.5 --screenshot "$out/shot.png"
+  "$out/drag_demo" --headless --drag 0.5 --screenshot "$out/shot.png" --at 2.5
   test -s "$out/shot.png" || { echo "no screenshot was written" >&2; exit 1; }
 fi
