@@ -139,7 +139,7 @@ void HostSession::Prepare(Runtime& runtime) {
     const std::filesystem::path root = options_.assetsDir.empty() ? std::filesystem::path(game_.assetsRoot) : std::filesystem::path(options_.assetsDir);
     if (root.empty()) throw DataException("no assets folder: the game names none (GameInfo::assetsRoot) and no --assets DIR was given");
     db.SetRoot(root);
-    if (db.BuildScenes().empty()) throw DataException(db.root().string() + "/BuildScenes.json: the build's scene list is missing or empty");
+    if (db.BuildScenes().empty()) throw DataException((std::filesystem::absolute(db.root()).lexically_normal() / "BuildScenes.json").string() + ": the build's scene list is missing or empty");
     if (options_.seed) Random::InitState(*options_.seed);
     if (!options_.inputScript.empty()) {
         std::ifstream in(options_.inputScript, std::ios::binary);
@@ -152,7 +152,7 @@ void HostSession::Prepare(Runtime& runtime) {
     // an error in the last level shows now rather than after all the others were played.
     CheckDesignerDataOnce(db);
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
-        throw DataException("--scene: no scene " + options_.firstScene + " under " + db.root().string());
+        throw DataException("--scene: no scene " + options_.firstScene + " under " + std::filesystem::absolute(db.root()).lexically_normal().string());
     // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
     auto& audio = runtime.Service<AudioSystem>();
     if (!options_.audioOut.empty()) audio.RecordTo(options_.audioOut);

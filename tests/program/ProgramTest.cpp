@@ -168,6 +168,25 @@ TEST(Program, CheckDataAcceptsTheOldTypeNamesAndSuggestsTheNewOnes) {
         << slip.err;
 }
 
+// The start-up's own data errors name the absolute folder they read, also for a relative --assets.
+TEST(Program, StartUpDataErrorsNameTheAbsoluteFolder) {
+    TempDir dir;
+    fs::create_directories(dir.path / "empty");
+    WriteBytes(dir.path / "empty" / "BuildScenes.json", "{\"scenes\": []}");
+    const fs::path relative = fs::relative(dir.path / "empty", fs::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    Result empty = RunProgram({"--headless", "--memory-store", "--seconds", "1", "--assets", relative.string()});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find(fs::absolute(relative).lexically_normal().string() + "/BuildScenes.json: the build's scene list is missing or empty"),
+              std::string::npos)
+        << empty.err;
+
+    Result scene = RunProgram({"--headless", "--memory-store", "--seconds", "1", "--scene", "Scenes/Nowhere"});
+    EXPECT_EQ(scene.exitCode, 1);
+    EXPECT_NE(scene.err.find("--scene: no scene Scenes/Nowhere under " + fs::absolute(VORLAND_ASSETS_DIR).string()), std::string::npos)
+        << scene.err;
+}
+
 // Every refused value gives a clear message (no 309-digit bounds) and a non-zero exit.
 TEST(Program, BadOptionValuesAreRefusedClearly) {
     TempDir dir;
