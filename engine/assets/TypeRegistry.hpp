@@ -217,8 +217,11 @@ TypeBuilder<T> RegisterRecord(std::string name) {
 
 #define VORLAND_CONCAT_INNER(a, b) a##b
 #define VORLAND_CONCAT(a, b) VORLAND_CONCAT_INNER(a, b)
+// The name is unique per translation unit, and stays unique when several sources are compiled as
+// one (a unity build), where the line alone would repeat.
 #define VORLAND_REGISTER_TYPE(...) \
-    [[maybe_unused]] static const bool VORLAND_CONCAT(vorlandTypeRegistered_, __LINE__) = static_cast<bool>(__VA_ARGS__)
+    [[maybe_unused]] static const bool VORLAND_CONCAT(VORLAND_CONCAT(vorlandTypeRegistered_, __COUNTER__), VORLAND_CONCAT(_, __LINE__)) = \
+        static_cast<bool>(__VA_ARGS__)
 
 }  // namespace Vorland::Engine
 
