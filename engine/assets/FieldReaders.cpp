@@ -92,7 +92,7 @@ void Fields(const TypeInfo& info, void* object, const nlohmann::json& j, LoadCon
             for (auto& k : info.fields) known += (known.empty() ? "" : ", ") + k.name;
             ctx.Fail("unknown field \"" + it.key() + "\" of " + info.name + (known.empty() ? " (it has no fields)" : " (its fields: " + known + ")"));
         }
-        f->read(object, it.value(), ctx);
+        f->Read(object, it.value(), ctx);
     }
 }
 

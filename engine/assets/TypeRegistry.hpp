@@ -30,7 +30,8 @@
 // registered with RegisterRecord<T> and read field by field. How one field value is read from JSON
 // is FieldReader<M> (engine/assets/FieldReaders.hpp).
 #pragma once
-#include <functional>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,24 +64,34 @@ constexpr Range Above(double lo, double hi) { return Range{lo, hi, true}; }
 template <class M>
 struct FieldRange;  // specialised in FieldReaders.hpp: applies a Range to a field value
 
+// One registered field: a plain descriptor. The member pointer is kept as bytes and `read` is one
+// function per (type, field type) pair, shared by every field of that pair, so registering a field
+// builds no callable of its own.
 struct FieldInfo {
     std::string name;
-    // Reads the JSON value into the field of `object` (a pointer to the registered type).
-    std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
+    // Reads the JSON value into the field of `object` (a pointer to the registered type), checking
+    // `range` when declared.
+    void (*read)(const FieldInfo& field, void* object, const nlohmann::json& value, LoadContext& ctx) = nullptr;
     // The JSON Schema of the accepted values; null for a field read by a custom function.
     void (*schema)(nlohmann::json& out) = nullptr;
     // The valid values of a numeric field (or of each number of a vector or list), when declared.
     std::optional<Range> range = std::nullopt;
+    // What `read` needs to find the field: the member pointer (as `M T::*`), or for a custom field
+    // its function (as `void (*)(T&, const nlohmann::json&, LoadContext&)`).
+    alignas(std::max_align_t) unsigned char member[2 * sizeof(void*)] = {};
+    void (*custom)() = nullptr;
+
+    void Read(void* object, const nlohmann::json& value, LoadContext& ctx) const { read(*this, object, value, ctx); }
 };
 
 struct TypeInfo {
     std::string name;
     TypeKind kind = TypeKind::Record;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Object>()> create;  // components and assets
+    std::unique_ptr<Object> (*create)() = nullptr;  // components and assets
     // For components and assets: the object as the registered type (for `fields`), or nullptr when
     // it is not one. Also the run-time type test behind {"ref": id, "component": "Name"}.
-    std::function<void*(Object*)> cast;
+    void* (*cast)(Object*) = nullptr;
     std::vector<FieldInfo> fields;
     const FieldInfo* FindField(const std::string& n) const {
         for (auto& f : fields)
@@ -128,6 +139,40 @@ struct FieldReader;  // specialised in FieldReaders.hpp
 template <class M>
 struct FieldSchema;  // specialised in FieldSchema.hpp
 
+namespace FieldAccess {
+// The field of `object` that `f` describes, as registered for the type T with a member of type M.
+template <class T, class M>
+M& Member(const FieldInfo& f, void* object) {
+    M T::*member;
+    std::memcpy(&member, f.member, sizeof member);
+    return static_cast<T*>(object)->*member;
+}
+template <class T, class M>
+void Read(const FieldInfo& f, void* object, const nlohmann::json& j, LoadContext& ctx) {
+    FieldReader<M>::Read(Member<T, M>(f, object), j, ctx);
+}
+template <class T, class M>
+void ReadInRange(const FieldInfo& f, void* object, const nlohmann::json& j, LoadContext& ctx) {
+    M& field = Member<T, M>(f, object);
+    FieldReader<M>::Read(field, j, ctx);
+    FieldRange<M>::Check(field, *f.range, ctx);
+}
+template <class T>
+void ReadCustom(const FieldInfo& f, void* object, const nlohmann::json& j, LoadContext& ctx) {
+    reinterpret_cast<void (*)(T&, const nlohmann::json&, LoadContext&)>(f.custom)(*static_cast<T*>(object), j, ctx);
+}
+template <class T>
+std::unique_ptr<Object> Create() {
+    auto o = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) BehaviourMoments::Record(*o);
+    return std::unique_ptr<Object>(std::move(o));
+}
+template <class T>
+void* Cast(Object* o) {
+    return o ? dynamic_cast<T*>(o) : nullptr;
+}
+}  // namespace FieldAccess
+
 template <class T>
 class TypeBuilder {
 public:
@@ -136,39 +181,28 @@ public:
         info_.kind = kind;
         info_.type = typeid(T);
         if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-            info_.create = [] {
-                auto o = std::make_unique<T>();
-                if constexpr (std::is_base_of_v<Behaviour, T>) BehaviourMoments::Record(*o);
-                return std::unique_ptr<Object>(std::move(o));
-            };
-        if constexpr (std::is_base_of_v<Object, T>)
-            info_.cast = [](Object* o) -> void* { return o ? dynamic_cast<T*>(o) : nullptr; };
+            info_.create = &FieldAccess::Create<T>;
+        if constexpr (std::is_base_of_v<Object, T>) info_.cast = &FieldAccess::Cast<T>;
     }
     template <class M, class C>
     TypeBuilder& Field(const char* name, M C::*member) {
-        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
-        info_.fields.push_back({name, [member](void* o, const nlohmann::json& j, LoadContext& ctx) {
-                                    FieldReader<M>::Read(static_cast<T*>(o)->*member, j, ctx);
-                                }});
-        info_.fields.back().schema = &FieldSchema<M>::Get;
+        AddMember<M, C>(name, member, &FieldAccess::Read<T, M>);
         return *this;
     }
     // A numeric field (or a vector or list of numbers) with its valid values.
     template <class M, class C>
     TypeBuilder& Field(const char* name, M C::*member, Range range) {
-        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
-        info_.fields.push_back({name, [member, range](void* o, const nlohmann::json& j, LoadContext& ctx) {
-                                    M& field = static_cast<T*>(o)->*member;
-                                    FieldReader<M>::Read(field, j, ctx);
-                                    FieldRange<M>::Check(field, range, ctx);
-                                }});
-        info_.fields.back().schema = &FieldSchema<M>::Get;
+        AddMember<M, C>(name, member, &FieldAccess::ReadInRange<T, M>);
         info_.fields.back().range = range;
         return *this;
     }
     // Adds a field read by a custom function (for setters or derived values).
-    TypeBuilder& Custom(const char* name, std::function<void(T&, const nlohmann::json&, LoadContext&)> fn) {
-        info_.fields.push_back({name, [fn](void* o, const nlohmann::json& j, LoadContext& ctx) { fn(*static_cast<T*>(o), j, ctx); }});
+    TypeBuilder& Custom(const char* name, void (*fn)(T&, const nlohmann::json&, LoadContext&)) {
+        FieldInfo f;
+        f.name = name;
+        f.read = &FieldAccess::ReadCustom<T>;
+        f.custom = reinterpret_cast<void (*)()>(fn);
+        info_.fields.push_back(std::move(f));
         return *this;
     }
     bool Register() {
@@ -178,6 +212,19 @@ public:
     operator bool() { return Register(); }
 
 private:
+    template <class M, class C>
+    void AddMember(const char* name, M C::*member, decltype(FieldInfo::read) read) {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
+        M T::*typed = member;
+        static_assert(sizeof typed <= sizeof(FieldInfo::member) && std::is_trivially_copyable_v<M T::*>);
+        FieldInfo f;
+        f.name = name;
+        f.read = read;
+        f.schema = &FieldSchema<M>::Get;
+        std::memcpy(f.member, &typed, sizeof typed);
+        info_.fields.push_back(std::move(f));
+    }
+
     TypeInfo info_;
 };
 
@@ -193,8 +240,11 @@ TypeBuilder<T> RegisterRecord(std::string name) {
 
 #define VORLAND_CONCAT_INNER(a, b) a##b
 #define VORLAND_CONCAT(a, b) VORLAND_CONCAT_INNER(a, b)
+// The name is unique per translation unit, and stays unique when several sources are compiled as
+// one (a unity build), where the line alone would repeat.
 #define VORLAND_REGISTER_TYPE(...) \
-    [[maybe_unused]] static const bool VORLAND_CONCAT(vorlandTypeRegistered_, __LINE__) = static_cast<bool>(__VA_ARGS__)
+    [[maybe_unused]] static const bool VORLAND_CONCAT(VORLAND_CONCAT(vorlandTypeRegistered_, __COUNTER__), VORLAND_CONCAT(_, __LINE__)) = \
+        static_cast<bool>(__VA_ARGS__)
 
 }  // namespace Vorland::Engine
 

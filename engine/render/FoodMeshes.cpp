@@ -79,7 +79,7 @@ MeshData Prism(const std::vector<Vector2>& polygon, float y0, float y1) {
     return m;
 }
 
-MeshData Finish(MeshData m) {
+MeshData FinishFood(MeshData m) {
     m.ComputeBounds();
     return m;
 }
@@ -177,7 +177,7 @@ MeshData MeshFactory::Food(const std::string& kind, bool coarse) {
     // Food stands on the ground at the bottom of its trigger sphere, so every kind rests at y = -0.5.
     m.ComputeBounds();
     for (MeshVertex& v : m.vertices) v.position.y -= m.boundsMin.y + 0.5f;
-    return Finish(std::move(m));
+    return FinishFood(std::move(m));
 }
 
 }  // namespace Vorland::Engine

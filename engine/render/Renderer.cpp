@@ -20,31 +20,6 @@ namespace Vorland::Engine {
 
 namespace {
 
-struct Program {
-    GLuint id = 0;
-    ~Program() {
-        if (id) glDeleteProgram(id);
-    }
-};
-
-// A streaming vertex buffer with its attribute layout, for quads built each frame.
-struct StreamBuffer {
-    GLuint vao = 0, buffer = 0;
-    size_t capacity = 0;
-    ~StreamBuffer() {
-        if (buffer) glDeleteBuffers(1, &buffer);
-        if (vao) glDeleteVertexArrays(1, &vao);
-    }
-    void Upload(const void* data, size_t bytes) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        if (bytes > capacity) {
-            capacity = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-    }
-};
-
 void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.data()); }
 
 // Blending of translucent things over the frame: the colour mixes by the source's alpha, and the
@@ -54,6 +29,32 @@ void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_
 }  // namespace
 
 struct Renderer::Gpu {
+    // GL objects it owns (nested here: the state holds them, so they cannot be file-local types).
+    struct Program {
+        GLuint id = 0;
+        ~Program() {
+            if (id) glDeleteProgram(id);
+        }
+    };
+
+    // A streaming vertex buffer with its attribute layout, for quads built each frame.
+    struct StreamBuffer {
+        GLuint vao = 0, buffer = 0;
+        size_t capacity = 0;
+        ~StreamBuffer() {
+            if (buffer) glDeleteBuffers(1, &buffer);
+            if (vao) glDeleteVertexArrays(1, &vao);
+        }
+        void Upload(const void* data, size_t bytes) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            if (bytes > capacity) {
+                capacity = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+        }
+    };
+
     Program mesh, blob, particle, ui;
     GLint meshViewProjection = -1, meshToLight = -1, meshLightColor = -1, meshAmbientSky = -1, meshAmbientGround = -1, meshEye = -1;
     GLint blobViewProjection = -1, particleViewProjection = -1, particleRight = -1, particleUp = -1, uiMatrix = -1, uiFont = -1;
@@ -172,7 +173,7 @@ void Renderer::EnsureGpu() {
     glGenBuffers(1, &gpu->quadCorners);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->quadCorners);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    auto instancedQuads = [&](StreamBuffer& s, std::initializer_list<int> attributeSizes) {
+    auto instancedQuads = [&](Gpu::StreamBuffer& s, std::initializer_list<int> attributeSizes) {
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.buffer);
         glBindVertexArray(s.vao);
@@ -198,7 +199,7 @@ void Renderer::EnsureGpu() {
     instancedQuads(gpu->blobInstances, {4, 1});
     instancedQuads(gpu->particleInstances, {4, 4});
     {
-        StreamBuffer& s = gpu->uiVertices;
+        Gpu::StreamBuffer& s = gpu->uiVertices;
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.buffer);
         glBindVertexArray(s.vao);

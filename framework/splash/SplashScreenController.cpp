@@ -45,7 +45,9 @@ Engine::Routine SplashScreenController::Sequence() {
     // Taken before the AfterFadeIn actions, so their time counts toward the hold.
     const double deadline = Engine::Time::realtimeSinceStartup() + static_cast<double>(Config().WaitDuration());
     HandleLifetimeStage(SplashScreenLifetimeStage::AfterFadeIn);
-    auto holdOver = [deadline] { return Engine::Time::realtimeSinceStartup() > deadline; };
+    // A std::function, not the closure itself: the routine's frame keeps it, and a frame may only
+    // hold types with linkage (a closure has none once sources are compiled together).
+    const std::function<bool()> holdOver = [deadline] { return Engine::Time::realtimeSinceStartup() > deadline; };
     co_await Engine::WaitUntil{holdOver};
 
     HandleLifetimeStage(SplashScreenLifetimeStage::BeforeFadeOut);

@@ -23,7 +23,6 @@ struct Prompts : ::testing::Test {
         registry.Bootstrap();
     }
 };
-}  // namespace
 
 TEST_F(Prompts, SizeUpgradesMoveTheCameraBackAndGrowThePrompts) {
     SceneObject* cam = SceneObject::Create("Camera");
@@ -73,3 +72,5 @@ TEST_F(Prompts, DepthBufferAddsItsBitAndKeepsItAfterDeactivation) {
     o->SetActive(false);
     EXPECT_EQ(cam->depthTextureMode, DepthTextureMode::MotionVectors | DepthTextureMode::Depth);
 }
+
+}  // namespace

@@ -19,7 +19,7 @@ using namespace Vorland::Game;
 namespace fs = std::filesystem;
 
 namespace {
-fs::path TempDir(const std::string& name) {
+fs::path DataTempDir(const std::string& name) {
     fs::path p = fs::temp_directory_path() / ("vorland-test-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(p);
     fs::create_directories(p);
@@ -95,7 +95,7 @@ TEST(DesignerRanges, EachFieldRefusesValuesOutsideItsRangeAndTakesItsEdges) {
         {"Vorland.Tessel.Common.Configuration.StartupConfigurationPreset", R"("targetFrameRate": 100000)", "/targetFrameRate",
          "a value from -1 to 1000", R"("targetFrameRate": -1)"},
     };
-    const fs::path root = TempDir("ranges");
+    const fs::path root = DataTempDir("ranges");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.bad);
         const TypeInfo* info = TypeRegistry::Instance().Find(c.type);
@@ -130,7 +130,7 @@ TEST(DesignerRanges, TransformsAndListsOfLevelsAndModulesAreChecked) {
          "Bad.json: /modules/1: the module \"Modules/GameConfig\" is listed twice"},
         {R"({"type": "Scene", "objects": [{"components": [{"type": "Vorland.Game.Food", "price": 1e999}]}]})", "Bad.json: malformed JSON at line 1, column "},
     };
-    const fs::path root = TempDir("lists");
+    const fs::path root = DataTempDir("lists");
     fs::copy(VORLAND_ASSETS_DIR, root, fs::copy_options::recursive);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -151,7 +151,7 @@ TEST(DesignerRanges, EveryShippedFileLoadsAndBuilds) {
 }
 
 TEST(DesignerRanges, AnErrorInTheLastLevelStopsTheStartBeforeTheFirstLevel) {
-    const fs::path mod = TempDir("lastlevel");
+    const fs::path mod = DataTempDir("lastlevel");
     fs::copy(VORLAND_ASSETS_DIR, mod, fs::copy_options::recursive);
     // The level database's last level, and one more broken file the build list names.
     const std::string db = Read(mod / "Modules" / "LevelDatabase.json");

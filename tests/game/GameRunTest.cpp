@@ -61,13 +61,13 @@ TEST_F(GameFixture, TheCameraKeepsItsViewingDirectionThroughAPlayedLevel) {
     o.levels = 1;
     StartGame(o);
     StepSeconds(0.1);
-    Camera* cam = Camera::main();
+    Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main();
     ASSERT_NE(cam, nullptr);
     const Quaternion start = cam->transform().rotation();
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     int frames = 0;
     Step([&] {
-        if (session->Finished() || Camera::main() != cam) return true;
+        if (session->Finished() || Vorland::Engine::Camera::main() != cam) return true;
         const Vector3 p = player()->transform().position();
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
         EXPECT_GT(std::fabs(Quaternion::Dot(cam->transform().rotation(), start)), 0.999999f) << "turned at frame " << frames;

@@ -100,8 +100,6 @@ struct SoundFixture : GameFixture {
     }
 };
 
-}  // namespace
-
 TEST_F(SoundFixture, TheRecordingSoundsWithinATenthOfASecondOfAnEatAndOfASale) {
     Start(Recorded());
     // Music off through the menu, so that only the effects sound.
@@ -239,3 +237,5 @@ TEST_F(SoundFixture, EatsAndPurchasesVibrateUnlessSwitchedOffAndARefusedPurchase
     Teleport(Ground(WaitingFood()->transform().position()));
     EXPECT_EQ(Haptics::requests(), before) << "no vibration once switched off";
 }
+
+}  // namespace

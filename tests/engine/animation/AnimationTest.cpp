@@ -20,7 +20,6 @@ namespace {
 struct AnimationTest : ::testing::Test {
     HeadlessHost host{HeadlessOptions{0.125f}};
 };
-}  // namespace
 
 TEST_F(AnimationTest, AnimatorParametersByHashedName) {
     auto* a = SceneObject::Create("a")->AddComponent<Animator>();
@@ -146,3 +145,5 @@ TEST_F(AnimationTest, DesignerFieldsReadFromData) {
     FieldReader<Ease>::Read(e, nlohmann::json("InOutBack"), ctx);
     EXPECT_EQ(e, Ease::InOutBack);
 }
+
+}  // namespace

@@ -11,7 +11,7 @@
 using namespace Vorland::Engine;
 
 namespace {
-std::vector<std::string> g_log;
+std::vector<std::string> g_frameLog;
 
 // Records its every-frame, physics-step and late-frame moments and hosts a routine that records each resume.
 class Recorder : public Behaviour {
@@ -20,27 +20,27 @@ public:
     Routine Tick() {
         for (;;) {
             co_await NextFrame{};
-            g_log.push_back("routine");
+            g_frameLog.push_back("routine");
         }
     }
 
 protected:
-    void OnPhysicsStep() override { g_log.push_back("physics-moment"); }
+    void OnPhysicsStep() override { g_frameLog.push_back("physics-moment"); }
     void OnFrame() override {
-        g_log.push_back("every-frame");
+        g_frameLog.push_back("every-frame");
         if (destroyInFrame) Object::Destroy(destroyInFrame.get());
     }
-    void OnLateFrame() override { g_log.push_back("late-moment"); }
+    void OnLateFrame() override { g_frameLog.push_back("late-moment"); }
 };
 
 class Newcomer : public Behaviour {
 protected:
-    void OnFirstFrame() override { g_log.push_back("first-frame"); }
+    void OnFirstFrame() override { g_frameLog.push_back("first-frame"); }
 };
 
 class Victim : public Behaviour {
 protected:
-    void OnDestroyed() override { g_log.push_back("end-of-frame-destruction"); }
+    void OnDestroyed() override { g_frameLog.push_back("end-of-frame-destruction"); }
 };
 
 struct FrameOrderTest : ::testing::Test {
@@ -50,32 +50,31 @@ struct FrameOrderTest : ::testing::Test {
 
     void SetUp() override {
         Runtime& rt = host.runtime();
-        rt.AddStage(FrameStage::Input, [] { g_log.push_back("input-stage"); });
-        rt.AddStage(FrameStage::PhysicsSimulate, [] { g_log.push_back("physics-stage"); });
-        rt.AddStage(FrameStage::Tween, [] { g_log.push_back("tween-stage"); });
-        rt.AddStage(FrameStage::Late, [] { g_log.push_back("late-stage"); });
-        rt.AddStage(FrameStage::EndOfFrame, [] { g_log.push_back("end-of-frame-stage"); });
-        rt.AddStage(FrameStage::Render, [] { g_log.push_back("render-stage"); });
+        rt.AddStage(FrameStage::Input, [] { g_frameLog.push_back("input-stage"); });
+        rt.AddStage(FrameStage::PhysicsSimulate, [] { g_frameLog.push_back("physics-stage"); });
+        rt.AddStage(FrameStage::Tween, [] { g_frameLog.push_back("tween-stage"); });
+        rt.AddStage(FrameStage::Late, [] { g_frameLog.push_back("late-stage"); });
+        rt.AddStage(FrameStage::EndOfFrame, [] { g_frameLog.push_back("end-of-frame-stage"); });
+        rt.AddStage(FrameStage::Render, [] { g_frameLog.push_back("render-stage"); });
         recorder = SceneObject::Create("recorder")->AddComponent<Recorder>();
         host.StepFrame();  // the recorder has had its first frame from here on
         recorder->StartRoutine(recorder->Tick());
-        g_log.clear();
+        g_frameLog.clear();
     }
 };
-}  // namespace
 
 TEST_F(FrameOrderTest, OneFrameRunsEveryStageInOrder) {
     SceneObject::Create("newcomer")->AddComponent<Newcomer>();
     recorder->destroyInFrame = SceneObject::Create("victim")->AddComponent<Victim>()->sceneObject();
     host.StepFrame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"input-stage", "physics-moment", "physics-stage", "first-frame", "every-frame", "routine",
+    EXPECT_EQ(g_frameLog, (std::vector<std::string>{"input-stage", "physics-moment", "physics-stage", "first-frame", "every-frame", "routine",
                                                "tween-stage", "late-moment", "late-stage", "end-of-frame-destruction", "end-of-frame-stage",
                                                "render-stage"}));
 }
 
 TEST_F(FrameOrderTest, ALongFrameRunsSeveralPhysicsStepsBeforeTheFrameMoments) {
     host.runtime().Frame(0.06f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"input-stage", "physics-moment", "physics-stage", "physics-moment", "physics-stage", "physics-moment",
+    EXPECT_EQ(g_frameLog, (std::vector<std::string>{"input-stage", "physics-moment", "physics-stage", "physics-moment", "physics-stage", "physics-moment",
                                                "physics-stage", "every-frame", "routine", "tween-stage", "late-moment", "late-stage",
                                                "end-of-frame-stage", "render-stage"}));
 }
@@ -89,18 +88,18 @@ TEST_F(FrameOrderTest, BehaviourCreatedInAFrameStartsInTheNextFrame) {
             if (spawned) return;
             spawned = true;
             struct Late : Behaviour {
-                void OnFirstFrame() override { g_log.push_back("spawned:first"); }
-                void OnFrame() override { g_log.push_back("spawned:frame"); }
-                void OnPhysicsStep() override { g_log.push_back("spawned:physics"); }
+                void OnFirstFrame() override { g_frameLog.push_back("spawned:first"); }
+                void OnFrame() override { g_frameLog.push_back("spawned:frame"); }
+                void OnPhysicsStep() override { g_frameLog.push_back("spawned:physics"); }
             };
             SceneObject::Create("spawned")->AddComponent<Late>();
-            g_log.push_back("spawn");
+            g_frameLog.push_back("spawn");
         }
     };
     SceneObject::Create("spawner")->AddComponent<Spawner>();
     host.StepFrames(2);
     std::vector<std::string> spawnedOnly;
-    for (auto& e : g_log)
+    for (auto& e : g_frameLog)
         if (e.rfind("spawn", 0) == 0) spawnedOnly.push_back(e);
     EXPECT_EQ(spawnedOnly, (std::vector<std::string>{"spawn", "spawned:first", "spawned:frame"}));
 }
@@ -112,34 +111,33 @@ TEST_F(FrameOrderTest, BehaviourSwitchedOffDuringTheLoopIsSkippedUntilSwitchedOn
         explicit Named(std::string i) : id(std::move(i)) {}
         std::string id;
         Behaviour* switchOff = nullptr;
-        void OnFirstFrame() override { g_log.push_back(id + ":first"); }
+        void OnFirstFrame() override { g_frameLog.push_back(id + ":first"); }
         void OnFrame() override {
-            g_log.push_back(id + ":frame");
+            g_frameLog.push_back(id + ":frame");
             if (switchOff) switchOff->setEnabled(false);
             switchOff = nullptr;
         }
-        void OnLateFrame() override { g_log.push_back(id + ":late"); }
+        void OnLateFrame() override { g_frameLog.push_back(id + ":late"); }
     };
     auto* a = SceneObject::Create("a")->AddComponent<Named>("a");
     auto* b = SceneObject::Create("b")->AddComponent<Named>("b");
     host.StepFrame();
     a->switchOff = b;
-    g_log.clear();
+    g_frameLog.clear();
     host.StepFrame();
     auto mine = [] {
         std::vector<std::string> out;
-        for (auto& e : g_log)
+        for (auto& e : g_frameLog)
             if (e[0] == 'a' || e[0] == 'b') out.push_back(e);
         return out;
     };
     EXPECT_EQ(mine(), (std::vector<std::string>{"a:frame", "a:late"}));
     b->setEnabled(true);
-    g_log.clear();
+    g_frameLog.clear();
     host.StepFrame();
     EXPECT_EQ(mine(), (std::vector<std::string>{"a:frame", "b:frame", "a:late", "b:late"}));
 }
 
-namespace {
 class FailingStep : public Behaviour {
 public:
     bool fail = true;
@@ -149,7 +147,6 @@ protected:
         if (fail) throw std::runtime_error("step failed");
     }
 };
-}  // namespace
 
 // The error leaves the frame, but the end of that frame runs with the frame's own time (not in a
 // physics step), and the next frame runs every moment again.
@@ -169,14 +166,13 @@ TEST(FrameErrorTest, AnErrorInAPhysicsMomentEndsTheFrameOutsideThePhysicsStep) {
     EXPECT_FALSE(inStep);
     EXPECT_FLOAT_EQ(delta, 0.05f);
     failing->fail = false;
-    g_log.clear();
+    g_frameLog.clear();
     SceneObject::Create("recorder")->AddComponent<Recorder>();
     host.StepFrames(2);
-    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "every-frame"), g_log.end());
-    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "physics-moment"), g_log.end());
+    EXPECT_NE(std::find(g_frameLog.begin(), g_frameLog.end(), "every-frame"), g_frameLog.end());
+    EXPECT_NE(std::find(g_frameLog.begin(), g_frameLog.end(), "physics-moment"), g_frameLog.end());
 }
 
-namespace {
 // The loop calls a moment only on behaviours whose type declares it; these cover where a
 // declaration may sit and how it may be hidden.
 struct Silent : Behaviour {
@@ -208,21 +204,20 @@ public:
     std::string id;
 
 protected:
-    void OnPhysicsStep() override { g_log.push_back("physics " + id); }
-    void OnFrame() override { g_log.push_back("frame " + id); }
-    void OnLateFrame() override { g_log.push_back("late " + id); }
+    void OnPhysicsStep() override { g_frameLog.push_back("physics " + id); }
+    void OnFrame() override { g_frameLog.push_back("frame " + id); }
+    void OnLateFrame() override { g_frameLog.push_back("late " + id); }
 };
 struct OnlyFrame : Behaviour {
     explicit OnlyFrame(std::string i) : id(std::move(i)) {}
     std::string id;
-    void OnFrame() override { g_log.push_back("frame " + id); }
+    void OnFrame() override { g_frameLog.push_back("frame " + id); }
 };
 struct OnlyLate : Behaviour {
     explicit OnlyLate(std::string i) : id(std::move(i)) {}
     std::string id;
-    void OnLateFrame() override { g_log.push_back("late " + id); }
+    void OnLateFrame() override { g_frameLog.push_back("late " + id); }
 };
-}  // namespace
 
 // Behaviours of different kinds keep the loop's one order (activation) in each moment, also after
 // one leaves and comes back (it goes last in every moment) and after compaction.
@@ -233,18 +228,20 @@ TEST(FrameMomentsTest, EachMomentRunsItsBehavioursInActivationOrder) {
     SceneObject::Create("c")->AddComponent<Silent>();
     SceneObject::Create("d")->AddComponent<OnlyLate>("d");
     SceneObject::Create("e")->AddComponent<Mixed>("e");
-    g_log.clear();
+    g_frameLog.clear();
     host.runtime().Frame(0.02f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"frame a", "frame b", "frame e", "late a", "late d", "late e"}));
-    g_log.clear();
+    EXPECT_EQ(g_frameLog, (std::vector<std::string>{"frame a", "frame b", "frame e", "late a", "late d", "late e"}));
+    g_frameLog.clear();
     host.runtime().Frame(0.02f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"physics a", "physics e", "frame a", "frame b", "frame e", "late a", "late d", "late e"}));
+    EXPECT_EQ(g_frameLog, (std::vector<std::string>{"physics a", "physics e", "frame a", "frame b", "frame e", "late a", "late d", "late e"}));
 
     a->setEnabled(false);
     Object::DestroyImmediate(&b->sceneObject());
     a->setEnabled(true);
     EXPECT_EQ(host.runtime().activatedCount(), 4u);
-    g_log.clear();
+    g_frameLog.clear();
     host.runtime().Frame(0.02f);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"physics e", "physics a", "frame e", "frame a", "late d", "late e", "late a"}));
+    EXPECT_EQ(g_frameLog, (std::vector<std::string>{"physics e", "physics a", "frame e", "frame a", "late d", "late e", "late a"}));
 }
+
+}  // namespace

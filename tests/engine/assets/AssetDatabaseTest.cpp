@@ -22,7 +22,6 @@ std::vector<std::string> Labels(const std::vector<Settings*>& v) {
     for (auto* s : v) out.push_back(s->label);
     return out;
 }
-}  // namespace
 
 TEST_F(AssetDatabaseTest, ReadsEveryFieldKind) {
     auto* s = db.Load<Settings>("Resources/Settings");
@@ -141,3 +140,5 @@ TEST_F(AssetDatabaseTest, SetRootForgetsFileAssetsButKeepsThemAlive) {
     EXPECT_FALSE(db.IsRegistered("Resources/Modules/A"));
     EXPECT_TRUE(db.IsRegistered("Code/Kept"));
 }
+
+}  // namespace

@@ -15,7 +15,7 @@
 using namespace Vorland::Engine;
 
 namespace {
-std::vector<std::string> g_log;
+std::vector<std::string> g_destructionLog;
 
 // Runs a hook at a chosen moment.
 class Hook : public Behaviour {
@@ -35,7 +35,7 @@ protected:
 
 private:
     void Run(const std::function<void(Hook&)>& fn, const char* moment) {
-        g_log.push_back(id + ":" + moment);
+        g_destructionLog.push_back(id + ":" + moment);
         if (fn) {
             auto copy = fn;  // the hook may destroy this behaviour and its members
             copy(*this);
@@ -56,9 +56,8 @@ Hook* MakeHook(const std::string& id, Transform* parent = nullptr, std::function
 
 struct DestructionSafetyTest : ::testing::Test {
     HeadlessHost host{HeadlessOptions{0.02f}};
-    void SetUp() override { g_log.clear(); }
+    void SetUp() override { g_destructionLog.clear(); }
 };
-}  // namespace
 
 TEST_F(DestructionSafetyTest, ChildDestroysItsParentWhileBeingDeactivated) {
     Hook* parent = MakeHook("parent");
@@ -100,7 +99,7 @@ TEST_F(DestructionSafetyTest, BehavioursDestroyedDuringTheFrameLoops) {
     host.StepFrames(3);
     EXPECT_FALSE(victimRef);
     int frames = 0;
-    for (auto& e : g_log) frames += e == "victim:frame";
+    for (auto& e : g_destructionLog) frames += e == "victim:frame";
     EXPECT_EQ(frames, 0) << "destroyed before its turn in the same loop";
 }
 
@@ -116,13 +115,13 @@ TEST_F(DestructionSafetyTest, ExceptionFromAMomentReachesTheLoopAfterTheEndOfThe
     host.StepFrame();
     fail = true;
     Object::Destroy(doomed.get());
-    g_log.clear();
+    g_destructionLog.clear();
     EXPECT_THROW(host.StepFrame(), std::runtime_error);
     EXPECT_FALSE(doomed) << "destruction requested before the error still happens at the end of that frame";
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after:frame"), 0) << "the rest of the moments are skipped";
-    g_log.clear();
+    EXPECT_EQ(std::count(g_destructionLog.begin(), g_destructionLog.end(), "after:frame"), 0) << "the rest of the moments are skipped";
+    g_destructionLog.clear();
     host.StepFrame();
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after:frame"), 1) << "the next frame runs normally";
+    EXPECT_EQ(std::count(g_destructionLog.begin(), g_destructionLog.end(), "after:frame"), 1) << "the next frame runs normally";
 }
 
 TEST_F(DestructionSafetyTest, SecondErrorOfAFrameIsLoggedAndTheFirstLeavesFrame) {
@@ -234,7 +233,7 @@ TEST_F(DestructionSafetyTest, ThrowingDestructionMomentStillDestroysTheWholeSubt
     Hook* child = MakeHook("child", &root->transform());
     Ref<SceneObject> rootRef(root->sceneObject()), childRef(child->sceneObject());
     host.StepFrame();
-    g_log.clear();
+    g_destructionLog.clear();
     try {
         Object::DestroyImmediate(&root->sceneObject());
         ADD_FAILURE() << "the error was lost";
@@ -243,7 +242,7 @@ TEST_F(DestructionSafetyTest, ThrowingDestructionMomentStillDestroysTheWholeSubt
     }
     EXPECT_FALSE(rootRef);
     EXPECT_FALSE(childRef);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"root:deactivate", "second:deactivate", "child:deactivate", "root:destroy", "second:destroy", "child:destroy"}));
+    EXPECT_EQ(g_destructionLog, (std::vector<std::string>{"root:deactivate", "second:deactivate", "child:deactivate", "root:destroy", "second:destroy", "child:destroy"}));
     EXPECT_TRUE(sink->Contains(LogLevel::Error, "SceneObject: another error in the moments of 'root': destroy failed"));
     Log::RemoveSink(sink);
     // A component alone.
@@ -259,14 +258,14 @@ TEST_F(DestructionSafetyTest, ThrowingDeactivationStillDeactivatesTheWholeSubtre
     Hook* second = root->sceneObject().AddComponent<Hook>("second");
     Hook* child = MakeHook("child", &root->transform());
     host.StepFrame();
-    g_log.clear();
+    g_destructionLog.clear();
     EXPECT_THROW(root->sceneObject().SetActive(false), std::runtime_error);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"root:deactivate", "second:deactivate", "child:deactivate"}));
+    EXPECT_EQ(g_destructionLog, (std::vector<std::string>{"root:deactivate", "second:deactivate", "child:deactivate"}));
     EXPECT_FALSE(second->isActiveAndEnabled());
     EXPECT_FALSE(child->isActiveAndEnabled());
-    g_log.clear();
+    g_destructionLog.clear();
     host.StepFrame();
-    EXPECT_TRUE(g_log.empty()) << "no moments for the inactive subtree";
+    EXPECT_TRUE(g_destructionLog.empty()) << "no moments for the inactive subtree";
 }
 
 // While a scene is torn down, its dying objects still see a consistent scene: the objects not yet
@@ -289,3 +288,5 @@ TEST_F(DestructionSafetyTest, SceneTeardownKeepsTheSceneConsistentForItsMoments)
     EXPECT_EQ(seen, (std::vector<size_t>{3, 3, 2}));
     EXPECT_FALSE(late) << "created during the teardown, destroyed with the rest";
 }
+
+}  // namespace

@@ -8,7 +8,7 @@
 using namespace Vorland::Engine;
 
 namespace {
-std::vector<std::string> g_log;
+std::vector<std::string> g_lifecycleLog;
 
 class Probe : public Behaviour {
 public:
@@ -16,19 +16,18 @@ public:
     explicit Probe(std::string i = "") : id(std::move(i)) {}
 
 protected:
-    void OnCreate() override { g_log.push_back(id + ":create"); }
-    void OnActivate() override { g_log.push_back(id + ":activate"); }
-    void OnFirstFrame() override { g_log.push_back(id + ":first"); }
-    void OnFrame() override { g_log.push_back(id + ":frame"); }
-    void OnDeactivate() override { g_log.push_back(id + ":deactivate"); }
-    void OnDestroyed() override { g_log.push_back(id + ":destroy"); }
+    void OnCreate() override { g_lifecycleLog.push_back(id + ":create"); }
+    void OnActivate() override { g_lifecycleLog.push_back(id + ":activate"); }
+    void OnFirstFrame() override { g_lifecycleLog.push_back(id + ":first"); }
+    void OnFrame() override { g_lifecycleLog.push_back(id + ":frame"); }
+    void OnDeactivate() override { g_lifecycleLog.push_back(id + ":deactivate"); }
+    void OnDestroyed() override { g_lifecycleLog.push_back(id + ":destroy"); }
 };
 
 struct LifecycleTest : ::testing::Test {
     HeadlessHost host;
-    void SetUp() override { g_log.clear(); }
+    void SetUp() override { g_lifecycleLog.clear(); }
 };
-}  // namespace
 
 TEST_F(LifecycleTest, HierarchyThroughActivateDeactivateDestroy) {
     SceneObject* parent = SceneObject::Create("parent");
@@ -37,24 +36,24 @@ TEST_F(LifecycleTest, HierarchyThroughActivateDeactivateDestroy) {
     SceneObject* child = SceneObject::Create("child");
     child->transform().SetParent(&parent->transform());
     child->AddComponent<Probe>("c");
-    EXPECT_TRUE(g_log.empty()) << "an inactive object reaches creation only at its first activation";
+    EXPECT_TRUE(g_lifecycleLog.empty()) << "an inactive object reaches creation only at its first activation";
 
     parent->SetActive(true);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p:create", "p:activate", "c:create", "c:activate"}));
-    g_log.clear();
+    EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p:create", "p:activate", "c:create", "c:activate"}));
+    g_lifecycleLog.clear();
     host.StepFrame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p:first", "c:first", "p:frame", "c:frame"}));
-    g_log.clear();
+    EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p:first", "c:first", "p:frame", "c:frame"}));
+    g_lifecycleLog.clear();
     parent->SetActive(false);
     parent->SetActive(true);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p:deactivate", "c:deactivate", "p:activate", "c:activate"}));
-    g_log.clear();
+    EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p:deactivate", "c:deactivate", "p:activate", "c:activate"}));
+    g_lifecycleLog.clear();
     Object::Destroy(parent);
     EXPECT_TRUE(parent->IsAlive()) << "Destroy waits for the end of the frame";
     Ref<SceneObject> ref(parent);
     host.StepFrame();
     EXPECT_FALSE(ref);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p:frame", "c:frame", "p:deactivate", "c:deactivate", "p:destroy", "c:destroy"}));
+    EXPECT_EQ(g_lifecycleLog, (std::vector<std::string>{"p:frame", "c:frame", "p:deactivate", "c:deactivate", "p:destroy", "c:destroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyImmediateKillsAtOnceAndRefsNeverDereference) {
@@ -81,3 +80,5 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPose) {
     EXPECT_EQ(a->transform().childCount(), 1);
     EXPECT_THROW(a->transform().SetParent(&b->transform()), ArgumentException);
 }
+
+}  // namespace

@@ -34,8 +34,6 @@ struct PhysicsQueryTest : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(PhysicsQueryTest, RaycastFindsTheNearestColliderInTheMask) {
     struct Case {
         const char* name;
@@ -143,3 +141,5 @@ TEST(PhysicsLayerMatrixTest, IgnoredLayerPairsNeitherCollideNorTrigger) {
     EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), ArgumentOutOfRangeException);
     EXPECT_THROW(Physics::GetIgnoreLayerCollision(0, -1), ArgumentOutOfRangeException);
 }
+
+}  // namespace

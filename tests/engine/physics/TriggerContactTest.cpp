@@ -37,8 +37,6 @@ struct TriggerContactTest : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(TriggerContactTest, MovingBodyGetsEnterThenStaysThenOneExitOnBothSides) {
     Zone("zone", 0);
     SceneObject* ball = Ball(-2);
@@ -164,3 +162,5 @@ TEST_F(TriggerContactTest, ABodyAmongTenThousandStaticTriggersTestsOnlyItsNeighb
     EXPECT_LT(stats.narrowTests, 40u);
     EXPECT_FALSE(For("ball").empty());
 }
+
+}  // namespace

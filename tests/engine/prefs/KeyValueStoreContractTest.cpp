@@ -40,8 +40,6 @@ struct KeyValueStoreContract : ::testing::TestWithParam<StoreKind> {
 
 const std::string kNul("a\0b", 3);
 
-}  // namespace
-
 TEST_P(KeyValueStoreContract, MissingKeyReadsTheDefaultsAndIsNotCreated) {
     EXPECT_FALSE(store->HasKey("fresh"));
     EXPECT_EQ(store->GetInt("fresh"), 0);
@@ -154,3 +152,5 @@ TEST_P(KeyValueStoreContract, DroppedBatchRestoresEveryKindAndDeletes) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreContract, ::testing::ValuesIn(kStores),
                          [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
+
+}  // namespace

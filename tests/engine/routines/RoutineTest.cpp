@@ -13,7 +13,7 @@
 using namespace Vorland::Engine;
 
 namespace {
-std::vector<std::string> g_log;
+std::vector<std::string> g_routineLog;
 
 // Lives in a routine's frame: tells whether the frame was released.
 struct FrameGuard {
@@ -24,17 +24,17 @@ struct FrameGuard {
 class Host : public Behaviour {
 public:
     Routine Steps(std::string name, int count) {
-        g_log.push_back(name + ":0");
+        g_routineLog.push_back(name + ":0");
         for (int i = 1; i <= count; ++i) {
             co_await NextFrame{};
-            g_log.push_back(name + ":" + std::to_string(i));
+            g_routineLog.push_back(name + ":" + std::to_string(i));
         }
     }
     Routine Forever(bool* released) {
         FrameGuard guard{released};
         for (;;) {
             co_await NextFrame{};
-            g_log.push_back("forever");
+            g_routineLog.push_back("forever");
         }
     }
     Routine WaitThenRecord(float seconds, int64_t* frame, double* time) {
@@ -48,17 +48,16 @@ struct RoutineTest : ::testing::Test {
     HeadlessHost host;  // 1/60 s frames
     SceneObject* object = SceneObject::Create("host");
     Host* h = object->AddComponent<Host>();
-    void SetUp() override { g_log.clear(); }
+    void SetUp() override { g_routineLog.clear(); }
 };
-}  // namespace
 
 TEST_F(RoutineTest, FirstStepRunsInsideTheCallThenOneStepPerFrame) {
     h->StartRoutine(h->Steps("a", 2));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a:0"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"a:0"}));
     host.StepFrame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a:0", "a:1"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"a:0", "a:1"}));
     host.StepFrames(3);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a:0", "a:1", "a:2"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"a:0", "a:1", "a:2"}));
     EXPECT_EQ(host.runtime().routines().runningCount(), 0u);
 }
 
@@ -91,7 +90,7 @@ TEST_F(RoutineTest, DeactivatingOrDisablingTheHostStopsItForGood) {
         {"behaviour disabled", [](Host& x) { x.setEnabled(false); }, [](Host& x) { x.setEnabled(true); }},
     };
     for (const auto& c : cases) {
-        g_log.clear();
+        g_routineLog.clear();
         bool released = false;
         h->StartRoutine(h->Forever(&released));
         host.StepFrame();
@@ -99,7 +98,7 @@ TEST_F(RoutineTest, DeactivatingOrDisablingTheHostStopsItForGood) {
         host.StepFrames(2);
         c.on(*h);
         host.StepFrames(2);
-        EXPECT_EQ(g_log, (std::vector<std::string>{"forever"})) << c.name;
+        EXPECT_EQ(g_routineLog, (std::vector<std::string>{"forever"})) << c.name;
         EXPECT_TRUE(released) << c.name << ": the routine's frame is released";
     }
 }
@@ -107,7 +106,7 @@ TEST_F(RoutineTest, DeactivatingOrDisablingTheHostStopsItForGood) {
 TEST(RoutineStopTest, DestroyingTheHostStopsIt) {
     for (bool immediate : {false, true}) {
         HeadlessHost local;
-        g_log.clear();
+        g_routineLog.clear();
         auto* lh = SceneObject::Create("h")->AddComponent<Host>();
         bool released = false;
         lh->StartRoutine(lh->Forever(&released));
@@ -116,7 +115,7 @@ TEST(RoutineStopTest, DestroyingTheHostStopsIt) {
         else Object::Destroy(lh);
         local.StepFrames(3);
         // A deferred destroy keeps the host live until the end of the frame: that frame's step still runs.
-        EXPECT_EQ(g_log.size(), immediate ? 1u : 2u) << (immediate ? "immediate" : "deferred");
+        EXPECT_EQ(g_routineLog.size(), immediate ? 1u : 2u) << (immediate ? "immediate" : "deferred");
         EXPECT_TRUE(released);
         EXPECT_EQ(local.runtime().routines().runningCount(), 0u);
     }
@@ -130,16 +129,16 @@ TEST_F(RoutineTest, RoutineThatDestroysItsOwnHostInsideAStepIsSafe) {
         Routine Run() {
             FrameGuard guard{released};
             co_await NextFrame{};
-            g_log.push_back("before");
+            g_routineLog.push_back("before");
             if (immediate) Object::DestroyImmediate(&sceneObject());
             else Object::Destroy(&sceneObject());
-            g_log.push_back("still in the step");
+            g_routineLog.push_back("still in the step");
             co_await NextFrame{};
-            g_log.push_back("never");
+            g_routineLog.push_back("never");
         }
     };
     for (bool immediate : {false, true}) {
-        g_log.clear();
+        g_routineLog.clear();
         auto* s = SceneObject::Create("self")->AddComponent<SelfDestroyer>();
         bool released = false;
         s->immediate = immediate;
@@ -149,30 +148,30 @@ TEST_F(RoutineTest, RoutineThatDestroysItsOwnHostInsideAStepIsSafe) {
         host.StepFrames(4);
         EXPECT_FALSE(ref);
         EXPECT_TRUE(released);
-        EXPECT_EQ(g_log, (std::vector<std::string>{"before", "still in the step"})) << (immediate ? "immediate" : "deferred");
+        EXPECT_EQ(g_routineLog, (std::vector<std::string>{"before", "still in the step"})) << (immediate ? "immediate" : "deferred");
     }
     // And in the first step, outside any frame.
     struct Instant : Behaviour {
         Routine Run() {
             Object::DestroyImmediate(&sceneObject());
             co_await NextFrame{};
-            g_log.push_back("never");
+            g_routineLog.push_back("never");
         }
     };
-    g_log.clear();
+    g_routineLog.clear();
     auto* i = SceneObject::Create("instant")->AddComponent<Instant>();
     i->StartRoutine(i->Run());
     host.StepFrames(2);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_routineLog.empty());
 }
 
 TEST_F(RoutineTest, NestedRoutinesRunInsideTheStepAndPassErrorsUp) {
     struct Nesting : Behaviour {
         bool* innerReleased = nullptr;
         Routine Inner(int frames) {
-            g_log.push_back("inner:start");
+            g_routineLog.push_back("inner:start");
             for (int i = 0; i < frames; ++i) co_await NextFrame{};
-            g_log.push_back("inner:end");
+            g_routineLog.push_back("inner:end");
         }
         Routine Failing() {
             co_await NextFrame{};
@@ -183,14 +182,14 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheStepAndPassErrorsUp) {
             for (;;) co_await NextFrame{};
         }
         Routine Outer() {
-            g_log.push_back("outer:start");
+            g_routineLog.push_back("outer:start");
             co_await Inner(2);
-            g_log.push_back("outer:after-inner");
+            g_routineLog.push_back("outer:after-inner");
             co_await Inner(0);
             try {
                 co_await Failing();
             } catch (const std::runtime_error& e) {
-                g_log.push_back(std::string("caught:") + e.what());
+                g_routineLog.push_back(std::string("caught:") + e.what());
             }
             co_await Deep(innerReleased);
         }
@@ -199,12 +198,12 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheStepAndPassErrorsUp) {
     bool deepReleased = false;
     n->innerReleased = &deepReleased;
     n->StartRoutine(n->Outer());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"outer:start", "inner:start"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"outer:start", "inner:start"}));
     host.StepFrames(2);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"outer:start", "inner:start", "inner:end", "outer:after-inner", "inner:start", "inner:end"}))
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"outer:start", "inner:start", "inner:end", "outer:after-inner", "inner:start", "inner:end"}))
         << "an inner routine that needs no wait finishes in the same step";
     host.StepFrame();
-    EXPECT_EQ(g_log.back(), "caught:inner failed");
+    EXPECT_EQ(g_routineLog.back(), "caught:inner failed");
     host.StepFrames(2);
     EXPECT_FALSE(deepReleased);
     n->sceneObject().SetActive(false);
@@ -236,9 +235,9 @@ TEST_F(RoutineTest, ExceptionFromARoutineReachesTheFrameLoop) {
         }
     }
     EXPECT_TRUE(thrown);
-    size_t before = g_log.size();
+    size_t before = g_routineLog.size();
     host.StepFrames(3);
-    EXPECT_EQ(g_log.size(), before + 3) << "the loop and the other routine go on";
+    EXPECT_EQ(g_routineLog.size(), before + 3) << "the loop and the other routine go on";
     EXPECT_EQ(host.runtime().routines().runningCount(), 1u) << "the failed routine is gone";
 }
 
@@ -250,7 +249,7 @@ TEST_F(RoutineTest, SeveralRoutinesOnOneHostRunSideBySide) {
     host.StepFrame();
     h->StopRoutine(a);
     host.StepFrames(3);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a:0", "b:0", "a:1", "b:1", "forever", "b:2", "forever", "forever", "forever"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"a:0", "b:0", "a:1", "b:1", "forever", "b:2", "forever", "forever", "forever"}));
     EXPECT_TRUE(host.runtime().routines().IsRunning(c));
     EXPECT_FALSE(host.runtime().routines().IsRunning(a));
     h->StopAllRoutines();
@@ -259,10 +258,8 @@ TEST_F(RoutineTest, SeveralRoutinesOnOneHostRunSideBySide) {
 
 // A temporary condition that needs destruction is refused at compile time; named ones and
 // capture-free (or pointer-capturing) temporaries are taken.
-namespace {
 auto g_capturesShared = [p = std::make_shared<int>(1)] { return *p > 0; };
 auto g_capturesPointer = [p = static_cast<int*>(nullptr)] { return p == nullptr; };
-}  // namespace
 static_assert(!std::is_constructible_v<WaitUntil, decltype(g_capturesShared)>);
 static_assert(std::is_constructible_v<WaitUntil, decltype(g_capturesShared)&>);
 static_assert(std::is_constructible_v<WaitUntil, decltype(g_capturesPointer)>);
@@ -277,25 +274,27 @@ TEST_F(RoutineTest, ConditionAndAsyncWaits) {
             // The wait's condition holds a copy of the token: it must be released exactly once.
             auto ready = [this, t = token] { return flag && *t == 0; };
             co_await WaitUntil{ready};
-            g_log.push_back("condition");
+            g_routineLog.push_back("condition");
             co_await WaitForAsync{op};
-            g_log.push_back("async");
+            g_routineLog.push_back("async");
             co_await WaitForAsync{op};
-            g_log.push_back("done op: no wait");
+            g_routineLog.push_back("done op: no wait");
         }
     };
     auto* w = object->AddComponent<Waiter>();
     w->flag = true;
     w->StartRoutine(w->Run());
-    EXPECT_TRUE(g_log.empty()) << "a condition is first checked at the next frame";
+    EXPECT_TRUE(g_routineLog.empty()) << "a condition is first checked at the next frame";
     host.StepFrames(3);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"condition"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"condition"}));
     w->op->Complete();
     host.StepFrame();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"condition", "async", "done op: no wait"}));
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"condition", "async", "done op: no wait"}));
     EXPECT_EQ(w->token.use_count(), 1) << "each wait's captures are released once";
     EXPECT_EQ(w->op.use_count(), 1);
     EXPECT_THROW(w->StartRoutine(Routine{}), ArgumentException);
     w->setEnabled(false);
     EXPECT_THROW(w->StartRoutine(w->Run()), InvalidOperationException) << "an inactive host cannot start a routine";
 }
+
+}  // namespace

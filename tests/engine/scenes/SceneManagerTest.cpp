@@ -31,7 +31,6 @@ void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.y, b.y, 1e-4);
     EXPECT_NEAR(a.z, b.z, 1e-4);
 }
-}  // namespace
 
 TEST_F(SceneManagerTest, LoadsASceneWithReferencesAtTheEndOfAFrame) {
     auto op = sm.LoadSceneAsync("Scenes/Main");
@@ -190,7 +189,6 @@ TEST_F(SceneManagerTest, OperationsCompleteInOrderAndLaterOnesWaitForTheNextFram
     EXPECT_EQ(sm.GetSceneByPath("Scenes/Second"), nullptr);
 }
 
-namespace {
 // Searches keep scene order and hierarchy order (an object's components before its children's),
 // whatever the order the components were added in; destroyed and inactive ones drop out.
 TEST_F(SceneManagerTest, SearchesFollowTheHierarchyNotTheOrderOfAddition) {
@@ -216,4 +214,5 @@ TEST_F(SceneManagerTest, SearchesFollowTheHierarchyNotTheOrderOfAddition) {
     Object::DestroyImmediate(first);
     EXPECT_EQ(sm.FindObjectOfType<Probe>(true), inSecond);
 }
+
 }  // namespace

@@ -9,10 +9,10 @@
 using namespace Vorland::Engine;
 
 namespace {
-constexpr float kFrame = 0.125f;
+constexpr float kSequenceFrame = 0.125f;
 
 struct SequenceTest : ::testing::Test {
-    HeadlessHost host{HeadlessOptions{kFrame}};
+    HeadlessHost host{HeadlessOptions{kSequenceFrame}};
     float a = 0, b = 0;
     std::vector<std::string> log;
     Tween To(float& v, float end, float duration) {
@@ -20,7 +20,6 @@ struct SequenceTest : ::testing::Test {
     }
     void Log(std::string s) { log.push_back(std::move(s)); }
 };
-}  // namespace
 
 TEST_F(SequenceTest, JoinedTweensRunTogetherAppendedOnesAfterThenCallbacksInOrder) {
     Sequence s = Tweens::NewSequence();
@@ -164,3 +163,5 @@ TEST_F(SequenceTest, NestedSequencePlaysInsideItsParent) {
     EXPECT_TRUE(inner.IsComplete());
     EXPECT_EQ(log, std::vector<std::string>{"outer"});
 }
+
+}  // namespace

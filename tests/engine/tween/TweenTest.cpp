@@ -23,7 +23,6 @@ struct TweenTest : ::testing::Test {
         return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration).SetEase(Ease::Linear);
     }
 };
-}  // namespace
 
 TEST_F(TweenTest, FloatTweenMovesLinearlyAndEndsExactlyOnceWithItsCallbacksInOrder) {
     value = 2;
@@ -296,3 +295,5 @@ TEST(TweenRunTest, HandlesOutliveTheRunAsKilled) {
     kept.SetEase(Ease::InQuad).OnComplete([] {}).Kill(true);
     EXPECT_TRUE(kept.IsKilled());
 }
+
+}  // namespace

@@ -19,7 +19,6 @@ struct ButtonTest : UiFixture {
         host.StepFrame();
     }
 };
-}  // namespace
 
 TEST_F(ButtonTest, AClickRaisesTheListenersOnceAndReleasingElsewhereDoesNot) {
     TapButton();
@@ -86,3 +85,5 @@ TEST_F(ButtonTest, TheLocatorFindsElementsByNameAndTapsTheirCentre) {
     object->SetActive(false);
     EXPECT_EQ(UiElementLocator::Find("Next"), nullptr) << "hidden elements are not on screen";
 }
+
+}  // namespace

@@ -33,7 +33,6 @@ struct EventListTest : ::testing::Test {
     WinMenu* menu = SceneObject::Create("win")->AddComponent<WinMenu>();
     void SetUp() override { g_calls.clear(); }
 };
-}  // namespace
 
 TEST_F(EventListTest, DesignerEntriesCallTheNamedMethodsBeforeCodeListeners) {
     EventList list;
@@ -90,3 +89,5 @@ TEST(MethodRegistry, RefusesASecondRegistrationOfTheSameMethod) {
     EXPECT_TRUE(MethodRegistry::Instance().HasName("OnScore"));
     EXPECT_FALSE(MethodRegistry::Instance().HasName("NoSuchMethod"));
 }
+
+}  // namespace

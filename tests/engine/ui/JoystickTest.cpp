@@ -33,7 +33,6 @@ struct HalfScreenJoystickTest : JoystickFixture {
     }
     HalfScreenJoystickTest() : JoystickFixture(Half()) {}
 };
-}  // namespace
 
 TEST_F(JoystickTest, AxesFollowTheDragFromWhereTheFingerWentDown) {
     EXPECT_FALSE(background().activeSelf()) << "hidden until touched";
@@ -110,3 +109,5 @@ TEST_F(UiFixture, AJoystickWithoutVisualsMakesItsOwn) {
     EXPECT_FLOAT_EQ(stick->Horizontal(), 0.5f);
     EXPECT_EQ(stick->handle->anchoredPosition, Vector2(50, 0));
 }
+
+}  // namespace

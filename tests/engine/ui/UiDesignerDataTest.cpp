@@ -49,7 +49,6 @@ struct UiDesignerDataTest : ::testing::Test {
     }
     SceneManager& scenes() { return host.runtime().Service<SceneManager>(); }
 };
-}  // namespace
 
 TEST_F(UiDesignerDataTest, AButtonBoundByMethodNameCallsItOnClick) {
     Scene("Menu", R"(, "onClick": [{"target": {"ref": "menu", "component": "Testing.ScoreMenu"}, "method": "OnNextButton"},
@@ -87,3 +86,5 @@ TEST_F(UiDesignerDataTest, BadBindingsAreDataErrorsNamingThePlace) {
         }
     }
 }
+
+}  // namespace

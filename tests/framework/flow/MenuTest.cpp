@@ -17,9 +17,9 @@ using Vorland::Tessel::Common::Core::TesselCommonException;
 using Vorland::Tessel::Common::MenuManagement::Menu;
 using Vorland::Tessel::Common::MenuManagement::MenuManager;
 
-std::vector<std::string>* g_journal = nullptr;
+std::vector<std::string>* g_menuJournal = nullptr;
 void Note(std::string line) {
-    if (g_journal) g_journal->push_back(std::move(line));
+    if (g_menuJournal) g_menuJournal->push_back(std::move(line));
 }
 
 // Journals its own activation moments, so the order against OnOpen/OnClose shows.
@@ -98,8 +98,8 @@ struct Menus {
 struct MenuTest : ::testing::Test {
     HeadlessHost host;
     std::vector<std::string> journal;
-    void SetUp() override { g_journal = &journal; }
-    void TearDown() override { g_journal = nullptr; }
+    void SetUp() override { g_menuJournal = &journal; }
+    void TearDown() override { g_menuJournal = nullptr; }
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
 };
 

@@ -25,7 +25,6 @@ struct RunnerTest : DragInputFixture {
         host.StepFrame();
     }
 };
-}  // namespace
 
 TEST_F(RunnerTest, DragsMoveTheTargetWithinTheLimitsAndReanchorAtThem) {
     EXPECT_EQ(view->listenerCount(), 1u) << "registered at creation";
@@ -72,3 +71,5 @@ TEST_F(DragInputFixture, TheRunnerNeedsItsDragSource) {
     SceneObject* runner = SceneObject::Create("Runner");
     EXPECT_THROW(runner->AddComponent<RunnerDemoPlayerController>(), NullReferenceException);
 }
+
+}  // namespace

@@ -23,7 +23,6 @@ public:
     void OnDrag(Vector2) override { ++calls; }
     void OnInputEnd() override { ++calls; }
 };
-}  // namespace
 
 TEST_F(DragViewTest, OnlyTheFirstPointerCountsUntilItIsReleased) {
     view->AddListener(&a);
@@ -138,3 +137,5 @@ TEST(CumulativeDrag, DividesByTheScreenDensityWithAFallbackWhenItIsUnknown) {
         EXPECT_FLOAT_EQ(d.y, 0) << c.dpi;
     }
 }
+
+}  // namespace

@@ -16,7 +16,6 @@ struct BaseTweenSettingsTest : ::testing::Test {
         return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration);
     }
 };
-}  // namespace
 
 TEST_F(BaseTweenSettingsTest, DefaultRecordSetsNoDelayAndTheZeroEaseAndReturnsTheSameTween) {
     EXPECT_EQ(settings.Duration, 0);
@@ -52,3 +51,5 @@ TEST_F(BaseTweenSettingsTest, SpeedBasedIsSwitchedOnButNeverOff) {
     host.StepFrames(4);
     EXPECT_TRUE(u.IsComplete()) << "4 units at 8 per second";
 }
+
+}  // namespace

@@ -14,7 +14,7 @@ using namespace Vorland::Engine;
 using namespace Vorland::Tessel::Common::Snapshotting;
 
 namespace {
-constexpr auto kBadSpace = static_cast<Space>(2);
+constexpr auto kBadSnapshotSpace = static_cast<Space>(2);
 const Quaternion kTurn = Quaternion::Euler(0, 90, 0);
 
 struct SnapshotTest : ::testing::Test {
@@ -46,7 +46,6 @@ struct CommaDecimal : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
     char do_thousands_sep() const override { return '.'; }
 };
-}  // namespace
 
 TEST_F(SnapshotTest, CaptureReadsEachPartInItsSpace) {
     struct Case { Space space; bool localScale; Vector3 position; Vector3 scale; };
@@ -65,14 +64,14 @@ TEST_F(SnapshotTest, CaptureReadsEachPartInItsSpace) {
 }
 
 TEST_F(SnapshotTest, InvalidSpacesNameTheirParameter) {
-    EXPECT_EQ(ParamOf([&] { Snapshot(*child, kBadSpace, Space::World, Space::World); }), "positionGetSpace=2");
-    EXPECT_EQ(ParamOf([&] { Snapshot(*child, Space::World, kBadSpace, Space::World); }), "rotationGetSpace=2");
+    EXPECT_EQ(ParamOf([&] { Snapshot(*child, kBadSnapshotSpace, Space::World, Space::World); }), "positionGetSpace=2");
+    EXPECT_EQ(ParamOf([&] { Snapshot(*child, Space::World, kBadSnapshotSpace, Space::World); }), "rotationGetSpace=2");
     EXPECT_EQ(ParamOf([&] { Snapshot(*child, Space::World, Space::World, static_cast<Space>(-1)); }), "scaleGetSpace=-1");
     Snapshot s({5, 5, 5}, Quaternion::identity(), {1, 1, 1});
-    EXPECT_EQ(ParamOf([&] { s.SetTransform(*child, true, Space::Local, true, kBadSpace, true); }), "=") << "no name, no value";
+    EXPECT_EQ(ParamOf([&] { s.SetTransform(*child, true, Space::Local, true, kBadSnapshotSpace, true); }), "=") << "no name, no value";
     EXPECT_EQ(child->localPosition(), (Vector3{5, 5, 5})) << "the position written before the bad rotation space stays";
     EXPECT_EQ(child->localScale(), (Vector3{3, 3, 3})) << "nothing after it is written";
-    EXPECT_EQ(ParamOf([&] { SnapshotExtensions::Lerp(*child, s, 1, true, Space::World, true, kBadSpace, true); }), "space=2");
+    EXPECT_EQ(ParamOf([&] { SnapshotExtensions::Lerp(*child, s, 1, true, Space::World, true, kBadSnapshotSpace, true); }), "space=2");
     EXPECT_TRUE(Vector3::Approx(child->position(), {5, 5, 5}));
 }
 
@@ -174,3 +173,5 @@ TEST_F(SnapshotTest, TextIsCultureIndependentUnlessALocaleIsGiven) {
     EXPECT_THROW(s.ToString("X2"), ArgumentException);
     EXPECT_THROW(s.ToString("F1x"), ArgumentException);
 }
+
+}  // namespace

@@ -25,7 +25,6 @@ struct SnapshotTweenTest : ::testing::Test {
         t->SetParent(parent, false);
     }
 };
-}  // namespace
 
 TEST_F(SnapshotTweenTest, DefaultBuildMovesLocallyAndLinearlyOverOneSecond) {
     Sequence s = SX::DOOrient(*t, target).Build();
@@ -102,3 +101,5 @@ TEST_F(SnapshotTweenTest, BadSpacesFailBeforeATweenIsMadeAndAFailedBuildMovesNot
     EXPECT_THROW(SnapshotTweenBuilder().Build(), NullReferenceException);
     EXPECT_THROW(SnapshotTweenBuilder().SetDuration(1), NullReferenceException);
 }
+
+}  // namespace

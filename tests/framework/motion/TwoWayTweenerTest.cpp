@@ -30,7 +30,6 @@ struct TwoWayTweenerTest : ::testing::Test {
         return [this, name] { log.push_back(name + (tw->IsCurrentlyTweening() ? " tweening" : " idle")); };
     }
 };
-}  // namespace
 
 TEST_F(TwoWayTweenerTest, FreshComponentMovesToTheSecondPoseAndReportsTheEnd) {
     EXPECT_EQ(tw->CurrentState(), State::First);
@@ -126,3 +125,5 @@ TEST_F(TwoWayTweenerTest, DesignerDataSetsPosesAndConfigs) {
                                       nlohmann::json::parse(R"({"toFirstTweenConfig": {"positionSpace": "Sideways"}})"), ctx),
                  DataException);
 }
+
+}  // namespace

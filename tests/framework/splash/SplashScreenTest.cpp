@@ -114,7 +114,6 @@ struct SplashTest : ::testing::Test {
 
 const std::vector<SplashScreenLifetimeStage> kAllStages = {SplashScreenLifetimeStage::BeforeFadeIn, SplashScreenLifetimeStage::AfterFadeIn,
                                                            SplashScreenLifetimeStage::BeforeFadeOut, SplashScreenLifetimeStage::AfterFadeOut};
-}  // namespace
 
 TEST_F(SplashTest, FadesRunOnTheScaledClockAndTheHoldOnRealTime) {
     struct Case { float timeScale; double fadeIn, hold, fadeOut; };
@@ -266,3 +265,5 @@ TEST_F(SplashTest, SettingsErrors) {
     EXPECT_TRUE(Vorland::Tests::ThrowsWithMessage<TesselCommonException>(
         [&] { config->GetTemplatesToInstantiate(static_cast<SplashScreenLifetimeStage>(9)); }, "lifetimeStage is out of range with a value of 9"));
 }
+
+}  // namespace
