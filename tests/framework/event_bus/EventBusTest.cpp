@@ -282,6 +282,46 @@ TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
     EXPECT_EQ(count, 3);
 }
 
+// Engine objects are called on their member without an invoker in between: the object may sit
+// anywhere in a class with several bases, and a virtual member reaches the final override.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+struct ObjectSubscriber : Tagged, Object {
+    std::string name;
+    explicit ObjectSubscriber(std::string n) : name(std::move(n)) {}
+    virtual void OnPing(Object*, const Ping& e) { g_calls.push_back(name + ":" + std::to_string(e.value + tag)); }
+    void Leave(Object*, const Ping&) {
+        g_calls.push_back(name + ":leaves");
+        PingBus::RemoveListener({this, &ObjectSubscriber::Leave});
+    }
+};
+struct LoudSubscriber : ObjectSubscriber {
+    using ObjectSubscriber::ObjectSubscriber;
+    void OnPing(Object*, const Ping&) override { g_calls.push_back(name + ":loud"); }
+};
+
+TEST_F(EventBusTest, EngineObjectSubscribersAreCalledOnTheirOwnMember) {
+    ObjectSubscriber quiet("Q");
+    LoudSubscriber loud("L");
+    EventListener<Ping> direct(&quiet, &ObjectSubscriber::OnPing);
+    EXPECT_TRUE(direct == (EventListener<Ping>::Bind<&ObjectSubscriber::OnPing>(&quiet)));
+    EXPECT_FALSE(direct == EventListener<Ping>(&loud, &ObjectSubscriber::OnPing));
+    PingBus::AddListener(direct);
+    PingBus::AddListener({&loud, &ObjectSubscriber::OnPing});
+    PingBus::AddListener({&quiet, &ObjectSubscriber::Leave});
+    PingBus::AddListener(a.Listener());
+    EXPECT_EQ(Emit(1), (Calls{"A", "Q:leaves", "L:loud", "Q:8"}));
+    EXPECT_EQ(Emit(2), (Calls{"A", "L:loud", "Q:9"}));
+    PingBus::RemoveListener<&ObjectSubscriber::OnPing>(&quiet);  // the bound form removes the direct one
+    {
+        Subscription held = PingBus::Subscribe({&quiet, &ObjectSubscriber::OnPing});
+        EXPECT_EQ(Emit(3), (Calls{"Q:10", "A", "L:loud"}));
+    }
+    EXPECT_EQ(PingBus::Listeners().size(), 2u);
+}
+
 TEST_F(EventBusTest, ASubscriptionRemovesItsRegistrationExactlyOnce) {
     {
         Subscription held = PingBus::Subscribe(a.Listener());
