@@ -20,7 +20,8 @@ namespace Vorland::Tessel::Common::EventBus {
 //
 // Small, trivially copyable and allocation-free: an object pointer, the operation's bytes and one
 // invoker per bound class and operation type. A member operation (sender, const TEvent&) of a class
-// derived from Object needs no invoker: it is kept as an operation of Object and called directly.
+// derived from Object (Object first among its bases) needs no invoker: it is kept as an operation of
+// Object and called directly.
 template <class TEvent>
 class EventListener {
 public:
@@ -36,17 +37,22 @@ public:
         using Pmf = F C::*;
         static_assert(sizeof(Pmf) <= sizeof(operation_), "member operation larger than the listener's storage");
         if (!object || !operation) return;
-        object_ = Hold(static_cast<C*>(object));
+        C* const self = static_cast<C*>(object);
+        object_ = Hold(self);
         if constexpr (kObjectOperation<C, F>) {
             // Kept as an operation of Object, so the bus calls it with one indirect call (invoke_
-            // stays null as the mark of this form).
-            const ObjectOperation asObject = static_cast<ObjectOperation>(operation);
-            invoke_ = nullptr;
-            std::memcpy(operation_, &asObject, sizeof(asObject));
-        } else {
-            invoke_ = &InvokeMember<C, Pmf>;
-            std::memcpy(operation_, &operation, sizeof(Pmf));
+            // stays null as the mark of this form). Only where the Object part begins the class
+            // (the usual single-base case, fixed per class): the call then needs no adjustment of
+            // its object that a checker of dynamic types could misread.
+            if (static_cast<void*>(static_cast<Engine::Object*>(self)) == static_cast<void*>(self)) {
+                const ObjectOperation asObject = static_cast<ObjectOperation>(operation);
+                invoke_ = nullptr;
+                std::memcpy(operation_, &asObject, sizeof(asObject));
+                return;
+            }
         }
+        invoke_ = &InvokeMember<C, Pmf>;
+        std::memcpy(operation_, &operation, sizeof(Pmf));
     }
 
     template <auto Operation, class Obj>
@@ -105,7 +111,8 @@ private:
     // A member operation of a class that derives from Object (once, not virtually) taking
     // (sender, const TEvent&) converts to an operation of Object: called on the object as an Object,
     // it reaches the class's own member, so the call needs no invoker in between. Every other
-    // member operation goes through its class's invoker.
+    // member operation (and one of a class whose Object part lies after another base) goes through
+    // its class's invoker.
     using ObjectOperation = void (Engine::Object::*)(Sender, const TEvent&);
     template <class C, class F>
     static constexpr bool kObjectOperation =

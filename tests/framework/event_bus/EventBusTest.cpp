@@ -282,13 +282,13 @@ TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
     EXPECT_EQ(count, 3);
 }
 
-// Engine objects are called on their member without an invoker in between: the object may sit
-// anywhere in a class with several bases, and a virtual member reaches the final override.
+// Engine objects are called on their member without an invoker in between; a virtual member
+// reaches the final override, and the object may sit behind another base (then the invoker calls).
 struct Tagged {
     virtual ~Tagged() = default;
     int tag = 7;
 };
-struct ObjectSubscriber : Tagged, Object {
+struct ObjectSubscriber : Object, Tagged {
     std::string name;
     explicit ObjectSubscriber(std::string n) : name(std::move(n)) {}
     virtual void OnPing(Object*, const Ping& e) { g_calls.push_back(name + ":" + std::to_string(e.value + tag)); }
@@ -297,24 +297,34 @@ struct ObjectSubscriber : Tagged, Object {
         PingBus::RemoveListener({this, &ObjectSubscriber::Leave});
     }
 };
-struct LoudSubscriber : ObjectSubscriber {
-    using ObjectSubscriber::ObjectSubscriber;
+struct Padding {
+    virtual ~Padding() = default;
+    long pad = 0;
+};
+struct LoudSubscriber : Padding, ObjectSubscriber {
+    explicit LoudSubscriber(std::string n) : ObjectSubscriber(std::move(n)) {}
     void OnPing(Object*, const Ping&) override { g_calls.push_back(name + ":loud"); }
+};
+struct BehindSubscriber : Tagged, Object {
+    void OnPing(Object*, const Ping& e) { g_calls.push_back("behind:" + std::to_string(e.value + tag)); }
 };
 
 TEST_F(EventBusTest, EngineObjectSubscribersAreCalledOnTheirOwnMember) {
     ObjectSubscriber quiet("Q");
     LoudSubscriber loud("L");
+    BehindSubscriber behind;
     EventListener<Ping> direct(&quiet, &ObjectSubscriber::OnPing);
     EXPECT_TRUE(direct == (EventListener<Ping>::Bind<&ObjectSubscriber::OnPing>(&quiet)));
     EXPECT_FALSE(direct == EventListener<Ping>(&loud, &ObjectSubscriber::OnPing));
     PingBus::AddListener(direct);
     PingBus::AddListener({&loud, &ObjectSubscriber::OnPing});
+    PingBus::AddListener({&behind, &BehindSubscriber::OnPing});
     PingBus::AddListener({&quiet, &ObjectSubscriber::Leave});
     PingBus::AddListener(a.Listener());
-    EXPECT_EQ(Emit(1), (Calls{"A", "Q:leaves", "L:loud", "Q:8"}));
-    EXPECT_EQ(Emit(2), (Calls{"A", "L:loud", "Q:9"}));
+    EXPECT_EQ(Emit(1), (Calls{"A", "Q:leaves", "behind:8", "L:loud", "Q:8"}));
+    EXPECT_EQ(Emit(2), (Calls{"A", "behind:9", "L:loud", "Q:9"}));
     PingBus::RemoveListener<&ObjectSubscriber::OnPing>(&quiet);  // the bound form removes the direct one
+    PingBus::RemoveListener<&BehindSubscriber::OnPing>(&behind);
     {
         Subscription held = PingBus::Subscribe({&quiet, &ObjectSubscriber::OnPing});
         EXPECT_EQ(Emit(3), (Calls{"Q:10", "A", "L:loud"}));
