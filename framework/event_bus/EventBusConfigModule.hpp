@@ -42,14 +42,12 @@ public:
     // Log each removal request (default false).
     bool LogRemoveListener() const { return logRemoveListener; }
 
-protected:
+private:
     void Init() override { live_ = this; }
     void OnEngineDestroy() override {
         Forget();
         SingletonModule::OnEngineDestroy();
     }
-
-private:
     void Forget() {
         if (live_ == this) live_ = nullptr;
     }

@@ -272,6 +272,15 @@ TEST_F(EventBusTest, WithoutTheConfigModuleEveryOperationRaisesBeforeChangingAny
     Configure({.logEmit = false});
 }
 
+TEST_F(EventBusTest, AConfigModuleDestroyedByTheEngineCountsAsAbsent) {
+    PingBus::AddListener(a.Listener());
+    Object::DestroyImmediate(config.get());  // dead to the engine, its memory still held
+    EXPECT_THROW(PingBus::Emit(nullptr, Ping{}), Vorland::Tessel::Common::Core::TesselCommonException);
+    EXPECT_TRUE(g_calls.empty());
+    Configure({.logEmit = false});  // a new module registers and the bus follows it
+    EXPECT_EQ(Emit(), (Calls{"A"}));
+}
+
 TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
     static int count = 0;
     EventListener<Ping> fn = +[](Object*, const Ping& e) { count += e.value; };
