@@ -112,8 +112,12 @@ public:
             // The call reads the entry before the operation runs, so the listener may change the
             // list (and move this entry) during the call.
             entries[position](sender, e);
-            if (changes_ != seen) [[unlikely]]
-                Relocate(entries, numbers, position, called, seen);
+            if (changes_ != seen) [[unlikely]] {
+                seen = changes_;
+                entries = listeners_.data();
+                numbers = numbers_.data();
+                position = Resume(position, called);
+            }
         } while (position > 0);
     }
 
@@ -130,16 +134,13 @@ private:
         }
     }
 
-    // After a call that changed the list: the walk's storage anew, and its place set above the
-    // highest registration numbered below the one just called (the numbers rise along the list, and
-    // those below the called one can only have moved down, so the search stays under `position`).
-    [[gnu::noinline]] static void Relocate(const Listener*& entries, const uint64_t*& numbers, size_t& position, uint64_t called,
-                                          uint64_t& seen) {
-        seen = changes_;
-        entries = listeners_.data();
-        numbers = numbers_.data();
+    // After a call that changed the list, the walk's place: above the highest registration
+    // numbered below the one just called, which was at `position` (the numbers rise along the list,
+    // and those below the called one can only have moved down, so the search stays under it).
+    // Values in and out, so that the walk's own state never leaves its registers.
+    [[gnu::noinline]] static size_t Resume(size_t position, uint64_t called) {
         const size_t limit = position < numbers_.size() ? position : numbers_.size();
-        position = static_cast<size_t>(std::lower_bound(numbers, numbers + limit, called) - numbers);
+        return static_cast<size_t>(std::lower_bound(numbers_.data(), numbers_.data() + limit, called) - numbers_.data());
     }
 
     // A handle's removal: checked (RemoveListener) on Reset; from a destructor, which cannot raise,
