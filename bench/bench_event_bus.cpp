@@ -22,8 +22,15 @@ using BenchEvents::CoinsChanged;
 using Vorland::Engine::Object;
 using Bus = EventBus<CoinsChanged>;
 
-// Every listener does the same tiny work, so the figures measure dispatch.
-struct Sink {
+// Every listener does the same tiny work, so the figures measure dispatch. Subscribers are engine
+// objects (components, modules), as in the game.
+struct Sink : Object {
+    int64_t total = 0;
+    void OnCoins(Object*, const CoinsChanged& e) { total += e.delta; }
+};
+// The same work in a class that is not an engine object: its member operations go through their
+// class's invoker (one indirect call more per delivery).
+struct PlainSink {
     int64_t total = 0;
     void OnCoins(Object*, const CoinsChanged& e) { total += e.delta; }
 };
@@ -51,6 +58,21 @@ void BM_EventBusEmit(benchmark::State& state) {
     const auto n = static_cast<size_t>(state.range(0));
     std::vector<Sink> sinks(n);
     for (auto& s : sinks) Bus::AddListener({&s, &Sink::OnCoins});
+    CoinsChanged e{1, 0};
+    for (auto _ : state) {
+        ++e.total;
+        Bus::Emit(nullptr, e);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(sinks.data());
+    ClearBus();
+}
+
+void BM_EventBusEmitPlainClass(benchmark::State& state) {
+    Config();
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<PlainSink> sinks(n);
+    for (auto& s : sinks) Bus::AddListener({&s, &PlainSink::OnCoins});
     CoinsChanged e{1, 0};
     for (auto _ : state) {
         ++e.total;
@@ -131,6 +153,7 @@ void BM_EventBusEmitMutating(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EventBusEmit)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_EventBusEmitPlainClass)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_EventBusEmitBound)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_RawCallLoop)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_EventBusEmitMutating)->Arg(8)->Arg(64);

@@ -1,6 +1,8 @@
 // EventBus<TEvent>: the process-wide, synchronous publish/subscribe hub of one event type.
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ namespace BusLog {
 //  - a listener may emit again (any type); the nested emission finishes first, over the list as
 //    it is at that moment;
 //  - an exception from a listener leaves Emit at once; lower positions are not called.
+// Each registration carries a number, growing with every AddListener, so the numbers rise along
+// the list. After a call that changed the list, the walk goes on at the highest registration
+// numbered below the one it called: exactly the registrations below it that are still present,
+// none added since, and every index it then reads lies inside the list.
 template <class TEvent>
 class EventBus {
 public:
@@ -47,6 +53,13 @@ public:
     static void AddListener(const Listener& listener) {
         if (Config().LogAddListener()) BusLog::ListenerChange(TypeName(), true);
         listeners_.push_back(listener);
+        try {
+            numbers_.push_back(++lastNumber_);
+        } catch (...) {
+            listeners_.pop_back();
+            throw;
+        }
+        ++changes_;
     }
 
     // The same with the operation fixed at compile time (one indirect call less per delivery):
@@ -79,38 +92,55 @@ public:
         RemoveListener(Listener::template Bind<Operation>(object));
     }
 
-    // `sender` is passed through untouched.
-    static void Emit(Engine::Object* sender, const TEvent& e) {
+    // `sender` is passed through untouched. Inlined into the emitting code: the walk is a few
+    // instructions around each call.
+    [[gnu::always_inline]] static inline void Emit(Engine::Object* sender, const TEvent& e) {
         const EventBusConfigModule& config = Config();
         if (config.LogEmit()) [[unlikely]]
             LogEmit(config, e);
-        Walk walk{0, 0, walks_};
-        walks_ = &walk;
-        WalkGuard guard{walk};
-        for (size_t position = listeners_.size(); position > 0;) {
+        size_t position = listeners_.size();
+        if (position == 0) return;
+        // The list's storage and the walk's place stay in registers while no listener changes the
+        // list; a change (any addition or removal, here or in a nested emission) is seen by one
+        // compare of the change count after the call, and only then is the walk placed anew.
+        const Listener* entries = listeners_.data();
+        const uint64_t* numbers = numbers_.data();
+        uint64_t seen = changes_;
+        do {
             --position;
-            walk.position = position;
-            // The invoker copies the bound operation out before calling it, so the listener may
-            // change the list (and move this entry) during the call.
-            listeners_[position](sender, e);
-            if (walk.shift != 0) [[unlikely]] {
-                position -= walk.shift;
-                walk.shift = 0;
+            const uint64_t called = numbers[position];
+            // The call reads the entry before the operation runs, so the listener may change the
+            // list (and move this entry) during the call.
+            entries[position](sender, e);
+            if (changes_ != seen) [[unlikely]] {
+                seen = changes_;
+                entries = listeners_.data();
+                numbers = numbers_.data();
+                position = Resume(position, called);
             }
-        }
+        } while (position > 0);
     }
 
 private:
-    // Removes the earliest registration equal to the listener, keeping running walks in step.
+    // Removes the earliest registration equal to the listener.
     static void Erase(const Listener& listener) {
         for (size_t i = 0; i < listeners_.size(); ++i) {
             if (listeners_[i] == listener) {
                 listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
-                for (Walk* w = walks_; w; w = w->outer)
-                    if (i < w->position - w->shift) ++w->shift;
+                numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
+                ++changes_;
                 return;
             }
         }
+    }
+
+    // After a call that changed the list, the walk's place: above the highest registration
+    // numbered below the one just called, which was at `position` (the numbers rise along the list,
+    // and those below the called one can only have moved down, so the search stays under it).
+    // Values in and out, so that the walk's own state never leaves its registers.
+    [[gnu::noinline]] static size_t Resume(size_t position, uint64_t called) {
+        const size_t limit = position < numbers_.size() ? position : numbers_.size();
+        return static_cast<size_t>(std::lower_bound(numbers_.data(), numbers_.data() + limit, called) - numbers_.data());
     }
 
     // A handle's removal: checked (RemoveListener) on Reset; from a destructor, which cannot raise,
@@ -129,20 +159,13 @@ private:
         }
     }
 
-    // One running emission: `position` is the index of the listener being called and `shift` how
-    // many registrations below it were removed during that call (the entry and everything after it
-    // moved down by that much). The walk goes on from position - shift - 1.
-    struct Walk {
-        size_t position;
-        size_t shift;
-        Walk* outer;
-    };
-    struct WalkGuard {
-        Walk& walk;
-        ~WalkGuard() { walks_ = walk.outer; }
-    };
-
-    static const EventBusConfigModule& Config() { return EventBusConfigModule::Instance(); }
+    // Instance(), through the module's own record of the live registration (one load on the way
+    // that every operation takes); Instance() itself answers, or raises, when there is none.
+    static const EventBusConfigModule& Config() {
+        if (const EventBusConfigModule* live = EventBusConfigModule::Live()) [[likely]]
+            return *live;
+        return EventBusConfigModule::Instance();
+    }
 
     [[gnu::noinline, gnu::cold]] static void LogEmit(const EventBusConfigModule& config, const TEvent& e) {
         if (config.LogArguments()) {
@@ -154,7 +177,11 @@ private:
     }
 
     static inline std::vector<Listener> listeners_;
-    static inline Walk* walks_ = nullptr;
+    // The registrations' numbers, in step with listeners_, and the last number given.
+    static inline std::vector<uint64_t> numbers_;
+    static inline uint64_t lastNumber_ = 0;
+    // Counts every change of listeners_ (additions and removals), for the walks' one-compare check.
+    static inline uint64_t changes_ = 0;
 };
 
 VORLAND_TEMPLATE_TYPE_NAME(EventBus)

@@ -6,7 +6,8 @@
 namespace Vorland::Tessel::Common::EventBus {
 
 // Every bus operation reads Instance() first, so this module must be registered before anything
-// subscribes or emits.
+// subscribes or emits. The buses reach it through Live(), which answers what Instance() would
+// without walking the registration's liveness chain on every emission.
 class EventBusConfigModule final : public ModuleManagement::SingletonModule<EventBusConfigModule> {
 public:
     static constexpr std::string_view TypeName = "EventBusConfigModule";
@@ -23,6 +24,14 @@ public:
     EventBusConfigModule() = default;
     explicit EventBusConfigModule(const Settings& s)
         : logEmit(s.logEmit), logArguments(s.logArguments), logAddListener(s.logAddListener), logRemoveListener(s.logRemoveListener) {}
+    ~EventBusConfigModule() override { Forget(); }
+
+    // The registered module while it is live, else null: one load where Instance() tests the
+    // registration's liveness. It is set when a registration succeeds (Init runs only then) and
+    // cleared when that module dies, by the engine's destruction (OnEngineDestroy, which precedes
+    // the death mark) or by its destructor, so it is never a dead module. When it is null the
+    // caller asks Instance(), which raises the no-instance error.
+    static const EventBusConfigModule* Live() { return live_; }
 
     // Log each emission (default true).
     bool LogEmit() const { return logEmit; }
@@ -34,6 +43,16 @@ public:
     bool LogRemoveListener() const { return logRemoveListener; }
 
 private:
+    void Init() override { live_ = this; }
+    void OnEngineDestroy() override {
+        Forget();
+        SingletonModule::OnEngineDestroy();
+    }
+    void Forget() {
+        if (live_ == this) live_ = nullptr;
+    }
+    static inline const EventBusConfigModule* live_ = nullptr;
+
     // Designer-set.
     bool logEmit = true;
     bool logArguments = false;

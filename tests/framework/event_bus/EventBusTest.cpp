@@ -272,6 +272,15 @@ TEST_F(EventBusTest, WithoutTheConfigModuleEveryOperationRaisesBeforeChangingAny
     Configure({.logEmit = false});
 }
 
+TEST_F(EventBusTest, AConfigModuleDestroyedByTheEngineCountsAsAbsent) {
+    PingBus::AddListener(a.Listener());
+    Object::DestroyImmediate(config.get());  // dead to the engine, its memory still held
+    EXPECT_THROW(PingBus::Emit(nullptr, Ping{}), Vorland::Tessel::Common::Core::TesselCommonException);
+    EXPECT_TRUE(g_calls.empty());
+    Configure({.logEmit = false});  // a new module registers and the bus follows it
+    EXPECT_EQ(Emit(), (Calls{"A"}));
+}
+
 TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
     static int count = 0;
     EventListener<Ping> fn = +[](Object*, const Ping& e) { count += e.value; };
@@ -280,6 +289,56 @@ TEST_F(EventBusTest, FreeFunctionsAreListenersToo) {
     PingBus::RemoveListener(fn);
     PingBus::Emit(nullptr, Ping{3});
     EXPECT_EQ(count, 3);
+}
+
+// Engine objects are called on their member without an invoker in between; a virtual member
+// reaches the final override, and the object may sit behind another base (then the invoker calls).
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+struct ObjectSubscriber : Object, Tagged {
+    std::string name;
+    explicit ObjectSubscriber(std::string n) : name(std::move(n)) {}
+    virtual void OnPing(Object*, const Ping& e) { g_calls.push_back(name + ":" + std::to_string(e.value + tag)); }
+    void Leave(Object*, const Ping&) {
+        g_calls.push_back(name + ":leaves");
+        PingBus::RemoveListener({this, &ObjectSubscriber::Leave});
+    }
+};
+struct Padding {
+    virtual ~Padding() = default;
+    long pad = 0;
+};
+struct LoudSubscriber : Padding, ObjectSubscriber {
+    explicit LoudSubscriber(std::string n) : ObjectSubscriber(std::move(n)) {}
+    void OnPing(Object*, const Ping&) override { g_calls.push_back(name + ":loud"); }
+};
+struct BehindSubscriber : Tagged, Object {
+    void OnPing(Object*, const Ping& e) { g_calls.push_back("behind:" + std::to_string(e.value + tag)); }
+};
+
+TEST_F(EventBusTest, EngineObjectSubscribersAreCalledOnTheirOwnMember) {
+    ObjectSubscriber quiet("Q");
+    LoudSubscriber loud("L");
+    BehindSubscriber behind;
+    EventListener<Ping> direct(&quiet, &ObjectSubscriber::OnPing);
+    EXPECT_TRUE(direct == (EventListener<Ping>::Bind<&ObjectSubscriber::OnPing>(&quiet)));
+    EXPECT_FALSE(direct == EventListener<Ping>(&loud, &ObjectSubscriber::OnPing));
+    PingBus::AddListener(direct);
+    PingBus::AddListener({&loud, &ObjectSubscriber::OnPing});
+    PingBus::AddListener({&behind, &BehindSubscriber::OnPing});
+    PingBus::AddListener({&quiet, &ObjectSubscriber::Leave});
+    PingBus::AddListener(a.Listener());
+    EXPECT_EQ(Emit(1), (Calls{"A", "Q:leaves", "behind:8", "L:loud", "Q:8"}));
+    EXPECT_EQ(Emit(2), (Calls{"A", "behind:9", "L:loud", "Q:9"}));
+    PingBus::RemoveListener<&ObjectSubscriber::OnPing>(&quiet);  // the bound form removes the direct one
+    PingBus::RemoveListener<&BehindSubscriber::OnPing>(&behind);
+    {
+        Subscription held = PingBus::Subscribe({&quiet, &ObjectSubscriber::OnPing});
+        EXPECT_EQ(Emit(3), (Calls{"Q:10", "A", "L:loud"}));
+    }
+    EXPECT_EQ(PingBus::Listeners().size(), 2u);
 }
 
 TEST_F(EventBusTest, ASubscriptionRemovesItsRegistrationExactlyOnce) {
