@@ -58,6 +58,7 @@ void Runtime::StartServices() {
     routines_ = std::make_unique<RoutineScheduler>(time_);
     Time::Bind(&time_);
     Screen::Bind(this);
+    Application::Bind(this);
     InputState& input = services_.Make<InputState>();
     AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
     Input::Bind(&input);
@@ -70,6 +71,7 @@ void Runtime::StartServices() {
 
 void Runtime::Unbind() {
     Input::Bind(nullptr);
+    Application::Bind(nullptr);
     Screen::Bind(nullptr);
     Time::Bind(nullptr);
     SetCurrent(nullptr);

@@ -9,16 +9,17 @@
 //  - core: LifecycleHost (activation, first frames, deferred destruction, release, the routines, and
 //    services(): the handle through which a component finds its service, a collider its physics
 //    world, a canvas its event system), StageHost (the frame stages a service plugs into), and
-//    ServiceTable (the run's services; lazily made ones are handed a ServiceContext).
+//    ServiceTable (the run's services; lazily made ones are handed a ServiceContext), and the
+//    application settings (ApplicationSettings, read and set through Application::Bind).
 //  - time, input and routines: the clock and the input state, bound at start (Time::Bind,
 //    Input::Bind, the scheduler's clock); ui: the screen settings (Screen::Bind).
 //  - scenes: SceneHost, the run's list of scenes, which the scene manager loads into.
 // The engine's services are made in one place, StartServices, lowest layer first, each handed its
 // stages, scene list and the services it is built on. The renderer makes its offscreen context
 // through the factory the window layer hands it. The few global entry points are this runtime's
-// Current() (for hosts and the game), LifecycleHost::Current() beneath it, and the static lookups
-// the game's code uses (Time::, Input::, Screen::, Physics::, TweenManager::Current(),
-// EventSystem::Current()).
+// Current() (for hosts), LifecycleHost::Current() beneath it with Services() over it (how the
+// framework and the game reach a service), and the static lookups the game's code uses (Time::,
+// Input::, Screen::, Application::, Physics::, TweenManager::Current(), EventSystem::Current()).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +29,7 @@
 #include <string>
 #include <typeinfo>
 #include <vector>
-#include "engine/core/EnumNames.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/core/FrameStages.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Ref.hpp"
@@ -45,13 +46,7 @@ class Scene;
 class SceneObject;
 class RoutineScheduler;
 
-enum class RuntimePlatform { LinuxPlayer = 0, LinuxEditor = 1, WindowsPlayer = 2, OSXPlayer = 3, Android = 4, IPhonePlayer = 5, WebGLPlayer = 6 };
-VORLAND_ENUM_NAMES(RuntimePlatform, {"LinuxPlayer", RuntimePlatform::LinuxPlayer}, {"LinuxEditor", RuntimePlatform::LinuxEditor},
-                   {"WindowsPlayer", RuntimePlatform::WindowsPlayer}, {"OSXPlayer", RuntimePlatform::OSXPlayer},
-                   {"Android", RuntimePlatform::Android}, {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
-                   {"WebGLPlayer", RuntimePlatform::WebGLPlayer})
-
-class Runtime final : public LifecycleHost, public StageHost, public SceneHost, public ScreenSettings {
+class Runtime final : public LifecycleHost, public StageHost, public SceneHost, public ScreenSettings, public ApplicationSettings {
 public:
     Runtime();
     ~Runtime();
@@ -98,11 +93,8 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const override { return scenes_; }
     Scene* FindSceneByPath(const std::string& path) const override;
 
-    // Platform and application settings.
-    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-    bool isEditor = false;
-    // -1 means the platform default (the window paces at 60 frames per second then).
-    int targetFrameRate = -1;
+    // The application settings (platform, isEditor, targetFrameRate) come from ApplicationSettings:
+    // the host sets them here, and Application reads them while this runtime runs.
     bool isHeadless = true;
     // The logical screen (screenWidth, screenHeight, screenDpi) comes from ScreenSettings: the
     // host sets it here, and Screen reads it while this runtime runs.

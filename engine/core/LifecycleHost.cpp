@@ -1,4 +1,4 @@
-// LifecycleHost: the checked lookup of the running host.
+// LifecycleHost: the checked lookups of the running host and its services.
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Exceptions.hpp"
 
@@ -8,5 +8,7 @@ LifecycleHost& LifecycleHost::Current() {
     if (!current_) throw InvalidOperationException("No engine runtime is running.");
     return *current_;
 }
+
+ServiceTable& Services() { return LifecycleHost::Current().services(); }
 
 }  // namespace Vorland::Engine

@@ -6,6 +6,11 @@
 // and are freed immediately; routines cannot start (StartRoutine throws InvalidOperationException).
 // The host is also the handle through which a component finds the service it belongs to (a collider
 // its physics world, a canvas its event system): services(), never the runtime itself.
+//
+// Code above the engine (components, modules, level loaders) reaches the services of the run it
+// lives in the same way, through Services(): Services().Get<SceneManager>(). The screen and the
+// clock stay behind their static lookups (Screen::, Time::), the application settings behind
+// Application::.
 #pragma once
 #include <memory>
 #include <string>
@@ -54,5 +59,13 @@ protected:
 private:
     static inline LifecycleHost* current_ = nullptr;
 };
+
+// The services of the run being hosted; throws InvalidOperationException when none is running.
+ServiceTable& Services();
+// The same, or nullptr when no run is hosted (for code that may outlive its run: destructors, probes).
+inline ServiceTable* TryServices() {
+    LifecycleHost* host = LifecycleHost::TryCurrent();
+    return host ? &host->services() : nullptr;
+}
 
 }  // namespace Vorland::Engine

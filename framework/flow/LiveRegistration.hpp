@@ -3,7 +3,8 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneObject.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/scenes/SceneManager.hpp"
 
 namespace Vorland::Tessel::Common::MenuManagement {
@@ -25,9 +26,9 @@ bool IsLiveRegistration(const Vorland::Engine::Ref<T>& component) {
 // that is not about to be destroyed; empty when there is none.
 template <class T>
 Vorland::Engine::Ref<T> FindLoadedComponent() {
-    auto* runtime = Vorland::Engine::Runtime::TryCurrent();
-    if (!runtime) return {};
-    auto found = runtime->Service<Vorland::Engine::SceneManager>().template FindObjectsOfType<T>(true);
+    Vorland::Engine::ServiceTable* services = Vorland::Engine::TryServices();
+    if (!services) return {};
+    auto found = services->Get<Vorland::Engine::SceneManager>().template FindObjectsOfType<T>(true);
     for (T* candidate : found)
         if (IsLiveRegistration(Vorland::Engine::Ref<T>(candidate))) return Vorland::Engine::Ref<T>(candidate);
     return found.empty() ? Vorland::Engine::Ref<T>() : Vorland::Engine::Ref<T>(found.front());

@@ -1,6 +1,5 @@
 // MenuManager: registration, initial menu and the open/close protocol.
 #include "framework/flow/MenuManager.hpp"
-#include "engine/app/Runtime.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/SceneObject.hpp"

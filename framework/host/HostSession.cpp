@@ -104,6 +104,8 @@ HostSession::HostSession(HostOptions options, GameInfo game)
 
 size_t HostSession::errorsLogged() const { return errors_->count; }
 
+Runtime* HostSession::liveRuntime() const { return runtime_ && Runtime::TryCurrent() == runtime_ ? runtime_ : nullptr; }
+
 HostSession::~HostSession() {
     Log::RemoveSink(errors_);
 }
@@ -318,7 +320,7 @@ std::string HostSession::ReportJson() const {
         j["store"] = {{"readable", true}};
     nlohmann::json loader = {{"currentLevelIndex", -1}, {"virtualCurrentLevelIndex", -1}, {"isLoading", false}};
     try {
-        if (Runtime::TryCurrent()) {
+        if (liveRuntime()) {
             if (auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader()) {
                 loader = {{"currentLevelIndex", l->CurrentLevelIndex()}, {"virtualCurrentLevelIndex", l->VirtualCurrentLevelIndex()}, {"isLoading", l->IsLoading()}};
             }
@@ -360,8 +362,8 @@ void HostSession::ReportFailure(const std::exception& e, std::string_view stage)
 bool HostSession::Finish() {
     if (finished_) return reportWritten_;
     finished_ = true;
-    if (runtime_ && Runtime::TryCurrent() == runtime_)
-        if (auto* audio = runtime_->TryService<AudioSystem>()) audio->FinishRecording();
+    if (Runtime* rt = liveRuntime())
+        if (auto* audio = rt->TryService<AudioSystem>()) audio->FinishRecording();
     if (options_.reportPath.empty()) return true;
     std::string text;
     try {

@@ -129,6 +129,9 @@ public:
     const HostOptions& hostOptions() const { return options_; }
     const GameInfo& game() const { return game_; }
     Vorland::Engine::Runtime* runtime() const { return runtime_; }
+    // The runtime this session prepared while it is still the running one; nullptr before Prepare
+    // and once that run has ended.
+    Vorland::Engine::Runtime* liveRuntime() const;
 
 protected:
     // The game's own parts of a run, called at the matching points of the host's.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include "engine/app/Log.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "framework/event_bus/EventBus.hpp"
@@ -22,10 +22,7 @@ Engine::Ref<ProgressionManager>& Subscriber() {
     return subscriber;
 }
 
-bool IsEditor() {
-    const Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
-    return runtime && runtime->isEditor;
-}
+bool IsEditor() { return Engine::Application::running() && Engine::Application::isEditor(); }
 }  // namespace
 
 bool ProgressionManager::HasAnyProgressionData() {

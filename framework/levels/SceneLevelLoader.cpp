@@ -2,7 +2,8 @@
 #include "framework/levels/SceneLevelLoader.hpp"
 #include <memory>
 #include "engine/app/Log.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/SceneAsset.hpp"
@@ -17,7 +18,7 @@ using Engine::Routine;
 using Engine::SceneReference;
 
 namespace {
-Engine::SceneManager& Scenes() { return Engine::Runtime::Current().Service<Engine::SceneManager>(); }
+Engine::SceneManager& Scenes() { return Engine::Services().Get<Engine::SceneManager>(); }
 }  // namespace
 
 Databases::SceneLevelDatabase& SceneLevelLoader::LevelDatabase() const { return Databases::SceneLevelDatabase::Instance(); }
@@ -38,7 +39,7 @@ bool SceneLevelLoader::CanLoadLevel(const SceneReference& levelInDatabase, std::
     }
     const std::string& path = levelInDatabase.scenePath;
     try {
-        Engine::Asset* asset = Engine::Runtime::Current().Service<Engine::AssetDatabase>().LoadAsset(path);
+        Engine::Asset* asset = Engine::Services().Get<Engine::AssetDatabase>().LoadAsset(path);
         if (dynamic_cast<Engine::SceneAsset*>(asset)) return true;
         reason = asset ? "\"" + path + "\" is not a scene" : "the engine knows no scene \"" + path + "\"";
     } catch (const Engine::DataException& e) {

@@ -1,7 +1,8 @@
 // TemplateLevelLoader: the unload, load and cleanup phases of template levels.
 #include "framework/levels/TemplateLevelLoader.hpp"
 #include "engine/app/Log.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/scenes/SceneManager.hpp"
@@ -30,7 +31,7 @@ Routine TemplateLevelLoader::Unload(int32_t /*levelIndexToLoad*/, Ref<Engine::Ob
 
 Routine TemplateLevelLoader::Load(int32_t /*levelIndexToLoad*/, Ref<Engine::ObjectTemplate> levelInDatabaseToLoad) {
     Log::Info(FormattedLoaderTypeName() + ": Loading " + levelInDatabaseToLoad->name());
-    auto& scenes = Engine::Runtime::Current().Service<Engine::SceneManager>();
+    auto& scenes = Engine::Services().Get<Engine::SceneManager>();
     Engine::SceneObject* instance = scenes.Instantiate(*levelInDatabaseToLoad, nullptr);
     currentLevelRuntime_ = Ref<Engine::SceneObject>(instance);
     Utility::Extensions::ResetLocalPosRot(instance->transform());
@@ -39,7 +40,7 @@ Routine TemplateLevelLoader::Load(int32_t /*levelIndexToLoad*/, Ref<Engine::Obje
 
 Routine TemplateLevelLoader::Cleanup(int32_t /*levelIndexToLoad*/, Ref<Engine::ObjectTemplate> /*levelInDatabaseToLoad*/) {
     Log::Info(FormattedLoaderTypeName() + ": Cleaning up");
-    Engine::Runtime::Current().Service<Engine::SceneManager>().UnloadUnusedAssets();
+    Engine::Services().Get<Engine::SceneManager>().UnloadUnusedAssets();
     co_return;
 }
 

@@ -11,12 +11,12 @@ namespace Vorland::Tessel::Common::Configuration {
 void StartupConfigurator::Init() { ApplyPreset(ChoosePreset()); }
 
 const Engine::Ref<StartupConfigurationPreset>& StartupConfigurator::ChoosePreset() const {
-    const Engine::Runtime& rt = Engine::Runtime::Current();
-    if (auto entry = platformPresets.find(rt.platform); entry != platformPresets.end()) {
-        Engine::Log::Info("StartupConfigurator: using platform preset for " + Utility::ValueText(rt.platform));
+    const Engine::RuntimePlatform platform = Engine::Application::platform();
+    if (auto entry = platformPresets.find(platform); entry != platformPresets.end()) {
+        Engine::Log::Info("StartupConfigurator: using platform preset for " + Utility::ValueText(platform));
         return entry->second;
     }
-    if (rt.isEditor && editorPreset) {
+    if (Engine::Application::isEditor() && editorPreset) {
         Engine::Log::Info("StartupConfigurator: using editorPreset");
         return editorPreset;
     }
@@ -27,7 +27,7 @@ const Engine::Ref<StartupConfigurationPreset>& StartupConfigurator::ChoosePreset
 void StartupConfigurator::ApplyPreset(const Engine::Ref<StartupConfigurationPreset>& config) {
     const StartupConfigurationPreset* preset = config.get();
     if (!preset) throw Engine::NullReferenceException("StartupConfigurator: the chosen preset refers to no StartupConfigurationPreset asset.");
-    Engine::Runtime::Current().targetFrameRate = preset->TargetFrameRate();
+    Engine::Application::setTargetFrameRate(preset->TargetFrameRate());
 }
 
 const bool StartupConfigurationPreset::registered_ =

@@ -2,7 +2,7 @@
 #pragma once
 #include <map>
 #include <string_view>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/core/Ref.hpp"
 #include "framework/modules/SingletonModule.hpp"
 #include "framework/modules/StartupConfigurationPreset.hpp"

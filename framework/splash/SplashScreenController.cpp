@@ -2,7 +2,8 @@
 #include "framework/splash/SplashScreenController.hpp"
 #include <fmt/format.h>
 #include "engine/app/Log.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/routines/Routine.hpp"
@@ -62,14 +63,14 @@ void SplashScreenController::HandleLifetimeStage(SplashScreenLifetimeStage lifet
     EventBus::EventBus<SplashScreenLifetimeEvent>::Emit(this, SplashScreenLifetimeEvent(lifetimeStage));
     // A copy: creating a template may run code that touches the module's lists.
     const SplashScreenConfigModule::Templates templates = Config().GetTemplatesToInstantiate(lifetimeStage);
-    auto& scenes = Engine::Runtime::Current().Service<Engine::SceneManager>();
+    auto& scenes = Engine::Services().Get<Engine::SceneManager>();
     for (const auto& t : templates) scenes.Instantiate(*t);
 }
 
 void SplashScreenController::LoadNextScene() {
     const std::string& self = Utility::TypeName<SplashScreenController>::Get();
     const SplashSceneLoadBehaviour behaviour = Config().SceneLoadBehaviour();
-    auto& scenes = Engine::Runtime::Current().Service<Engine::SceneManager>();
+    auto& scenes = Engine::Services().Get<Engine::SceneManager>();
     switch (behaviour) {
         case SplashSceneLoadBehaviour::CustomScene: {
             const std::string path = Config().SceneToLoad().scenePath;

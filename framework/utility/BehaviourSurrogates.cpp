@@ -1,9 +1,11 @@
 // The routine hosts: found or created on first access, one per run and one per active scene.
 #include "framework/utility/BehaviourSurrogates.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/scenes/SceneManager.hpp"
 
 namespace Vorland::Tessel::Common::Utility {
 
@@ -19,9 +21,10 @@ T* FindIn(const Engine::Scene& scene) {
 
 GlobalBehaviourSurrogate& GlobalBehaviourSurrogate::Instance() {
     if (GlobalBehaviourSurrogate* live = _instance.get(); live && !live->IsDestroyPending()) return *live;
-    Engine::Runtime& rt = Engine::Runtime::Current();
-    GlobalBehaviourSurrogate* found = FindIn<GlobalBehaviourSurrogate>(rt.persistentScene());
-    for (size_t i = 0; !found && i < rt.scenes().size(); ++i) found = FindIn<GlobalBehaviourSurrogate>(*rt.scenes()[i]);
+    Engine::LifecycleHost& host = Engine::LifecycleHost::Current();
+    GlobalBehaviourSurrogate* found = FindIn<GlobalBehaviourSurrogate>(host.persistentScene());
+    const auto& scenes = host.services().Get<Engine::SceneManager>().scenes();
+    for (size_t i = 0; !found && i < scenes.size(); ++i) found = FindIn<GlobalBehaviourSurrogate>(*scenes[i]);
     if (!found) found = Engine::SceneObject::Create("GlobalBehaviourSurrogate")->AddComponent<GlobalBehaviourSurrogate>();
     found->sceneObject().KeepAcrossScenes();
     _instance = Engine::Ref<GlobalBehaviourSurrogate>(found);
@@ -29,7 +32,7 @@ GlobalBehaviourSurrogate& GlobalBehaviourSurrogate::Instance() {
 }
 
 SceneBehaviourSurrogate& SceneBehaviourSurrogate::Instance() {
-    Engine::Scene& active = Engine::Runtime::Current().activeScene();
+    Engine::Scene& active = Engine::LifecycleHost::Current().activeScene();
     if (SceneBehaviourSurrogate* live = _instance.get(); live && !live->IsDestroyPending() && live->sceneObject().scene() == &active)
         return *live;
     SceneBehaviourSurrogate* found = FindIn<SceneBehaviourSurrogate>(active);

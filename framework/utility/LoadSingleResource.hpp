@@ -1,7 +1,8 @@
 // Utils::LoadSingleResource<T>: the one asset of type T that the resources-folder lookup finds at a path.
 #pragma once
 #include <string>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "framework/modules/TesselCommonException.hpp"
 #include "framework/modules/TypeName.hpp"
@@ -12,7 +13,7 @@ namespace Vorland::Tessel::Common::Utility::Utils {
 // run's AssetDatabase). Raises TesselCommonException when none or several are found.
 template <class T>
 T& LoadSingleResource(const std::string& path) {
-    const auto found = Engine::Runtime::Current().Service<Engine::AssetDatabase>().LoadAll<T>(path);
+    const auto found = Engine::Services().Get<Engine::AssetDatabase>().LoadAll<T>(path);
     if (found.empty())
         throw Core::TesselCommonException("No instances of " + GetFormattedName<T>() +
                                           " found! Make sure an instance exists under the root of a Resources folder.");

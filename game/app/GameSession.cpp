@@ -104,7 +104,7 @@ void GameSession::AddReportFields(nlohmann::json& report) const {
 
 void GameSession::AddPageState(nlohmann::json& state) const {
     nlohmann::json position = nullptr;
-    if (Runtime* rt = runtime(); rt && Runtime::TryCurrent() == rt) {
+    if (Runtime* rt = liveRuntime()) {
         if (auto* p = rt->Service<SceneManager>().FindObjectOfType<Player>()) {
             const Vector3 at = p->transform().position();
             position = {at.x, at.y, at.z};

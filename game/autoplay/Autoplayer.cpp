@@ -34,11 +34,11 @@ constexpr float kComfortableSpeed = 5.9f;
 
 template <class T>
 T* FindActive() {
-    return Runtime::Current().Service<SceneManager>().FindObjectOfType<T>(false);
+    return Services().Get<SceneManager>().FindObjectOfType<T>(false);
 }
 template <class T>
 std::vector<T*> FindAllActive() {
-    return Runtime::Current().Service<SceneManager>().FindObjectsOfType<T>(false);
+    return Services().Get<SceneManager>().FindObjectsOfType<T>(false);
 }
 }  // namespace
 
@@ -214,7 +214,7 @@ void Autoplayer::Tick() {
     }
     if (auto* main = FindActive<MainCanvas>(); main && main->sceneObject().activeInHierarchy()) {
         goal_ = "start";
-        Tap({static_cast<float>(Runtime::Current().screenWidth) * 0.5f, static_cast<float>(Runtime::Current().screenHeight) * 0.8f});
+        Tap({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.8f});
         return;
     }
     Player* player = FindActive<Player>();

@@ -2,9 +2,10 @@
 #include "game/hud/Hud.hpp"
 #include <cmath>
 #include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/scene3d/MeshRenderer.hpp"
 #include "engine/scenes/SceneManager.hpp"
-#include "engine/app/Runtime.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
@@ -47,7 +48,7 @@ void Hud::OnDeactivate() {
 void Hud::OnDestroyed() { feedback_.Teardown(); }
 
 void Hud::OnFirstFrame() {
-    auto& scenes = Runtime::Current().Service<SceneManager>();
+    auto& scenes = Services().Get<SceneManager>();
     ctx_.player = Ref<Player>(scenes.FindObjectOfType<Player>(true));
     if (auto* gameplay = scenes.FindObjectOfType<GameplayState>(true)) ctx_.foodParent = gameplay->foodParent;
     if (auto* sell = scenes.FindObjectOfType<SellArea>(true)) ctx_.sellSpot = Ref<Transform>(&sell->transform());

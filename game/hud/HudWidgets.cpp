@@ -1,7 +1,7 @@
 // The heads-up display's element builders and its world-to-canvas projection.
 #include "game/hud/HudWidgets.hpp"
 #include "engine/animation/Camera.hpp"
-#include "engine/app/Runtime.hpp"
+#include "engine/ui/Screen.hpp"
 #include "engine/render/CameraView.hpp"
 
 namespace Vorland::Game::HudWidgets {
@@ -46,11 +46,12 @@ SceneObject& Coin(Transform& parent, const std::string& name, Vector2 anchor, Ve
 }
 
 Projector::Projector(const Canvas& canvas) {
-    const Runtime& rt = Runtime::Current();
+    const int width = Screen::width();
+    const int height = Screen::height();
     scale_ = canvas.scaleFactor();
-    size_ = {static_cast<float>(rt.screenWidth) / scale_, static_cast<float>(rt.screenHeight) / scale_};
+    size_ = {static_cast<float>(width) / scale_, static_cast<float>(height) / scale_};
     const Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main();
-    if (!cam || rt.screenWidth <= 0 || rt.screenHeight <= 0) return;
+    if (!cam || width <= 0 || height <= 0) return;
     CameraView v;
     v.position = cam->transform().position();
     v.rotation = cam->transform().rotation();
@@ -58,7 +59,7 @@ Projector::Projector(const Canvas& canvas) {
     v.nearClip = cam->nearClipPlane;
     v.farClip = cam->farClipPlane;
     view_ = v.View();
-    const Matrix4x4 p = v.Projection(static_cast<float>(rt.screenWidth) / static_cast<float>(rt.screenHeight));
+    const Matrix4x4 p = v.Projection(static_cast<float>(width) / static_cast<float>(height));
     m00_ = p.m[0][0];
     m11_ = p.m[1][1];
     valid_ = true;

@@ -1,7 +1,8 @@
 // GameAudio: event listeners that start effects and vibrations; switches and pause on the buses.
 #include "game/settings/GameAudio.hpp"
-#include "engine/app/Runtime.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/haptics/Haptics.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
@@ -14,7 +15,7 @@ using namespace Vorland::Engine;
 namespace LME = Vorland::Tessel::Common::LevelManagement::Events;
 
 void GameAudio::OnCreate() {
-    audio_ = &Runtime::Current().Service<AudioSystem>();
+    audio_ = &Services().Get<AudioSystem>();
     // Sounds are made only when someone will hear them: a silent run (tests, benchmarks) skips the work.
     if (!audio_->listening()) return;
     sounds_ = GameSounds::Make(AudioSystem::kSampleRate);

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include "engine/app/Runtime.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/ui/PointerEvents.hpp"
@@ -106,8 +107,7 @@ const Vector2 kCentre{0.5f, 0.5f};
 }  // namespace
 
 PauseMenu* PauseMenu::Create() {
-    Runtime& rt = Runtime::Current();
-    SceneObject* root = SceneObject::Create("SettingsCanvas", &rt.persistentScene());
+    SceneObject* root = SceneObject::Create("SettingsCanvas", &LifecycleHost::Current().persistentScene());
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = kSortingOrder;
     root->AddComponent<GameAudio>();
@@ -222,13 +222,13 @@ void PauseMenu::OnFrame() {
         else Pause();
     }
     // Losing focus pauses once; coming back leaves the panel open until the player resumes.
-    const bool focused = Runtime::Current().Service<InputState>().focused;
+    const bool focused = Services().Get<InputState>().focused;
     if (inLevel && wasFocused_ && !focused) Pause();
     wasFocused_ = focused;
 }
 
 void PauseMenu::OnDestroyed() {
-    if (paused_ && Runtime::TryCurrent()) Time::setTimeScale(savedScale_);
+    if (paused_ && LifecycleHost::TryCurrent()) Time::setTimeScale(savedScale_);
 }
 
 }  // namespace Vorland::Game

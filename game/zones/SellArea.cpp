@@ -1,8 +1,9 @@
 // SellArea: selling and spawning pickups.
 #include "game/zones/SellArea.hpp"
 #include <algorithm>
-#include "engine/app/Runtime.hpp"
 #include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "game/core/Bus.hpp"
@@ -30,7 +31,7 @@ void SellArea::ExitTrigger() {
 
 Routine SellArea::DollarInstantiate(int32_t totalFoodPrice, float delay) {
     for (int32_t i = 0; i < totalFoodPrice; ++i) {
-        Runtime::Current().Service<SceneManager>().Instantiate(*dolarTemplate, dolarSpawnTransform->position(), Quaternion::identity());
+        Services().Get<SceneManager>().Instantiate(*dolarTemplate, dolarSpawnTransform->position(), Quaternion::identity());
         co_await WaitForSeconds{delay};
     }
 }

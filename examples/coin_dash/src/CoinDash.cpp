@@ -1,9 +1,10 @@
 // Coin Dash's components, and their registration with the type registry so that scenes can name them.
 #include "CoinDash.hpp"
 #include <limits>
-#include "engine/app/Runtime.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
@@ -34,7 +35,7 @@ Vector3 DashPlayer::Steering() const {
     // The autopilot: straight at the nearest coin still out.
     Vector3 here = sceneObject().transform().position();
     float best = std::numeric_limits<float>::max();
-    for (Coin* coin : Runtime::Current().Service<SceneManager>().FindObjectsOfType<Coin>()) {
+    for (Coin* coin : Services().Get<SceneManager>().FindObjectsOfType<Coin>()) {
         Vector3 d = coin->sceneObject().transform().position() - here;
         d.y = 0;
         if (float len = d.magnitude(); len < best) {

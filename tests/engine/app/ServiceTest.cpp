@@ -4,8 +4,10 @@
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/FrameStages.hpp"
+#include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/ServiceTable.hpp"
 #include "engine/input/Input.hpp"
@@ -13,6 +15,7 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/tween/TweenManager.hpp"
+#include "engine/ui/Screen.hpp"
 #include "engine/ui/EventSystem.hpp"
 
 using namespace Vorland::Engine;
@@ -84,6 +87,19 @@ TEST(ServiceTest, EngineServicesAreMadeAtStartAndTheAccessorsFollowTheRuntime) {
         EXPECT_NE(rt.TryService<TweenManager>(), nullptr);
         EXPECT_NE(rt.TryService<EventSystem>(), nullptr);
         EXPECT_EQ(LifecycleHost::TryCurrent(), &rt);
+        EXPECT_EQ(&Services(), &rt.services());
+        EXPECT_EQ(TryServices(), &rt.services());
+        EXPECT_EQ(&Services().Get<SceneManager>(), rt.TryService<SceneManager>());
+        rt.screenWidth = 640;
+        EXPECT_EQ(Screen::width(), 640);
+        rt.platform = RuntimePlatform::Android;
+        rt.isEditor = true;
+        EXPECT_TRUE(Application::running());
+        EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+        EXPECT_TRUE(Application::isEditor());
+        Application::setTargetFrameRate(30);
+        EXPECT_EQ(rt.targetFrameRate, 30);
+        EXPECT_EQ(Application::targetFrameRate(), 30);
         rt.time().timeScale = 0.5f;
         EXPECT_EQ(Time::timeScale(), 0.5f);
         rt.Service<InputState>().InjectKey(KeyCode::Space, true);
@@ -91,6 +107,12 @@ TEST(ServiceTest, EngineServicesAreMadeAtStartAndTheAccessorsFollowTheRuntime) {
         EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
     }
     EXPECT_EQ(LifecycleHost::TryCurrent(), nullptr);
+    EXPECT_EQ(TryServices(), nullptr);
+    EXPECT_THROW(Services(), InvalidOperationException);
+    EXPECT_FALSE(Application::running());
+    EXPECT_THROW(Application::platform(), InvalidOperationException);
+    EXPECT_THROW(Application::setTargetFrameRate(60), InvalidOperationException);
+    EXPECT_THROW(Screen::width(), InvalidOperationException);
     EXPECT_THROW(Time::deltaTime(), InvalidOperationException);
     EXPECT_THROW(Input::GetKey(KeyCode::Space), InvalidOperationException);
     EXPECT_THROW(SceneObject::Create("orphan"), InvalidOperationException);
