@@ -53,11 +53,13 @@ void ClearBus() {
     while (!Bus::Listeners().empty()) Bus::RemoveListener(Bus::Listeners().back());
 }
 
-void BM_EventBusEmit(benchmark::State& state) {
+// Emission to n listeners added in the {this, &C::M} form, on subscribers of class S.
+template <class S>
+void EmitMemberForm(benchmark::State& state) {
     Config();
     const auto n = static_cast<size_t>(state.range(0));
-    std::vector<Sink> sinks(n);
-    for (auto& s : sinks) Bus::AddListener({&s, &Sink::OnCoins});
+    std::vector<S> sinks(n);
+    for (auto& s : sinks) Bus::AddListener({&s, &S::OnCoins});
     CoinsChanged e{1, 0};
     for (auto _ : state) {
         ++e.total;
@@ -68,20 +70,8 @@ void BM_EventBusEmit(benchmark::State& state) {
     ClearBus();
 }
 
-void BM_EventBusEmitPlainClass(benchmark::State& state) {
-    Config();
-    const auto n = static_cast<size_t>(state.range(0));
-    std::vector<PlainSink> sinks(n);
-    for (auto& s : sinks) Bus::AddListener({&s, &PlainSink::OnCoins});
-    CoinsChanged e{1, 0};
-    for (auto _ : state) {
-        ++e.total;
-        Bus::Emit(nullptr, e);
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(sinks.data());
-    ClearBus();
-}
+void BM_EventBusEmit(benchmark::State& state) { EmitMemberForm<Sink>(state); }
+void BM_EventBusEmitPlainClass(benchmark::State& state) { EmitMemberForm<PlainSink>(state); }
 
 // The same with listeners made by Bind<&Sink::OnCoins> (operation fixed at compile time).
 void BM_EventBusEmitBound(benchmark::State& state) {
