@@ -25,41 +25,44 @@ std::vector<SceneObject*> Scene::GetRootObjects() const {
 
 void Scene::Adopt(std::unique_ptr<SceneObject> o) {
     o->scene_ = this;
+    o->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(o));
 }
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject* o) {
-    if (tearingDown_) {
-        for (size_t i = firstLive_; i < objects_.size(); ++i) {
-            if (objects_[i].get() != o) continue;
-            auto owned = std::move(objects_[i]);
-            while (firstLive_ < objects_.size() && !objects_[firstLive_]) ++firstLive_;
-            owned->scene_ = nullptr;
-            return owned;
-        }
-        return nullptr;
+    size_t i = o->sceneSlot_;
+    if (i >= objects_.size() || objects_[i].get() != o) {
+        i = 0;
+        while (i < objects_.size() && objects_[i].get() != o) ++i;
+        if (i == objects_.size()) return nullptr;
     }
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        if (objects_[i].get() == o) {
-            auto owned = std::move(objects_[i]);
-            objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
-            owned->scene_ = nullptr;
-            return owned;
-        }
+    auto owned = std::move(objects_[i]);
+    owned->scene_ = nullptr;
+    ++holes_;
+    if (!tearingDown_ && holes_ > 32 && holes_ * 2 > objects_.size()) Compact();
+    return owned;
+}
+
+void Scene::Compact() const {
+    size_t w = 0;
+    for (size_t r = 0; r < objects_.size(); ++r) {
+        if (!objects_[r]) continue;
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        objects_[w]->sceneSlot_ = w;
+        ++w;
     }
-    return nullptr;
+    objects_.resize(w);
+    holes_ = 0;
 }
 
 void Scene::DestroyAllObjects() {
     if (tearingDown_) return;  // a moment of this teardown asked for it again
     tearingDown_ = true;
-    firstLive_ = 0;
     struct Done {
         Scene& s;
         ~Done() {
-            std::erase(s.objects_, nullptr);
             s.tearingDown_ = false;
-            s.firstLive_ = 0;
+            s.Compact();
         }
     } done{*this};
     // Roots in order; each takes its subtree with it.
@@ -69,6 +72,7 @@ void Scene::DestroyAllObjects() {
         for (SceneObject* r : roots) Object::DestroyImmediate(r);
     }
     objects_.clear();
+    holes_ = 0;
 }
 
 }  // namespace Vorland::Engine

@@ -24,7 +24,10 @@ public:
     std::vector<SceneObject*> GetRootObjects() const;
     // Every object in order of adoption; while the scene itself is being torn down
     // (DestroyAllObjects) the slots of objects already released are empty.
-    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const {
+        if (holes_ > 0 && !tearingDown_) Compact();
+        return objects_;
+    }
 
     // Engine internals.
     void Adopt(std::unique_ptr<SceneObject> o);
@@ -38,11 +41,15 @@ private:
     int handle_;
     int buildIndex_ = -1;
     bool loaded_ = true;
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    // During DestroyAllObjects, Release empties slots instead of erasing them (erasing each one
-    // made a teardown quadratic); every slot before firstLive_ is empty.
+    // Closes the empty slots, keeping the order, and renumbers the objects' slots.
+    void Compact() const;
+
+    // Release empties an object's slot (each object knows its own) instead of erasing it, so
+    // destroying many objects is linear rather than one search and one shift per object; the
+    // slots are closed when they are half the list, and before objects() is read.
+    mutable std::vector<std::unique_ptr<SceneObject>> objects_;
+    mutable size_t holes_ = 0;
     bool tearingDown_ = false;
-    size_t firstLive_ = 0;
 };
 
 }  // namespace Vorland::Engine

@@ -105,6 +105,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
+    size_t sceneSlot_ = 0;  // its place in scene_'s object list
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -289,4 +289,54 @@ TEST_F(DestructionSafetyTest, SceneTeardownKeepsTheSceneConsistentForItsMoments)
     EXPECT_FALSE(late) << "created during the teardown, destroyed with the rest";
 }
 
+
+// Destroying many objects keeps the scene's list in adoption order with no empty slot showing,
+// across the list's compactions, a move to another scene and the scene's own teardown.
+TEST_F(DestructionSafetyTest, DestroyingManyObjectsKeepsTheSceneListInOrder) {
+    Runtime& rt = host.runtime();
+    Scene& level = rt.CreateScene("Level");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 150; ++i) {
+        SceneObject* root = SceneObject::Create("r" + std::to_string(i), &level);
+        SceneObject::Create("c" + std::to_string(i), &level)->transform().SetParent(&root->transform());
+        expected.insert(expected.end(), {"r" + std::to_string(i), "c" + std::to_string(i)});
+    }
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& o : level.objects()) out.push_back(o ? o->name() : "<empty>");
+        return out;
+    };
+    auto find = [&](const std::string& name) {
+        for (const auto& o : level.objects())
+            if (o && o->name() == name) return o.get();
+        return static_cast<SceneObject*>(nullptr);
+    };
+    auto gone = [&](const std::string& name) { std::erase(expected, name); };
+    // Every third root (with its child) from the back, then every fifth remaining child from the front.
+    for (int i = 149; i >= 0; i -= 3) {
+        Object::DestroyImmediate(find("r" + std::to_string(i)));
+        gone("r" + std::to_string(i));
+        gone("c" + std::to_string(i));
+    }
+    EXPECT_EQ(names(), expected);
+    for (int i = 0; i < 150; i += 5) {
+        if (SceneObject* c = find("c" + std::to_string(i))) {
+            Object::DestroyImmediate(c);
+            gone("c" + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(names(), expected);
+    SceneObject* moved = find("r1");
+    moved->MoveToScene(&rt.persistentScene());
+    gone("r1");
+    gone("c1");
+    EXPECT_EQ(names(), expected);
+    Object::DestroyImmediate(moved);
+    Object::DestroyImmediate(find("r4"));
+    gone("r4");
+    gone("c4");
+    EXPECT_EQ(names(), expected);
+    rt.DestroyScene(level);
+}
+
 }  // namespace
