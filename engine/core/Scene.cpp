@@ -1,6 +1,5 @@
 // Scene: ownership of its objects and their teardown.
 #include "engine/core/Scene.hpp"
-#include <algorithm>
 #include "engine/core/SceneObject.hpp"
 
 namespace Vorland::Engine {
