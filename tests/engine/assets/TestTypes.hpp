@@ -20,8 +20,9 @@ namespace TestData {
 
 using namespace Vorland::Engine;
 
-// The fixture folders under tests/data.
-inline std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data"; }
+// The fixture folders under tests/data, named by the build rather than by __FILE__, which a
+// compiler cache or -ffile-prefix-map may leave relative.
+inline std::filesystem::path DataDir() { return VORLAND_TEST_DATA_DIR; }
 inline std::filesystem::path AssetsDir() { return DataDir() / "assets"; }
 inline std::filesystem::path BadDir() { return DataDir() / "bad"; }
 
