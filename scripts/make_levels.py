@@ -84,27 +84,90 @@ def spot_marking(key, title, icon, icon_colour, ring_colour, pad_colour):
              label(key + "MarkingLabel", "Label", title, (0.5, 0.5), (0, -110), (560, 110), 96 if len(title) < 6 else 80, ring_colour)]}]
 
 
+# The follow rig's start offset (along the size steps' own direction, so the angle changes little
+# as it backs off) and the lens: see level_scene.
+CAMERA_OFFSET = (0, 48, -36)
+CAMERA_FOV = 27
+
+
+def ZONE_X(w):
+    """The sell and upgrade rings sit either side of the start, close enough to be in the first view."""
+    return min(w / 2 - 2.5, 4.5)
+
+
+def _rgb(hex_colour):
+    h = hex_colour.lstrip("#")
+    return [int(h[i:i + 2], 16) for i in (0, 2, 4)]
+
+
+def _hex(rgb):
+    return "#" + "".join(f"{max(0, min(255, round(c))):02X}" for c in rgb)
+
+
+def land_colour(pal):
+    """The countryside round the field: the ground's colour, a little toward the walls' and darker."""
+    g, wl = _rgb(pal["ground"]), _rgb(pal["wall"])
+    return _hex([(0.8 * a + 0.2 * b) * 0.86 for a, b in zip(g, wl)])
+
+
+def scenery(spec, index, w, d):
+    """Hedges and trees on a jittered grid in a band round the walls (drawn only, no colliders)."""
+    import random
+    rng = random.Random(7000 + index)
+    leaf = spec.get("trees") or spec["pal"]["wall"]
+    trunk = spec["pal"]["obstacle"]
+    out = []
+    x0, x1, z0, z1 = -w / 2 - 1.0, w / 2 + 1.0, -3.0 - 1.0, d - 3.0 + 1.0
+    band, step = 26.0, 3.2
+    z = z0 - band
+    n = 0
+    while z <= z1 + band:
+        x = x0 - band
+        while x <= x1 + band:
+            px, pz = x + rng.uniform(-1.0, 1.0), z + rng.uniform(-1.0, 1.0)
+            outside = px < x0 - 0.8 or px > x1 + 0.8 or pz < z0 - 0.8 or pz > z1 + 0.8
+            if outside and rng.random() < 0.55:
+                n += 1
+                if rng.random() < 0.4:
+                    s = rng.uniform(0.9, 1.5)
+                    out.append({"id": f"tree{n}", "name": "Tree", "transform": xf((round(px, 2), 0.6, round(pz, 2)), scale=(0.5, 0.6, 0.5)),
+                                "components": [mesh("cylinder", trunk)],
+                                "children": [{"id": f"treeCrown{n}", "name": "Crown", "transform": xf((0, 1.0 + s, 0), scale=(s * 2.6, s * 3.2, s * 2.6)),
+                                              "components": [mesh("sphere", leaf)]}]})
+                else:
+                    s = rng.uniform(0.8, 1.6)
+                    out.append({"id": f"bush{n}", "name": "Bush", "transform": xf((round(px, 2), s * 0.35, round(pz, 2)), scale=(s * 1.6, s, s * 1.4)),
+                                "components": [mesh("sphere", leaf)]})
+            x += step
+        z += step
+    return out
+
+
 def level_scene(spec, index):
     ids = Ids()
     w, d = spec["field"]
     pal = spec["pal"]
     obstacles, items = layout(spec, index)
     objects = []
-    # Camera with the follow rig and the back-off on size upgrades.
-    # A fixed viewing angle: the rig aims once at the character's middle, at 45% of the screen
-    # height, and only its position follows; the clear colour is the surround's, so no sky shows.
-    objects.append({"id": "camera", "name": "Main Camera", "transform": xf((0, 12, -9), (50, 0, 0)), "components": [
-        {"type": "Vorland.Engine.Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 200, "clearColor": pal["sky"]},
+    # Camera with the follow rig and the back-off on size upgrades. The rig stands far off with a
+    # long lens, so that each size step's back-off (0, +5, -6) is small beside the distance and the
+    # character looks bigger after every size purchase; it keeps one heading all level and tilts
+    # only to keep the character at 32% of the screen height. At the start both rings and the
+    # character are in view on every portrait screen from 9:16 to 9:22.
+    objects.append({"id": "camera", "name": "Main Camera", "transform": xf(CAMERA_OFFSET, (53, 0, 0)), "components": [
+        {"type": "Vorland.Engine.Camera", "fieldOfView": CAMERA_FOV, "nearClipPlane": 5, "farClipPlane": 400, "clearColor": pal["sky"]},
         {"type": "Vorland.Engine.FollowCameraRig", "follow": ref("player"), "lookAt": ref("player"), "lookAtOffset": [0, 0.9, 0],
-         "screenHeight": 0.45, "followOffset": [0, 12, -9], "damping": 0.25},
+         "screenHeight": 0.32, "followOffset": list(CAMERA_OFFSET), "damping": 0.25},
         {"type": "Vorland.Game.Camera", "vcam": ref("camera", "Vorland.Engine.FollowCameraRig")},
         {"type": "Vorland.Game.EnableDepthBuffer"}]})
     # Ground and walls closing the field.
     objects.append({"id": "ground", "name": "Ground", "transform": xf((0, -0.5, d / 2 - 3), scale=(w, 1, d)), "components": [
         mesh("box", pal["ground"], False), {"type": "Vorland.Engine.BoxCollider", "size": [1, 1, 1]}]})
-    # The land around the field, out to the horizon of every camera height.
-    objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(30, 1, 30)), "components": [
-        mesh("plane", pal["sky"], False)]})
+    # The land around the field, out past the view of every camera distance, with hedges and trees
+    # round the walls: whatever the camera shows beyond the field is countryside, never a bare plane.
+    objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(400, 1, 400)), "components": [
+        mesh("plane", land_colour(pal), False)]})
+    objects.extend(scenery(spec, index, w, d))
     wall_h = 1.2
     for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
                                           (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):
@@ -162,13 +225,13 @@ def level_scene(spec, index):
     objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
     # Sell zone with its spawn point, and the upgrade zone: each a flat, bright ring on the floor
     # around a pale pad, with its icon and name lying on the pad.
-    objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-w / 2 + 2.5, 0.05, -1)), "components": [
+    objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-ZONE_X(w), 0.05, -1)), "components": [
         {"type": "Vorland.Engine.BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.SellArea", "player": ref("player", "Vorland.Game.Player"),
          "dolarTemplate": {"asset": "Templates/Dollar"}, "dolarSpawnTransform": ref("dollarSpawn")}],
         "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]
         + spot_marking("sell", "SELL", "Coin", "#F4B400", "#12B5A6", "#C8F1EC")})
-    objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((w / 2 - 2.5, 0.05, -1)), "components": [
+    objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((ZONE_X(w), 0.05, -1)), "components": [
         {"type": "Vorland.Engine.BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.UpgradeArea"}],
         "children": spot_marking("upgrade", "UPGRADE", "ArrowUp", "#F3722C", "#F8961E", "#FDE7C8")})

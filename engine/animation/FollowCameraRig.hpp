@@ -1,10 +1,12 @@
 // FollowCameraRig: keeps its own transform at a world-space follow offset from a followed object,
 // with damping on the position only. The viewing direction is fixed: the rig's own rotation, or,
 // with a look-at target, the direction chosen once when the rig snaps to its target (at its first
-// frame), so that the target sits at `screenHeight` of the view. It is never turned afterwards:
-// drags keep matching the screen however the followed object moves, and a changed offset moves
-// the rig without turning it. It moves in the late-frame moment, after the frame's movement and
-// tweens.
+// frame), so that the target sits at `screenHeight` of the view. Its heading is never turned
+// afterwards: drags keep matching the screen however the followed object moves. A changed offset
+// moves the rig and, with a look-at target, tilts it (about its own sideways axis only, with the
+// rig's damping) until the target sits at `screenHeight` again: a camera that backs off upwards
+// keeps the character where it was on the screen. It moves in the late-frame moment, after the
+// frame's movement and tweens.
 #pragma once
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
@@ -31,8 +33,12 @@ public:
     float damping = 0.2f;
 
     Vector3 FollowOffset() const { return followOffset; }
-    // Takes effect from the next late frame, reached with the rig's damping; the direction stays.
-    void SetFollowOffset(Vector3 offset) { followOffset = offset; }
+    // Takes effect from the next late frame, reached with the rig's damping; the heading stays and
+    // the tilt follows (see above).
+    void SetFollowOffset(Vector3 offset) {
+        followOffset = offset;
+        retilt_ = true;
+    }
     // Puts the rig at its wanted position at once (no damping) and, with a look-at target, fixes
     // its direction from there.
     void SnapToTarget();
@@ -42,7 +48,10 @@ protected:
     void OnLateFrame() override;
 
 private:
+    // The rotation that puts the look-at target at `screenHeight` from `from`.
+    bool AimFrom(Vector3 from, Quaternion& out) const;
     void Aim();
+    bool retilt_ = false;
 };
 
 }  // namespace Vorland::Engine

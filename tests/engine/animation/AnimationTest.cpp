@@ -66,15 +66,21 @@ TEST_F(AnimationTest, FollowRigSnapsAtItsFirstFrameThenFollowsWithDamping) {
     host.StepFrame();
     EXPECT_EQ(rig->transform().position(), (Vector3{0, 8, -10}));
     EXPECT_GT(rig->transform().forward().z, 0.5f) << "turned towards the target";
-    const Quaternion aimed = rig->transform().rotation();
+    const Vector3 aimed = rig->transform().forward();
     rig->SetFollowOffset(rig->FollowOffset() + Vector3{0, 5, -6});
     host.StepFrame();
-    EXPECT_EQ(rig->transform().rotation(), aimed) << "a new offset moves the rig without turning it";
     Vector3 p = rig->transform().position();
     EXPECT_GT(p.y, 8.0f);
     EXPECT_LT(p.y, 13.0f) << "damped: part of the way";
     host.StepSeconds(10);
     EXPECT_TRUE(Vector3::Approx(rig->transform().position(), {0, 13, -16}));
+    // The new offset looks down more steeply: the rig tilts, with its heading kept, until the
+    // target is in the middle of the view again.
+    const Vector3 f = rig->transform().forward();
+    EXPECT_NEAR(f.x, 0.0f, 1e-5f);
+    EXPECT_LT(f.y, aimed.y) << "tilted down";
+    const Vector3 toTarget = (Vector3{0, 0, 0} - rig->transform().position()).normalized();
+    EXPECT_NEAR(Vector3::Dot(f, toTarget), 1.0f, 1e-4f);
     Object::DestroyImmediate(target);
     host.StepFrame();  // a destroyed target leaves the rig where it is
     EXPECT_TRUE(Vector3::Approx(rig->transform().position(), {0, 13, -16}));
@@ -108,6 +114,15 @@ TEST_F(AnimationTest, FollowRigAimsOnceWithTheTargetAtItsScreenHeightAndNeverTur
     }
     host.StepSeconds(2);
     EXPECT_LT(Vector3::Distance(o->transform().position(), target->transform().position() + rig->followOffset), 0.01f);
+    // A size step backs the rig off: once settled, the target sits at its screen height again.
+    rig->SetFollowOffset(rig->FollowOffset() + Vector3{0, 20, -24});
+    host.StepSeconds(3);
+    view.position = o->transform().position();
+    view.rotation = o->transform().rotation();
+    const Vector3 after = view.WorldToScreenPoint(target->transform().position() + Vector3{0, 1, 0}, 1080, 1920);
+    EXPECT_NEAR(after.x, 540, 1);
+    EXPECT_NEAR(after.y / 1920, 0.45f, 0.005f);
+    EXPECT_NEAR(o->transform().forward().x, (aimed * Vector3::forward()).x, 1e-4f) << "the heading stays";
 }
 
 TEST_F(AnimationTest, ParticlesEmitAtTheirRateLiveTheirLifetimeAndStop) {
