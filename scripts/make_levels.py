@@ -239,15 +239,17 @@ def level_scene(spec, index):
     for cid, panel, comp, text, colour, active in [("sellCanvas", "sellPanel", "Vorland.Game.SellCanvas", "SELL!", "#2A9D8F", False),
                                                    ("upgradeCanvas", "upgradePrompt", "Vorland.Game.UpgradeCanvas", "UPGRADE", "#E9C46A", False)]:
         # The prompt leans back to face the camera; its panel keeps clear of the head at every size.
+        # The upgrade prompt is wider: the display writes the price or the coins missing into it.
+        width, font = (360, 64) if cid == "sellCanvas" else (620, 56)
         objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 2.0, 0), (45, 0, 0)), "components": [
             {"type": "Vorland.Engine.Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
             {"type": comp, "target": ref("player"), ("sellPanel" if comp.endswith("SellCanvas") else "upgradePanel"): ref(panel),
              "growthRate": 0.1}],
             "children": [{"id": panel, "name": panel[0].upper() + panel[1:], "active": active, "components": [
-                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (360, 110), (0.5, 0)),
+                rect((0.5, 0.5), (0.5, 0.5), (0, 0), (width, 110), (0.5, 0)),
                 {"type": "Vorland.Engine.Image", "color": colour, "shape": "Rounded"},
                 {"type": "Vorland.Game.PromptHeadroom", "head": ref("body")}],
-                "children": [label(panel + "Text", "Label", text, (0.5, 0.5), (0, 0), (360, 110), 64)]}]})
+                "children": [label(panel + "Text", "Label", text, (0.5, 0.5), (0, 0), (width, 110), font)]}]})
     # Screen UI: coins, movement controls, the four menus under one manager.
     prices = spec["prices"]
     buttons = []

@@ -208,10 +208,18 @@ void Autoplayer::Tick() {
     if (auto* win = FindActive<WinCanvas>(); win && win->sceneObject().activeInHierarchy()) {
         goal_ = "next level";
         ReleaseStick();
+        // As a person would, it looks at the win screen for a second (the last load's payout
+        // lands, the summary pops in) before the next-level button.
+        if (!winSeen_) {
+            winSeen_ = true;
+            cooldownFrames_ = 60;
+            return;
+        }
         if (win->nextLevelButton) ClickObject(win->nextLevelButton->sceneObject().name());
         cooldownFrames_ = 30;
         return;
     }
+    winSeen_ = false;
     if (auto* main = FindActive<MainCanvas>(); main && main->sceneObject().activeInHierarchy()) {
         goal_ = "start";
         Tap({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.8f});

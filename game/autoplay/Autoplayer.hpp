@@ -47,6 +47,7 @@ private:
     bool stickDown_ = false;
     Vorland::Engine::Vector2 stickOrigin_;
     int cooldownFrames_ = 0;
+    bool winSeen_ = false;  // the win screen has been looked at before its button is tapped
     bool pointerHeld_ = false;
     int leaveZoneFrames_ = 0;
     NavGrid grid_;

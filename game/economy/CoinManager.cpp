@@ -5,6 +5,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "framework/flow/Menu.hpp"
+#include "framework/levels/LevelCompletedEvent.hpp"
 #include "game/core/Bus.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
 #include "game/flow/WinCanvas.hpp"
@@ -25,11 +26,18 @@ int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
 }
 
 void CoinManager::OnActivate() {
+    // A level entered after a recorded win starts as the win menu's button would have started
+    // it: a reload at the win screen does not carry the last level's coins over.
+    if (PlayerPrefsEntries::FreshStartOwed().Value()) {
+        MoneyZero();
+        Publish(this, CoinAmountChangedEvent(CurrentCoinAmount()));
+    }
     subscriptions_ += Subscribe<&CoinManager::OnNextLevelButtonClicked>(this);
     subscriptions_ += Subscribe<&CoinManager::OnDollarCollected>(this);
     subscriptions_ += Subscribe<&CoinManager::OnChangedCapacity>(this);
     subscriptions_ += Subscribe<&CoinManager::OnChangedSpeedEvent>(this);
     subscriptions_ += Subscribe<&CoinManager::OnChangedSizeEvent>(this);
+    subscriptions_ += Subscribe<&CoinManager::OnLevelCompleted>(this);
 }
 
 void CoinManager::OnDeactivate() {
@@ -48,7 +56,14 @@ void CoinManager::ChangeMoney(int32_t delta) {
     Publish(this, CoinAmountChangedEvent(CurrentCoinAmount()));
 }
 
-void CoinManager::MoneyZero() { PlayerPrefsEntries::Coin().SetValue(0); }
+void CoinManager::MoneyZero() {
+    PlayerPrefsEntries::Coin().SetValue(0);
+    if (PlayerPrefsEntries::FreshStartOwed().Value()) PlayerPrefsEntries::FreshStartOwed().SetValue(false);
+}
+
+void CoinManager::OnLevelCompleted(Vorland::Engine::Object*, const Vorland::Tessel::Common::LevelManagement::Events::LevelCompletedEvent& e) {
+    if (e.IsSuccess()) PlayerPrefsEntries::FreshStartOwed().SetValue(true);
+}
 
 void CoinManager::OnNextLevelButtonClicked(Vorland::Engine::Object*, const NextLevelButtonClickedEvent&) { MoneyZero(); }
 

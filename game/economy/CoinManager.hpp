@@ -5,6 +5,10 @@
 #include "engine/core/Component.hpp"
 #include "game/events/GameEvents.hpp"
 
+namespace Vorland::Tessel::Common::LevelManagement::Events {
+class LevelCompletedEvent;
+}
+
 namespace Vorland::Game {
 
 class CoinManager : public Vorland::Engine::Behaviour {
@@ -29,6 +33,7 @@ private:
     void OnChangedCapacity(Vorland::Engine::Object* sender, const ChangedCapacityEvent& e);
     void OnChangedSpeedEvent(Vorland::Engine::Object* sender, const ChangedSpeedEvent& e);
     void OnChangedSizeEvent(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
+    void OnLevelCompleted(Vorland::Engine::Object* sender, const Vorland::Tessel::Common::LevelManagement::Events::LevelCompletedEvent& e);
 };
 
 }  // namespace Vorland::Game

@@ -7,7 +7,9 @@
 #include "framework/levels/ProgressionManager.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "game/core/Bus.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "game/flow/WinCanvas.hpp"
+#include "game/player/Player.hpp"
 #include "game/settings/PauseMenu.hpp"
 
 namespace Vorland::Game {
@@ -44,6 +46,13 @@ void GameplayState::OnFrame() {
 }
 
 void FinishState::OnEnter() {
+    // The food still carried at the last bite is paid as a sale would pay it, as the level is
+    // won: its value reaches the balance as one pickup from the character (the display flies its
+    // bills to the counter before the summary), so the last load is never lost.
+    if (auto* player = Services().Get<SceneManager>().FindObjectOfType<Player>(false)) {
+        const int32_t load = player->TakeLoad();
+        if (load > 0) Publish(player, DollarCollectedEvent(load));
+    }
     LM::LevelServiceLocator::Instance().ActiveProgressionManager().HandleLevelComplete(true);
     Vorland::Tessel::Common::MenuManagement::Menu<WinCanvas>::Open();
 }

@@ -2,6 +2,7 @@
 #include "game/hud/FirstTimeHint.hpp"
 #include <cmath>
 #include "framework/prefs/PlayerPrefsEntries.hpp"
+#include "game/economy/PlayerPrefsEntries.hpp"
 #include "game/player/Player.hpp"
 #include "game/shop/GameCanvas.hpp"
 
@@ -19,6 +20,11 @@ PlayerPrefsEntryBool& Shown() {
 // Seconds each passing prompt stays up at most.
 constexpr float kEatSeconds = 3.5f, kPickUpSeconds = 5.0f, kUpgradeSeconds = 9.0f;
 }  // namespace
+
+bool FirstTimeHint::CanAffordUpgrade(const HudContext& ctx) {
+    const int32_t cheapest = ctx.CheapestUpgrade();
+    return cheapest >= 0 && PlayerPrefsEntries::Coin().Value() >= cheapest;
+}
 
 void FirstTimeHint::Build(HudContext& ctx) {
     if (Shown().Value()) return;
@@ -87,13 +93,18 @@ void FirstTimeHint::Update(HudContext& ctx, float dt) {
             if (saleStarted_) Go(Step::PickUp, "Pick up the cash!");
             break;
         case Step::PickUp:
-            if ((pickups_ > 0 && stepTime_ > 2.0f) || stepTime_ > kPickUpSeconds) Go(Step::Upgrade, "Spend coins in the SHOP");
+            if ((pickups_ > 0 && stepTime_ > 2.0f) || stepTime_ > kPickUpSeconds) Go(Step::Upgrade, CanAffordUpgrade(ctx) ? kShopPrompt : "");
             break;
         case Step::Upgrade:
             if (purchased_) Go(Step::Done, "");
+            else if (!CanAffordUpgrade(ctx)) {
+                // Nothing to buy yet: no prompt, and its time starts when the coins cover a price.
+                prompt_.clear();
+                stepTime_ = 0;
+            }
             else if (ctx.shop && ctx.shop->upgradePanel && ctx.shop->upgradePanel->activeInHierarchy()) prompt_ = "Tap a tile to buy";
             else if (stepTime_ > kUpgradeSeconds) Go(Step::Done, "");
-            else prompt_ = "Spend coins in the SHOP";
+            else prompt_ = kShopPrompt;
             break;
         default:
             break;

@@ -11,6 +11,9 @@ namespace Vorland::Game {
 
 class FirstTimeHint {
 public:
+    // The shop's prompt names the ring on the floor; it shows only while the balance covers a price.
+    static constexpr const char* kShopPrompt = "Spend coins at UPGRADE";
+    static bool CanAffordUpgrade(const HudContext& ctx);
     enum class Step { Off, Drag, Eat, Full, PickUp, Upgrade, Done };
     // The store key that remembers the hint was shown.
     static constexpr const char* StoreKey = "HintShown";

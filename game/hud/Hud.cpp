@@ -1,6 +1,8 @@
 // Hud: finds the level's pieces, builds the display's canvas and runs its parts once per frame.
 #include "game/hud/Hud.hpp"
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
@@ -17,7 +19,9 @@
 #include "game/food/Food.hpp"
 #include "game/player/Player.hpp"
 #include "game/shop/GameCanvas.hpp"
+#include "game/economy/PlayerPrefsEntries.hpp"
 #include "game/zones/SellArea.hpp"
+#include "game/zones/WorldPrompt.hpp"
 
 namespace Vorland::Game {
 
@@ -29,6 +33,15 @@ VORLAND_REGISTER_TYPE(RegisterType<Hud>("Vorland.Game.Hud").Field("sortingOrder"
 
 int32_t HudContext::Carried() const { return player ? static_cast<int32_t>(player->collectedFood()) : 0; }
 int32_t HudContext::Capacity() const { return player ? static_cast<int32_t>(player->playerCapacityMaxAmount) : 0; }
+int32_t HudContext::CheapestUpgrade() const {
+    if (!shop) return -1;
+    int32_t best = -1;
+    // An upgrade is on sale until it has been bought four times (the shop's own limit).
+    for (auto [price, count] : {std::pair{shop->capacityButtonPrice, shop->capacityClickCount},
+                                std::pair{shop->speedButtonPrice, shop->speedClickCount}, std::pair{shop->sizeButtonPrice, shop->sizeClickCount}})
+        if (count <= 3 && (best < 0 || price < best)) best = price;
+    return best;
+}
 
 void Hud::OnActivate() {
     subscriptions_ += Subscribe<&Hud::OnEatenFood>(this);
@@ -56,6 +69,8 @@ void Hud::OnFirstFrame() {
     ctx_.shop = Ref<GameCanvas>(scenes.FindObjectOfType<GameCanvas>(true));
     ctx_.win = Ref<WinCanvas>(scenes.FindObjectOfType<WinCanvas>(true));
     ctx_.arrow = Ref<ArrowRotateScript>(scenes.FindObjectOfType<ArrowRotateScript>(true));
+    if (auto* prompt = scenes.FindObjectOfType<UpgradeCanvas>(true); prompt && prompt->upgradePanel)
+        upgradePromptText_ = Ref<Text>(prompt->upgradePanel->GetComponentInChildren<Text>(true));
     if (auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader()) ctx_.levelIndex = loader->CurrentLevelIndex();
     ctx_.worldRoot = &transform();
 
@@ -79,17 +94,28 @@ void Hud::OnLateFrame() {
     const HudWidgets::Projector projector(*ctx_.canvas);
     ctx_.winShowing = ctx_.win && ctx_.win->sceneObject().activeInHierarchy();
     // The play display shows from the first tap until the win menu covers the field.
-    const bool playVisible = ctx_.playing && !ctx_.winShowing;
+    const bool playVisible = ctx_.playing && (!ctx_.winShowing || Time::time() < ctx_.payoutUntil);
     if (playVisible != playVisible_) {
         playVisible_ = playVisible;
         guide_.SetVisible(playVisible);
         feedback_.SetVisible(playVisible);
         hint_.SetVisible(playVisible);
     }
+    // The upgrade prompt over the character says whether the shop has something for the balance.
+    if (upgradePromptText_ && upgradePromptText_->sceneObject().activeInHierarchy()) {
+        const std::string text = UpgradePromptText(ctx_.CheapestUpgrade(), PlayerPrefsEntries::Coin().Value());
+        if (upgradePromptText_->text != text) upgradePromptText_->text = text;
+    }
     guide_.Update(ctx_, projector, dt);
     feedback_.Update(ctx_, projector, dt);
     hint_.Update(ctx_, dt);
     win_.Update(ctx_, Time::time(), dt);
+}
+
+std::string Hud::UpgradePromptText(int32_t cheapest, int32_t balance) {
+    if (cheapest < 0) return "UPGRADE: MAX";
+    if (balance >= cheapest) return "UPGRADE: " + std::to_string(cheapest);
+    return "UPGRADE: need " + std::to_string(static_cast<int64_t>(cheapest) - balance);
 }
 
 void Hud::OnEatenFood(Object* sender, const EatenFoodEvent& e) {
@@ -108,6 +134,16 @@ void Hud::OnDollarCollected(Object* sender, const DollarCollectedEvent& e) {
     hint_.OnDollarCollected();
     Vector3 at = ctx_.player ? ctx_.player->transform().position() : Vector3{};
     if (auto* dollar = dynamic_cast<Component*>(sender)) at = dollar->transform().position();
+    if (ctx_.player && sender == ctx_.player.get()) {
+        // The win's payout of the last load: a handful of bills leave the character together.
+        const int bills = std::clamp(e.DollarPrice, 1, 6);
+        for (int i = 0; i < bills; ++i) {
+            const float a = 6.2832f * static_cast<float>(i) / static_cast<float>(bills);
+            feedback_.OnDollarCollected(at + Vector3{0.7f * std::cos(a), 0.4f + 0.15f * static_cast<float>(i), 0.7f * std::sin(a)});
+        }
+        ctx_.payoutUntil = Time::time() + PlayFeedback::kBillSeconds + 0.1;
+        return;
+    }
     feedback_.OnDollarCollected(at);
 }
 

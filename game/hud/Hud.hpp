@@ -8,6 +8,7 @@
 // shop tiles. It publishes SaleStartedEvent and PurchaseRefusedEvent (game/hud/HudEvents.hpp).
 #pragma once
 #include "framework/event_bus/Subscription.hpp"
+#include <string>
 #include "engine/core/Component.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelStartEvent.hpp"
@@ -30,6 +31,9 @@ public:
     const FirstTimeHint& hint() const { return hint_; }
     const PlayFeedback& feedback() const { return feedback_; }
     const WinCelebration& celebration() const { return win_; }
+    // The upgrade prompt's text: the cheapest price still on sale when the balance covers it
+    // ("UPGRADE: 20"), else what is missing ("UPGRADE: need 5"); "UPGRADE: MAX" when all is bought.
+    static std::string UpgradePromptText(int32_t cheapest, int32_t balance);
 
 protected:
     void OnActivate() override;
@@ -57,6 +61,7 @@ private:
     WinCelebration win_;
     bool built_ = false;
     bool playVisible_ = true;
+    Vorland::Engine::Ref<Vorland::Engine::Text> upgradePromptText_;
 };
 
 }  // namespace Vorland::Game

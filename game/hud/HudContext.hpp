@@ -34,11 +34,17 @@ struct HudContext {
     bool winShowing = false;
     int32_t coinsEarned = 0;  // collected in this level
     int32_t levelIndex = -1;
+    // Until this moment (game seconds) the win's payout of the last load is still flying to the
+    // counter: the play display stays and the win summary waits.
+    double payoutUntil = -1;
 
     // Carried capacity units and the whole capacity, as the food's test counts them.
     int32_t Carried() const;
     int32_t Capacity() const;
     bool Full() const { return player && Carried() >= Capacity(); }
+    // The price of the cheapest upgrade still on sale in the shop; -1 when every one is bought
+    // out or there is no shop.
+    int32_t CheapestUpgrade() const;
     // Seconds of play so far (or up to the win).
     double PlaySeconds(double now) const { return playing ? (playEnd >= 0 ? playEnd : now) - playStart : 0; }
 };

@@ -16,7 +16,7 @@ using namespace HudWidgets;
 
 namespace {
 constexpr float kMeterWidth = 330, kMeterHeight = 110;
-constexpr float kBillLife = 0.75f, kBillToBody = 0.22f;
+constexpr float kBillLife = PlayFeedback::kBillSeconds, kBillToBody = 0.22f;
 constexpr float kShakeSeconds = 0.45f, kPopSeconds = 0.3f, kPulseSeconds = 0.22f;
 constexpr Color kGold{1.0f, 0.82f, 0.30f, 1.0f};
 constexpr Color kRefused{1.0f, 0.35f, 0.37f, 1.0f};
@@ -261,6 +261,11 @@ void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector
     }
 }
 
+std::string PlayFeedback::MeterText(int32_t carried, int32_t capacity) {
+    if (carried > capacity && capacity >= 0) return "+" + std::to_string(static_cast<int64_t>(carried) - capacity);
+    return std::to_string(carried) + "/" + std::to_string(capacity);
+}
+
 void PlayFeedback::UpdateMeter(const HudContext& ctx, float dt) {
     if (!meter_ || !ctx.player) return;
     meter_->SetActive(visible_ && ctx.playing);
@@ -273,7 +278,7 @@ void PlayFeedback::UpdateMeter(const HudContext& ctx, float dt) {
     shownCarried_ = carried;
     shownCapacity_ = capacity;
     fullShown_ = full;
-    meterText_ = std::to_string(carried) + "/" + std::to_string(capacity);
+    meterText_ = MeterText(carried, capacity);
     meterLabel_->text = meterText_;
     meterCaption_->text = full ? "FULL" : "BAG";
     const float f = capacity > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(capacity)) : 1.0f;

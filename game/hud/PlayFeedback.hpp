@@ -19,6 +19,8 @@ namespace Vorland::Game {
 
 class PlayFeedback {
 public:
+    // How long a bill takes from its pickup to the counter.
+    static constexpr float kBillSeconds = 0.75f;
     void Build(HudContext& ctx);
     void Update(HudContext& ctx, const HudWidgets::Projector& projector, float dt);
     void SetVisible(bool visible);
@@ -30,6 +32,10 @@ public:
     void OnDollarCollected(Vorland::Engine::Vector3 at);
     void OnPurchase(UpgradeKind kind);
     void OnTileClicked(UpgradeKind kind) { clicked_[static_cast<int>(kind)] = true; }
+
+    // The meter's figure: "3/5" up to the capacity, then how far over it the bag is ("+2" under
+    // the FULL caption, for a big item that filled it past the top).
+    static std::string MeterText(int32_t carried, int32_t capacity);
 
     // For tests and the closing figures.
     const std::string& meterText() const { return meterText_; }

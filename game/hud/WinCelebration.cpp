@@ -71,7 +71,8 @@ void WinCelebration::Start(HudContext& ctx, double now) {
 
 void WinCelebration::Update(HudContext& ctx, double now, float dt) {
     const bool win = ctx.win && ctx.win->sceneObject().activeInHierarchy();
-    if (win && !showing_) Start(ctx, now);
+    // The summary counts the last load's payout: it waits until those bills have landed.
+    if (win && !showing_ && now >= ctx.payoutUntil) Start(ctx, now);
     if (!win && showing_) {
         showing_ = false;
         if (panel_) panel_->SetActive(false);

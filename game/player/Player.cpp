@@ -122,6 +122,13 @@ void Player::OnSellAreaTriggered(Vorland::Engine::Object*, const SellAreaTrigger
     waterEffect->Stop();
 }
 
+int32_t Player::TakeLoad() {
+    const int32_t value = totalFoodPrice;
+    if (value <= 0 && _collectedFood <= 0) return 0;
+    OnSellAreaTriggered(nullptr, SellAreaTriggeredEvent{});
+    return value > 0 ? value : 0;
+}
+
 void Player::OnSellAreaExitTriggered(Vorland::Engine::Object*, const SellAreaTriggerExitEvent&) {
     playerBlendShape = playerSkinnedMeshRenderer->GetBlendShapeWeight(1);
 }

@@ -47,6 +47,9 @@ public:
     float collectedFood() const { return _collectedFood; }
     float blendValue() const { return blend; }
     float storedBlendShape() const { return playerBlendShape; }
+    // Hands over the carried load's value and empties the bag, slimming the character back as a
+    // sale does; 0 when nothing is carried. The level's win pays the last load out through it.
+    int32_t TakeLoad();
     // Resumable routine that slims the character after a wait; nothing in the game starts it.
     Vorland::Engine::Routine WaitAndAnim(float waitTime);
 

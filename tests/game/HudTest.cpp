@@ -67,7 +67,8 @@ TEST_F(GameFixture, HudFoodLeftFallsToZeroAtTheWinAndTheWinShowsTheSummary) {
     EXPECT_FALSE(rising) << "the count only falls";
     host->StepFrames(2);
     EXPECT_EQ(hud->guide().foodLeft(), 0);
-    ASSERT_TRUE(hud->celebration().showing());
+    // The summary comes once the last load's bills have reached the counter.
+    ASSERT_TRUE(Step([&] { return hud->celebration().showing(); }, 2.0));
     EXPECT_GT(hud->celebration().confettiFalling(), 0);
     const std::string want = "+" + std::to_string(session->levels().back().coinsEarned) + " coins, ";
     EXPECT_EQ(hud->celebration().summary().rfind(want, 0), 0u) << hud->celebration().summary();
