@@ -30,9 +30,10 @@ const GameSounds& Sounds() {
 // One frame's samples mixed and converted, with the music and N-1 effects sounding.
 void BM_MixFrame(benchmark::State& state) {
     const GameSounds& s = Sounds();
+    static const MusicPiece piece = GameSounds::MakePiece(AudioSystem::kSampleRate, 0);
     Mixer m;
     m.SetBusGain(AudioBus::Music, 0.3f, true);
-    m.Play(s.music, 1.0f, AudioBus::Music, true);
+    m.Play(piece.sections[0], 1.0f, AudioBus::Music, true);
     const std::vector<const AudioClip*> effects{&s.eat[0], &s.coin[0], &s.sell, &s.buy, &s.coin[1], &s.win};
     const auto voices = static_cast<size_t>(state.range(0));
     std::vector<float> mix(kFrameSamples);
@@ -52,6 +53,12 @@ void BM_SynthesiseGameSounds(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(GameSounds::Make(AudioSystem::kSampleRate));
 }
 BENCHMARK(BM_SynthesiseGameSounds)->Unit(benchmark::kMillisecond);
+
+// One music piece (four sections), made when a level first needs it.
+void BM_SynthesiseMusicPiece(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(GameSounds::MakePiece(AudioSystem::kSampleRate, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SynthesiseMusicPiece)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // A frame of the first level in play, the character walking, with the sound recorded (to
 // /dev/null) or not: the difference is the sound's share of a game frame.

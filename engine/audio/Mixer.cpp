@@ -30,8 +30,53 @@ uint32_t Mixer::Play(const AudioClip& clip, float gain, AudioBus bus, bool loop)
         if (!slot) return 0;
     }
     if (nextId_ == 0) nextId_ = 1;
-    *slot = Voice{&clip, 0, std::min(gain, 4.0f), bus, loop, nextId_++, ++playCount_};
+    const float g = std::min(gain, 4.0f);
+    *slot = Voice{&clip, nullptr, 0, g, g, 0.0f, bus, loop, nextId_++, ++playCount_};
     return slot->id;
+}
+
+Mixer::Voice* Mixer::Find(uint32_t voice) {
+    if (voice == 0) return nullptr;
+    for (Voice& v : voices_)
+        if (v.clip && v.id == voice) return &v;
+    return nullptr;
+}
+
+const Mixer::Voice* Mixer::Find(uint32_t voice) const { return const_cast<Mixer*>(this)->Find(voice); }
+
+bool Mixer::Queue(uint32_t voice, const AudioClip& clip) {
+    Voice* v = Find(voice);
+    if (!v || clip.samples.empty()) return false;
+    v->next = &clip;
+    return true;
+}
+
+bool Mixer::HasQueued(uint32_t voice) const {
+    const Voice* v = Find(voice);
+    return v && v->next;
+}
+
+const AudioClip* Mixer::CurrentClip(uint32_t voice) const {
+    const Voice* v = Find(voice);
+    return v ? v->clip : nullptr;
+}
+
+bool Mixer::FadeVoice(uint32_t voice, float gain, float seconds, int sampleRate) {
+    Voice* v = Find(voice);
+    if (!v) return false;
+    v->target = std::isfinite(gain) ? std::clamp(gain, 0.0f, 4.0f) : 0.0f;
+    const double samples = std::isfinite(seconds) && seconds > 0 && sampleRate > 0 ? static_cast<double>(seconds) * sampleRate : 0.0;
+    v->gainStep = samples >= 1.0 ? static_cast<float>(std::fabs(v->target - v->gain) / samples) : 0.0f;
+    if (v->gainStep == 0.0f) {
+        v->gain = v->target;
+        if (v->gain == 0.0f) *v = Voice{};
+    }
+    return true;
+}
+
+float Mixer::VoiceGain(uint32_t voice) const {
+    const Voice* v = Find(voice);
+    return v ? v->gain : 0.0f;
 }
 
 void Mixer::Stop(uint32_t voice) {
@@ -86,14 +131,26 @@ void Mixer::MixBlock(float* out, size_t frames) {
         if (!v.clip) continue;
         const size_t b = Index(v.bus);
         if (!advance[b]) continue;
-        const float g0 = from[b] * v.gain, dg = (to[b] - from[b]) * v.gain * step;
+        // The voice's own glide moves its gain by at most gainStep a sample, towards its target.
+        float vg1 = v.gain;
+        if (v.gainStep > 0.0f) {
+            const float move = v.gainStep * static_cast<float>(frames);
+            vg1 = v.target > v.gain ? std::min(v.target, v.gain + move) : std::max(v.target, v.gain - move);
+        }
+        const float g0 = from[b] * v.gain, dg = (to[b] * vg1 - from[b] * v.gain) * step;
         const float* src = v.clip->samples.data();
-        const size_t len = v.clip->samples.size();
+        size_t len = v.clip->samples.size();
         size_t pos = v.position;
         bool ended = false;
         if (g0 == 0.0f && dg == 0.0f) {
             // Silent bus: the voice still moves on, so muting does not shift the music's place.
             pos += frames;
+            if (pos >= len && v.next) {
+                pos -= len;
+                v.clip = v.next;
+                v.next = nullptr;
+                len = v.clip->samples.size();
+            }
             if (pos >= len) {
                 if (v.loop) pos %= len;
                 else ended = true;
@@ -103,11 +160,17 @@ void Mixer::MixBlock(float* out, size_t frames) {
             size_t i = 0;
             while (i < frames) {
                 if (pos >= len) {
-                    if (!v.loop) {
+                    pos = 0;
+                    if (v.next) {
+                        // Sample-exact continuation with the queued clip.
+                        v.clip = v.next;
+                        v.next = nullptr;
+                        src = v.clip->samples.data();
+                        len = v.clip->samples.size();
+                    } else if (!v.loop) {
                         ended = true;
                         break;
                     }
-                    pos = 0;
                 }
                 const size_t run = std::min(frames - i, len - pos);
                 const float* __restrict s = src + pos;
@@ -130,7 +193,12 @@ void Mixer::MixBlock(float* out, size_t frames) {
                 i += run;
                 pos += run;
             }
-            if (!ended && pos >= len && !v.loop) ended = true;
+            if (!ended && pos >= len && !v.loop && !v.next) ended = true;
+        }
+        v.gain = vg1;
+        if (v.gainStep > 0.0f && v.gain == v.target) {
+            v.gainStep = 0.0f;
+            if (v.target == 0.0f) ended = true;  // faded out
         }
         if (ended) v = Voice{};
         else v.position = pos;

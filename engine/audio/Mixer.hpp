@@ -2,7 +2,9 @@
 // mono float stream, block by block, and a soft limiter keeps the sum under full scale without
 // hard clipping. Two buses, effects and music, each have a gain and a pause; gain changes and
 // pauses ramp over one block so that switching never clicks. A paused bus keeps its voices
-// where they are and resumes them from there.
+// where they are and resumes them from there. A voice can have the clip that follows its own
+// queued (it goes on with it at the exact sample its clip ends: music made of sections joins
+// without a gap), and its gain can glide to a new value (a cross-fade), stopping it at 0.
 //
 // The mixer owns no clips: a clip must outlive the voices that play it (the audio system keeps
 // its clips for the whole run). Nothing here allocates after construction, so mixing a block
@@ -31,6 +33,18 @@ public:
     uint32_t Play(const AudioClip&& clip, float gain = 1.0f, AudioBus bus = AudioBus::Effects, bool loop = false) = delete;
     void Stop(uint32_t voice);
     void StopAll();
+    // The clip the voice goes on with when its current one ends (replacing one queued before);
+    // a looping voice then loops the new clip. False for a voice that is not playing.
+    bool Queue(uint32_t voice, const AudioClip& clip);
+    bool Queue(uint32_t voice, const AudioClip&& clip) = delete;
+    // True while the voice has a clip queued (the mixer has not reached it yet).
+    bool HasQueued(uint32_t voice) const;
+    // The clip the voice plays now (nullptr for a voice that is not playing).
+    const AudioClip* CurrentClip(uint32_t voice) const;
+    // Glides the voice's gain to `gain` (clamped to [0, 4]) over `seconds` of mixed samples at
+    // `sampleRate`; a glide to 0 stops the voice when it gets there. False for no such voice.
+    bool FadeVoice(uint32_t voice, float gain, float seconds, int sampleRate);
+    float VoiceGain(uint32_t voice) const;
     bool IsPlaying(uint32_t voice) const;
     size_t activeVoices() const;
 
@@ -50,8 +64,11 @@ public:
 private:
     struct Voice {
         const AudioClip* clip = nullptr;
+        const AudioClip* next = nullptr;  // goes on with this one at the end of clip
         size_t position = 0;
         float gain = 0;
+        float target = 0;      // where a glide of the gain is heading
+        float gainStep = 0;    // per sample, towards target (0: steady)
         AudioBus bus = AudioBus::Effects;
         bool loop = false;
         uint32_t id = 0;
@@ -63,6 +80,8 @@ private:
         bool paused = false;
     };
     static size_t Index(AudioBus b) { return static_cast<size_t>(b) < kBusCount ? static_cast<size_t>(b) : 0; }
+    Voice* Find(uint32_t voice);
+    const Voice* Find(uint32_t voice) const;
     void MixBlock(float* out, size_t frames);
 
     std::array<Voice, kMaxVoices> voices_{};

@@ -1,6 +1,11 @@
 // GameAudio: event listeners that start effects and vibrations; switches and pause on the buses.
 #include "game/settings/GameAudio.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/animation/Camera.hpp"
+#include "engine/app/Log.hpp"
+#include "engine/scene3d/MeshRenderer.hpp"
+#include "engine/scenes/SceneManager.hpp"
+#include "engine/time/Time.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
 #include "engine/haptics/Haptics.hpp"
@@ -21,7 +26,6 @@ void GameAudio::OnCreate() {
     sounds_ = GameSounds::Make(AudioSystem::kSampleRate);
     // The stored switches hold from the first sample on: a run with the sound off is silent throughout.
     ApplySettings(true);
-    music_ = audio_->Play(sounds_.music, 1.0f, AudioBus::Music, true);
 }
 
 void GameAudio::OnActivate() {
@@ -85,8 +89,65 @@ void GameAudio::OnSellAreaTriggered(Object*, const SellAreaTriggeredEvent&) {
 }
 
 void GameAudio::OnDollarCollected(Object*, const DollarCollectedEvent&) {
-    if (!sounds_.coin.empty()) Effect(sounds_.coin[nextCoin_++ % sounds_.coin.size()], 0.8f);
+    const std::optional<ChimePhrase::Note> note = chimes_.OnPickup(Time::time());
+    if (!note) return;
+    if (!sounds_.coin.empty()) Effect(sounds_.coin[static_cast<size_t>(note->step) % sounds_.coin.size()], 0.8f);
     else ++effects_;
+}
+
+void GameAudio::OnFrame() {
+    if (const std::optional<ChimePhrase::Note> note = chimes_.Update(Time::time())) {
+        if (sounds_.coin.empty()) ++effects_;
+        else if (note->flourish) Effect(sounds_.flourish, 0.8f);
+        else Effect(sounds_.coin[static_cast<size_t>(note->step) % sounds_.coin.size()], 0.8f);
+    }
+    // The next section goes in line as soon as the last one queued has begun.
+    if (!audio_ || !music_ || piece_ < 0) return;
+    Mixer& m = audio_->mixer();
+    if (!m.IsPlaying(music_) || m.HasQueued(music_)) return;
+    for (int k = 0; k < 2; ++k)
+        if (pieceIds_[k] == piece_ && pieces_[k]) {
+            ++turn_;
+            m.Queue(music_, pieces_[k]->sections[static_cast<size_t>(GameSounds::SectionAt(turn_))]);
+        }
+}
+
+int GameAudio::ChoosePiece(int levelIndex) const {
+    auto& scenes = Services().Get<SceneManager>();
+    for (MeshRenderer* r : scenes.FindObjectsOfType<MeshRenderer>(true))
+        if (r->sceneObject().name() == "Ground") return GameSounds::PieceForColour(r->color.r, r->color.g, r->color.b);
+    if (const Camera* cam = Camera::main()) return GameSounds::PieceForColour(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b);
+    return (levelIndex < 0 ? 0 : levelIndex) % GameSounds::PieceCount();
+}
+
+void GameAudio::StartPiece(int piece) {
+    if (!audio_ || !audio_->listening() || piece == piece_) return;
+    Mixer& m = audio_->mixer();
+    // The slot for the new piece: the one holding it already, else one whose voice has stopped.
+    int slot = -1;
+    for (int k = 0; k < 2 && slot < 0; ++k)
+        if (pieceIds_[k] == piece) slot = k;
+    for (int k = 0; k < 2 && slot < 0; ++k)
+        if (!pieces_[k] || !m.IsPlaying(pieceVoices_[k])) slot = k;
+    if (slot < 0) {
+        // Both still sound (a second change within a cross-fade): the older one is cut.
+        slot = pieceIds_[0] == piece_ ? 1 : 0;
+        m.Stop(pieceVoices_[slot]);
+    }
+    if (pieceIds_[slot] != piece) {
+        m.Stop(pieceVoices_[slot]);
+        pieces_[slot] = std::make_unique<MusicPiece>(GameSounds::MakePiece(AudioSystem::kSampleRate, piece));
+        pieceIds_[slot] = piece;
+    }
+    const bool first = music_ == 0 || !m.IsPlaying(music_);
+    if (!first) m.FadeVoice(music_, 0.0f, kCrossFadeSeconds, AudioSystem::kSampleRate);
+    turn_ = 0;
+    // The first piece starts at full gain; a later one rises while the last one fades.
+    music_ = audio_->Play(pieces_[slot]->sections[static_cast<size_t>(GameSounds::SectionAt(0))], first ? 1.0f : 0.001f, AudioBus::Music, true);
+    if (!first) m.FadeVoice(music_, 1.0f, kCrossFadeSeconds, AudioSystem::kSampleRate);
+    pieceVoices_[slot] = music_;
+    piece_ = piece;
+    Log::Info("GameAudio: music \"" + std::string(GameSounds::PieceName(piece)) + "\"");
 }
 
 void GameAudio::Purchased() {
@@ -102,6 +163,9 @@ void GameAudio::OnLevelCompleted(Object*, const LME::LevelCompletedEvent& e) {
     if (e.IsSuccess()) Effect(sounds_.win);
 }
 
-void GameAudio::OnLevelLoadCompleted(Object*, const LME::LevelLoadCompletedEvent&) { carried_ = 0; }
+void GameAudio::OnLevelLoadCompleted(Object*, const LME::LevelLoadCompletedEvent& e) {
+    carried_ = 0;
+    if (audio_ && audio_->listening()) StartPiece(ChoosePiece(e.CurrentLevelIndexAfterLoad()));
+}
 
 }  // namespace Vorland::Game

@@ -144,6 +144,49 @@ TEST(Mixer, BusGainsAndPausesRampAndAPausedVoiceResumesWhereItWas) {
     EXPECT_EQ(m.BusGain(AudioBus::Effects), 4.0f);
 }
 
+TEST(Mixer, AQueuedClipFollowsAtTheExactSampleAndLoopsAfterwards) {
+    Mixer m;
+    const AudioClip a = Constant(0.5f, 300), b = Constant(0.25f, 100), c = Constant(0.125f, 50);
+    const uint32_t v = m.Play(a, 1.0f, AudioBus::Music, true);
+    EXPECT_TRUE(m.Queue(v, b));
+    EXPECT_TRUE(m.HasQueued(v));
+    const std::vector<float> out = MixOut(m, 600);  // across blocks of 256: the seam sits mid-block
+    EXPECT_EQ(out[299], 0.5f);
+    EXPECT_EQ(out[300], 0.25f) << "no gap and no overlap at the seam";
+    EXPECT_EQ(out[599], 0.25f) << "the looping voice loops the queued clip";
+    EXPECT_FALSE(m.HasQueued(v));
+    EXPECT_EQ(m.CurrentClip(v), &b);
+    // A one-shot voice with a queue goes on and ends after the queued clip.
+    const uint32_t once = m.Play(b, 1.0f, AudioBus::Effects, false);
+    m.Stop(v);
+    m.Queue(once, c);
+    const std::vector<float> tail = MixOut(m, 200);
+    EXPECT_EQ(tail[99], 0.25f);
+    EXPECT_EQ(tail[100], 0.125f);
+    EXPECT_EQ(tail[150], 0.0f);
+    EXPECT_FALSE(m.IsPlaying(once));
+    EXPECT_FALSE(m.Queue(once, c)) << "nothing to queue behind";
+}
+
+TEST(Mixer, AVoiceGlidesToItsNewGainAndAFadeToSilenceStopsIt) {
+    Mixer m;
+    const AudioClip a = Constant(1.0f, 100000);
+    const uint32_t out = m.Play(a, 1.0f, AudioBus::Music, true);
+    const uint32_t in = m.Play(a, 0.001f, AudioBus::Music, true);
+    ASSERT_TRUE(m.FadeVoice(out, 0.0f, 0.01f, 44100));  // 441 samples
+    ASSERT_TRUE(m.FadeVoice(in, 1.0f, 0.01f, 44100));
+    const std::vector<float> mix = MixOut(m, 1024);
+    for (size_t i = 0; i < mix.size(); ++i) ASSERT_NEAR(mix[i], 1.0f, 0.02f) << "a cross-fade keeps the sum steady, sample " << i;
+    EXPECT_FALSE(m.IsPlaying(out)) << "faded out and stopped";
+    EXPECT_EQ(m.VoiceGain(in), 1.0f);
+    EXPECT_FALSE(m.FadeVoice(out, 1.0f, 1.0f, 44100));
+    // A fade with no length applies at once; a non-finite gain reads as 0 and stops the voice.
+    m.FadeVoice(in, 0.5f, 0.0f, 44100);
+    EXPECT_EQ(MixOut(m, 10)[0], 0.5f);
+    m.FadeVoice(in, std::nanf(""), 0.0f, 44100);
+    EXPECT_FALSE(m.IsPlaying(in));
+}
+
 TEST(Mixer, AFullMixerStealsTheOldestEffectButNeverTheMusic) {
     Mixer m;
     AudioClip c = Constant(0.01f, 100000);
