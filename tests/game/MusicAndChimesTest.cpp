@@ -93,18 +93,23 @@ TEST(Chimes, QuickPickupsRiseInOnePhraseAtMostEightASecondAndCloseWithAFlourish)
     EXPECT_EQ(notes.front().second.step, 0);
     ASSERT_TRUE(notes.back().second.flourish) << "the phrase ends with its flourish";
     EXPECT_GT(notes.back().first, 2.9);
+    const int top = GameSounds::kChimeSteps - 1;
     int chimes = 0;
+    bool reachedTop = false;
     for (size_t i = 0; i + 1 < notes.size(); ++i) {
         EXPECT_FALSE(notes[i].second.flourish);
         ++chimes;
         if (i > 0) {
-            EXPECT_GE(notes[i].first - notes[i - 1].first, ChimePhrase::kMinGap - 1e-9);
-            EXPECT_GE(notes[i].second.step, notes[i - 1].second.step) << "the pitch only rises";
+            EXPECT_GE(notes[i].first - notes[i - 1].first, ChimePhrase::kMinGap - 1e-9) << "at most 8 a second";
+            if (!reachedTop) EXPECT_EQ(notes[i].second.step, notes[i - 1].second.step + 1) << "each note a step higher";
+            else EXPECT_GE(notes[i].second.step, top - 1) << "at the top it shimmers between the two highest steps";
         }
+        reachedTop |= notes[i].second.step == top;
     }
-    EXPECT_LE(chimes, 3 * 8 + 1);
-    EXPECT_GE(chimes, 3 * 6) << "pickups are folded, not dropped: the phrase keeps going";
-    EXPECT_EQ(notes[notes.size() - 2].second.step, GameSounds::kChimeSteps - 1) << "a long sale reaches the top";
+    EXPECT_TRUE(reachedTop) << "a long sale reaches the top";
+    // Ten rising notes at 8 a second, then 4 a second for the rest of the 3 s sale.
+    EXPECT_LE(chimes, 10 + 8);
+    EXPECT_GE(chimes, 10 + 5) << "pickups are folded, not dropped: the phrase keeps going to the end";
 
     // Pickups far apart are each the first of their own phrase, with no flourish.
     ChimePhrase lone(GameSounds::kChimeSteps);
