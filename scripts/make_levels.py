@@ -92,7 +92,7 @@ CAMERA_FOV = 27
 
 def ZONE_X(w):
     """The sell and upgrade rings sit either side of the start, close enough to be in the first view."""
-    return min(w / 2 - 2.5, 4.5)
+    return min(w / 2 - 2.5, 4.0)
 
 
 def _rgb(hex_colour):
@@ -225,13 +225,13 @@ def level_scene(spec, index):
     objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
     # Sell zone with its spawn point, and the upgrade zone: each a flat, bright ring on the floor
     # around a pale pad, with its icon and name lying on the pad.
-    objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-ZONE_X(w), 0.05, -1)), "components": [
+    objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-ZONE_X(w), 0.05, -0.4)), "components": [
         {"type": "Vorland.Engine.BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.SellArea", "player": ref("player", "Vorland.Game.Player"),
          "dolarTemplate": {"asset": "Templates/Dollar"}, "dolarSpawnTransform": ref("dollarSpawn")}],
         "children": [{"id": "dollarSpawn", "name": "DollarSpawn", "transform": xf((2.5, 1.5, 1.5))}]
         + spot_marking("sell", "SELL", "Coin", "#F4B400", "#12B5A6", "#C8F1EC")})
-    objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((ZONE_X(w), 0.05, -1)), "components": [
+    objects.append({"id": "upgradeArea", "name": "UpgradeArea", "transform": xf((ZONE_X(w), 0.05, -0.4)), "components": [
         {"type": "Vorland.Engine.BoxCollider", "size": [3, 2, 3], "center": [0, 1, 0], "isTrigger": True},
         {"type": "Vorland.Game.UpgradeArea"}],
         "children": spot_marking("upgrade", "UPGRADE", "ArrowUp", "#F3722C", "#F8961E", "#FDE7C8")})
