@@ -28,7 +28,10 @@ int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
 void CoinManager::OnActivate() {
     // A level entered after a recorded win starts as the win menu's button would have started
     // it: a reload at the win screen does not carry the last level's coins over.
+    // The stored balance is read first, so a stored value of the wrong kind is still reported.
+    const int32_t held = CurrentCoinAmount();
     if (PlayerPrefsEntries::FreshStartOwed().Value()) {
+        if (held != 0) Log::Info("CoinManager: a win was recorded since these coins were earned; the level starts from 0");
         MoneyZero();
         Publish(this, CoinAmountChangedEvent(CurrentCoinAmount()));
     }
