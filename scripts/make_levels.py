@@ -111,36 +111,11 @@ def land_colour(pal):
 
 
 def scenery(spec, index, w, d):
-    """Hedges and trees on a jittered grid in a band round the walls (drawn only, no colliders)."""
-    import random
-    rng = random.Random(7000 + index)
-    leaf = spec.get("trees") or spec["pal"]["wall"]
-    trunk = spec["pal"]["obstacle"]
-    out = []
-    x0, x1, z0, z1 = -w / 2 - 1.0, w / 2 + 1.0, -3.0 - 1.0, d - 3.0 + 1.0
-    band, step = 26.0, 3.2
-    z = z0 - band
-    n = 0
-    while z <= z1 + band:
-        x = x0 - band
-        while x <= x1 + band:
-            px, pz = x + rng.uniform(-1.0, 1.0), z + rng.uniform(-1.0, 1.0)
-            outside = px < x0 - 0.8 or px > x1 + 0.8 or pz < z0 - 0.8 or pz > z1 + 0.8
-            if outside and rng.random() < 0.55:
-                n += 1
-                if rng.random() < 0.4:
-                    s = rng.uniform(0.9, 1.5)
-                    out.append({"id": f"tree{n}", "name": "Tree", "transform": xf((round(px, 2), 0.6, round(pz, 2)), scale=(0.5, 0.6, 0.5)),
-                                "components": [mesh("cylinder", trunk)],
-                                "children": [{"id": f"treeCrown{n}", "name": "Crown", "transform": xf((0, 1.0 + s, 0), scale=(s * 2.6, s * 3.2, s * 2.6)),
-                                              "components": [mesh("sphere", leaf)]}]})
-                else:
-                    s = rng.uniform(0.8, 1.6)
-                    out.append({"id": f"bush{n}", "name": "Bush", "transform": xf((round(px, 2), s * 0.35, round(pz, 2)), scale=(s * 1.6, s, s * 1.4)),
-                                "components": [mesh("sphere", leaf)]})
-            x += step
-        z += step
-    return out
+    """Hedges and trees in a band round the walls, planted by the game at the level's load."""
+    return {"id": "scenery", "name": "Scenery", "components": [
+        {"type": "Vorland.Game.Scenery", "fieldWidth": w + 2, "fieldDepth": d + 2, "fieldNear": -4.0, "band": 26, "spacing": 3.2,
+         "density": 0.55, "treeShare": 0.4, "seed": 7000 + index,
+         "leafColor": spec.get("trees") or spec["pal"]["wall"], "trunkColor": spec["pal"]["obstacle"]}]}
 
 
 def level_scene(spec, index):
@@ -167,7 +142,7 @@ def level_scene(spec, index):
     # round the walls: whatever the camera shows beyond the field is countryside, never a bare plane.
     objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(400, 1, 400)), "components": [
         mesh("plane", land_colour(pal), False)]})
-    objects.extend(scenery(spec, index, w, d))
+    objects.append(scenery(spec, index, w, d))
     wall_h = 1.2
     for i, (px, pz, sx, sz) in enumerate([(-w / 2 - 0.5, d / 2 - 3, 1, d + 2), (w / 2 + 0.5, d / 2 - 3, 1, d + 2),
                                           (0, -3.5, w + 2, 1), (0, d - 2.5, w + 2, 1)]):

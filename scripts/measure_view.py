@@ -175,16 +175,18 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        heights = dict(pool.map(lambda k: growth_shot(args, args.growth_level, k), range(5)))
+    # Processes, not threads: decoding the PNGs is the work, and it is Python's own.
+    with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
+        heights = dict(pool.map(growth_shot, [args] * 5, [args.growth_level] * 5, range(5)))
         print(f"character height on screen, level {args.growth_level}, {args.screen} (PNG at half size)")
         print("| size purchases | height (px) | vs. none |")
         print("|---|---|---|")
         for k in range(5):
             print(f"| {k} | {heights[k]} | {heights[k] / heights[0]:.2f}x |" if heights[0] else f"| {k} | {heights[k]} | - |")
-        lengths = dict(zip(args.levels, pool.map(lambda lv: autoplay_seconds(args, lv), args.levels)))
+        sys.stdout.flush()
+        lengths = dict(zip(args.levels, pool.map(autoplay_seconds, [args] * len(args.levels), args.levels)))
         jobs = [(lv, 0.5 + (lengths[lv] - 1.0) * i / max(1, args.frames - 1)) for lv in args.levels for i in range(args.frames)]
-        shares = list(pool.map(lambda j: empty_shot(args, *j), jobs))
+        shares = list(pool.map(empty_shot, [args] * len(jobs), [j[0] for j in jobs], [j[1] for j in jobs]))
     print(f"\nempty share of the frame (clear colour only), {args.frames} frames per level over its autoplay, {args.screen}")
     print("| level | autoplay time | largest empty share | at second |")
     print("|---|---|---|---|")
