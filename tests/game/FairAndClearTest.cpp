@@ -88,3 +88,23 @@ TEST_F(GameFixture, ALevelEnteredAfterARecordedWinStartsFromZeroCoins) {
     EndGame();
     fs::remove_all(data);
 }
+
+TEST_F(GameFixture, TheShopHintNamesTheRingAndWaitsUntilTheBalanceCoversAPrice) {
+    GameOptions o;
+    o.autoplay = true;
+    o.levels = 1;
+    StartGame(o);
+    ASSERT_TRUE(Step([&] { return Find<Hud>() && Find<Hud>()->hint().step() == FirstTimeHint::Step::Upgrade; }, 60.0));
+    Hud* hud = Find<Hud>();
+    bool shownAffordable = false;
+    ASSERT_TRUE(Step([&] {
+        const bool affordable = Coins() >= hud->context().CheapestUpgrade();
+        const std::string& prompt = hud->hint().prompt();
+        if (!affordable) {
+            EXPECT_EQ(prompt, "") << "with " << Coins() << " coins nothing in the shop can be bought";
+        }
+        if (affordable && prompt == "Spend coins at UPGRADE") shownAffordable = true;
+        return hud->hint().step() != FirstTimeHint::Step::Upgrade || session->levelsWon() >= 1;
+    }, 120.0));
+    EXPECT_TRUE(shownAffordable) << "once the coins cover a price the hint names the UPGRADE ring";
+}
