@@ -114,7 +114,7 @@ def scenery(spec, index, w, d):
     """Hedges and trees in a band round the walls, planted by the game at the level's load."""
     return {"id": "scenery", "name": "Scenery", "components": [
         {"type": "Vorland.Game.Scenery", "fieldWidth": w + 2, "fieldDepth": d + 2, "fieldNear": -4.0, "band": 26, "spacing": 3.2,
-         "density": 0.55, "treeShare": 0.4, "seed": 7000 + index,
+         "density": 0.55, "treeShare": 0.4, "plotSize": 6.4, "plotBand": 60, "seed": 7000 + index, "groundColor": land_colour(spec["pal"]),
          "leafColor": spec.get("trees") or spec["pal"]["wall"], "trunkColor": spec["pal"]["obstacle"]}]}
 
 
@@ -140,7 +140,7 @@ def level_scene(spec, index):
         mesh("box", pal["ground"], False), {"type": "Vorland.Engine.BoxCollider", "size": [1, 1, 1]}]})
     # The land around the field, out past the view of every camera distance, with hedges and trees
     # round the walls: whatever the camera shows beyond the field is countryside, never a bare plane.
-    objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.02, d / 2 - 3), scale=(400, 1, 400)), "components": [
+    objects.append({"id": "surround", "name": "Surround", "transform": xf((0, -0.3, d / 2 - 3), scale=(400, 1, 400)), "components": [
         mesh("plane", land_colour(pal), False)]})
     objects.append(scenery(spec, index, w, d))
     wall_h = 1.2

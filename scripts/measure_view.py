@@ -3,8 +3,9 @@
 
   growth  the character's on-screen height after 0 to 4 size purchases (coins given through the
           store, the purchases made through the shop's button, the character back at the start);
-  empty   the share of each frame that shows nothing but the clear colour (no land drawn), in
-          frames taken evenly over an autoplay of each level.
+  empty   the share of each frame that shows empty surround: the bare plane round the field (in
+          its lit colour) or the clear colour (nothing drawn),
+          in frames taken evenly over an autoplay of each level.
 
     python3 scripts/measure_view.py [--bin build/release/apps/vorland] [--screen 1080x1920]
                                     [--levels 1-20] [--growth-level 1] [--out DIR] [--jobs 4]
@@ -97,20 +98,38 @@ def character_height(png):
     return best[1]
 
 
-def clear_colour(level):
-    with open(os.path.join(ROOT, "assets", "Scenes", f"Level{level}.json")) as f:
+def scene_colours(assets, level):
+    """The level's clear colour, its field's floor colour and its bare surround plane's colour."""
+    with open(os.path.join(assets, "Scenes", f"Level{level}.json")) as f:
         scene = json.load(f)
+    hexes = {}
     for o in scene["objects"]:
         for c in o.get("components", []):
             if c.get("type") == "Vorland.Engine.Camera":
-                hx = c["clearColor"].lstrip("#")
-                return tuple(int(hx[i:i + 2], 16) for i in (0, 2, 4))
-    raise SystemExit(f"Level{level}: no camera")
+                hexes["clear"] = c["clearColor"]
+            if c.get("type") == "Vorland.Engine.MeshRenderer" and o.get("id") in ("ground", "surround"):
+                hexes[o["id"]] = c["color"]
+    if len(hexes) != 3:
+        raise SystemExit(f"Level{level}: no camera, ground or surround")
+    return {k: tuple(int(v.lstrip("#")[i:i + 2], 16) for i in (0, 2, 4)) for k, v in hexes.items()}
 
 
-def empty_share(png, colour, tolerance=3):
+# The renderer draws a flat plane facing up about this much brighter than its colour, per
+# channel, up to full scale (measured on bare surrounds: #BDE0FE is drawn as (218, 253, 255),
+# #F4F1DE as (255, 255, 247)).
+PLANE_LIFT = 28
+
+
+def empty_share(png, colours, tolerance=6):
+    """Pixels of the clear colour, or of the bare surround plane as the renderer lights it."""
     w, h, rows = read_png(png)
-    n = sum(1 for row in rows for p in row if all(abs(a - b) <= tolerance for a, b in zip(p, colour)))
+    bare = tuple(min(255, c + PLANE_LIFT) for c in colours["surround"])
+    clear = colours["clear"]
+    n = 0
+    for row in rows:
+        for p in row:
+            if all(abs(a - b) <= tolerance for a, b in zip(p, bare)) or all(abs(a - b) <= 3 for a, b in zip(p, clear)):
+                n += 1
     return n / (w * h)
 
 
@@ -156,7 +175,7 @@ def empty_shot(args, level, at):
     png = os.path.join(args.out, f"empty-L{level}-{at:.0f}.png")
     run(args, ["--memory-store", "--autoplay", "--level", str(level), "--seconds", str(round(at + 0.1, 2)),
                "--screenshot", png, "--at", str(round(at, 2))], f"level {level} at {at}")
-    return level, at, empty_share(png, clear_colour(level))
+    return level, at, empty_share(png, scene_colours(args.assets, level))
 
 
 def levels_arg(text):
@@ -173,11 +192,13 @@ def main():
     ap.add_argument("--frames", type=int, default=8, help="frames per level for the empty share")
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "measure-view"))
     ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--assets", default=os.path.join(ROOT, "assets"), help="the designer data the program runs on")
+    ap.add_argument("--skip-growth", action="store_true")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     # Processes, not threads: decoding the PNGs is the work, and it is Python's own.
     with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
-        heights = dict(pool.map(growth_shot, [args] * 5, [args.growth_level] * 5, range(5)))
+        heights = {k: 0 for k in range(5)} if args.skip_growth else dict(pool.map(growth_shot, [args] * 5, [args.growth_level] * 5, range(5)))
         print(f"character height on screen, level {args.growth_level}, {args.screen} (PNG at half size)")
         print("| size purchases | height (px) | vs. none |")
         print("|---|---|---|")
@@ -187,7 +208,7 @@ def main():
         lengths = dict(zip(args.levels, pool.map(autoplay_seconds, [args] * len(args.levels), args.levels)))
         jobs = [(lv, 0.5 + (lengths[lv] - 1.0) * i / max(1, args.frames - 1)) for lv in args.levels for i in range(args.frames)]
         shares = list(pool.map(empty_shot, [args] * len(jobs), [j[0] for j in jobs], [j[1] for j in jobs]))
-    print(f"\nempty share of the frame (clear colour only), {args.frames} frames per level over its autoplay, {args.screen}")
+    print(f"\nempty share of the frame (bare surround or clear colour), {args.frames} frames per level over its autoplay, {args.screen}")
     print("| level | autoplay time | largest empty share | at second |")
     print("|---|---|---|---|")
     worst_all = 0.0

@@ -16,7 +16,10 @@ VORLAND_REGISTER_TYPE(RegisterType<Scenery>("Vorland.Game.Scenery")
                           .Field("spacing", &Scenery::spacing, Between(1, 100))
                           .Field("density", &Scenery::density, Between(0, 1))
                           .Field("treeShare", &Scenery::treeShare, Between(0, 1))
+                          .Field("plotSize", &Scenery::plotSize, Between(1, 100))
+                          .Field("plotBand", &Scenery::plotBand, Between(0, 200))
                           .Field("seed", &Scenery::seed)
+                          .Field("groundColor", &Scenery::groundColor)
                           .Field("leafColor", &Scenery::leafColor)
                           .Field("trunkColor", &Scenery::trunkColor));
 
@@ -47,6 +50,18 @@ void Scenery::OnCreate() {
     const float x0 = -fieldWidth / 2, x1 = fieldWidth / 2, z0 = fieldNear, z1 = fieldNear + fieldDepth;
     const float step = spacing >= 1 ? spacing : 1;
     const float jitter = step * 0.3f;
+    // The plots: a patchwork of three shades, below the field's floor and above the bare land.
+    const float plot = plotSize >= 1 ? plotSize : 1;
+    for (float z = z0 - plotBand; z < z1 + plotBand && plots_ < kMaxPlots; z += plot) {
+        for (float x = x0 - plotBand; x < x1 + plotBand && plots_ < kMaxPlots; x += plot) {
+            // Shades clearly apart from the bare land's own colour (1.0), which shows only beyond.
+            static constexpr float kShades[3] = {0.86f, 0.93f, 1.08f};
+            const float shade = kShades[static_cast<int>(rng.Next01() * 2.999f)];
+            const Color c{groundColor.r * shade, groundColor.g * (shade + 0.03f), groundColor.b * shade, 1};
+            Plant(transform(), "Plot", MeshKinds::Plane, c, {x + plot / 2, -0.06f, z + plot / 2}, {plot, 1, plot});
+            ++plots_;
+        }
+    }
     for (float z = z0 - band; z <= z1 + band && planted_ < kMaxPlants; z += step) {
         for (float x = x0 - band; x <= x1 + band && planted_ < kMaxPlants; x += step) {
             const float px = x + rng.Range(-jitter, jitter), pz = z + rng.Range(-jitter, jitter);

@@ -1,7 +1,9 @@
 // Scenery: the countryside round a walled field, so that what the camera shows beyond the walls
-// is land with hedges and trees rather than a bare plane. At its creation it plants bushes and
-// trees (spheres and cylinders, drawn only: no colliders) on a jittered grid in a band round the
-// field, the same ones for the same seed, as children of its own object.
+// is land with fields, hedges and trees rather than a bare plane. At its creation it lays a
+// patchwork of flat plots in shades of `groundColor` in a wide band round the field (under the
+// field they are hidden by its floor), and plants bushes and trees (spheres and cylinders, drawn
+// only: no colliders) on a jittered grid in a nearer band; the same for the same seed, as children
+// of its own object.
 #pragma once
 #include <cstdint>
 #include "engine/core/Component.hpp"
@@ -23,19 +25,25 @@ public:
     float density = 0.55f;
     // The share of plants that are trees (the others are bushes).
     float treeShare = 0.4f;
+    // The plots: their size and how far they reach beyond the field (0: none).
+    float plotSize = 6.4f;
+    float plotBand = 60;
     int32_t seed = 1;
+    Vorland::Engine::Color groundColor{0.55f, 0.7f, 0.4f, 1};
     Vorland::Engine::Color leafColor{0.42f, 0.6f, 0.31f, 1};
     Vorland::Engine::Color trunkColor{0.22f, 0.4f, 0.25f, 1};
 
-    // At most this many plants, whatever the band and spacing ask for.
+    // At most this many plants and this many plots, whatever the bands and spacings ask for.
     static constexpr int kMaxPlants = 3000;
+    static constexpr int kMaxPlots = 2000;
     int planted() const { return planted_; }
+    int plots() const { return plots_; }
 
 protected:
     void OnCreate() override;
 
 private:
-    int planted_ = 0;
+    int planted_ = 0, plots_ = 0;
 };
 
 }  // namespace Vorland::Game
