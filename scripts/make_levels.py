@@ -216,8 +216,9 @@ def level_scene(spec, index):
         # The prompt leans back to face the camera; its panel keeps clear of the head at every size.
         # The upgrade prompt is wider: the display writes the price or the coins missing into it.
         width, font = (360, 64) if cid == "sellCanvas" else (620, 56)
+        # 70 canvas units a metre: read from the far camera as a label, not a speck.
         objects.append({"id": cid, "name": cid[0].upper() + cid[1:], "transform": xf((0, 2.0, 0), (45, 0, 0)), "components": [
-            {"type": "Vorland.Engine.Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 200},
+            {"type": "Vorland.Engine.Canvas", "renderMode": "WorldSpace", "pixelsPerUnit": 70},
             {"type": comp, "target": ref("player"), ("sellPanel" if comp.endswith("SellCanvas") else "upgradePanel"): ref(panel),
              "growthRate": 0.1}],
             "children": [{"id": panel, "name": panel[0].upper() + panel[1:], "active": active, "components": [
