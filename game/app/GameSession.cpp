@@ -111,6 +111,12 @@ void GameSession::AddPageState(nlohmann::json& state) const {
         }
     }
     state["player"] = {{"position", position}};
+    // The logical screen the game lays out on, and whether its pause menu holds the game.
+    if (Runtime* rt = liveRuntime()) {
+        state["screen"] = {{"width", rt->screenWidth}, {"height", rt->screenHeight}, {"touch", rt->touchScreen}};
+        const PauseMenu* menu = PauseMenu::Current();
+        state["paused"] = menu && menu->paused();
+    }
 }
 
 }  // namespace Vorland::Game

@@ -216,7 +216,8 @@ Window::Insets Window::SafeInsets(Vector2 logicalSize) const {
     auto read = [&](int edge) {
         const double v = EM_ASM_DOUBLE({
             var a = Module.vorlandSafeArea;
-            var v = a ? [a.left, a.right, a.top, a.bottom][$0] : 0;
+            if (!a) return 0;
+            var v = $0 == 0 ? a.left : $0 == 1 ? a.right : $0 == 2 ? a.top : a.bottom;
             return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
         }, edge);
         return static_cast<float>(v) * perCss;
