@@ -111,6 +111,8 @@ PauseMenu* PauseMenu::Create() {
     SceneObject* root = SceneObject::Create("SettingsCanvas", &LifecycleHost::Current().persistentScene());
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = kSortingOrder;
+    // Scaled like the level's interface, so the gear lines up with the bars beside it on every shape.
+    canvas->screenMatchMode = CanvasScreenMatch::Shrink;
     root->AddComponent<GameAudio>();
     auto* menu = root->AddComponent<PauseMenu>();
     menu->Build();
