@@ -57,6 +57,14 @@ export const tests = {
       check(s.screen.width === 1080 && Math.abs(s.screen.height - Math.round(1080 * 844 / 390)) <= 1,
         `the logical screen is ${s.screen.width}x${s.screen.height}, not the phone's shape`);
       check(s.screen.touch === true, 'a phone\'s screen is not taken for a touch screen');
+      // The page hands the browser's safe-area insets (here those of a notched phone: 47 CSS px
+      // on top, 34 below) to the game, in its logical pixels.
+      await page.evaluate(() => { Module.vorlandSafeArea = { top: 47, right: 0, bottom: 34, left: 0 }; });
+      await page.waitForTimeout(200);
+      const perCss = s.screen.width / 390;
+      const safe = (await h.state(page)).screen.safeArea;
+      check(Math.abs(safe[1] - 34 * perCss) < 1 && Math.abs(safe[3] - (s.screen.height - 81 * perCss)) < 1,
+        `the safe area ${JSON.stringify(safe)} does not leave out a 47 px notch and a 34 px home bar`);
       const shot = await page.screenshot({ path: shots ? shots + '/tall-phone.png' : undefined });
       for (const [from, to, where] of [[0, 0.08, 'top'], [0.92, 1, 'bottom']]) {
         const share = blackShare(shot, from, to);
