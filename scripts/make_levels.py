@@ -249,8 +249,8 @@ def level_scene(spec, index):
                 {"id": key + "Icon", "name": "Icon", "components": [
                     rect((0.5, 0.5), (0.5, 0.5), (0, 75), (110, 110)),
                     {"type": "Vorland.Engine.Image", "color": "#2A9D8F", "shape": icon, "raycastTarget": False}]},
-                label(key + "Level", "Level", "Lv 1", (0.5, 0.5), (0, -5), (290, 50), 40, "#E76F51"),
-                label(key + "Effect", "Effect", effect, (0.5, 0.5), (0, -55), (290, 50), 34, "#6D597A"),
+                label(key + "Level", "Level", "Lv 1", (0.5, 0.5), (0, -5), (290, 50), 40, "#9C3316"),
+                label(key + "Effect", "Effect", effect, (0.5, 0.5), (0, -55), (290, 50), 36, "#5A4668"),
                 {"id": key + "PriceRow", "name": "PriceRow", "components": [rect((0.5, 0.5), (0.5, 0.5), (0, -140), (290, 90))],
                  "children": [
                      {"id": key + "Coin", "name": "CoinIcon", "components": [
@@ -261,7 +261,7 @@ def level_scene(spec, index):
     ui = {"id": "ui", "name": "UI", "components": [
         {"type": "Vorland.Engine.Canvas", "renderMode": "ScreenSpace", "referenceResolution": [1080, 1920], "screenMatchMode": "Shrink", "sortingOrder": 0}],
         "children": [
-            {"id": "coinPanel", "name": "CoinPanel", "components": [rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)),
+            {"id": "coinPanel", "name": "CoinPanel", "components": [dict(rect((1, 1), (1, 1), (-40, -40), (330, 110), (1, 1)), fitSafeArea=True),
                                                                    {"type": "Vorland.Engine.Image", "color": "#264653CC", "shape": "Rounded", "raycastTarget": False}],
              "children": [label("coinLabel", "CoinLabel", "0", (0.5, 0.5), (0, 0), (300, 100), 64, "#FFD166")]},
             {"id": "moveCanvas", "name": "MoveCanvas", "components": [rect((0, 0), (1, 1), (0, 0), (0, 0))],
@@ -274,20 +274,21 @@ def level_scene(spec, index):
                            ref("winCanvas", "Vorland.Game.WinCanvas"), ref("dieCanvas", "Vorland.Game.DieCanvas")]}],
              "children": [
                  {"id": "mainCanvas", "name": "MainCanvas", "active": False, "components": [
-                     rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                     dict(rect((0, 0), (1, 1), (0, 0), (0, 0)), fitSafeArea=True),
                      {"type": "Vorland.Game.MainCanvas", "moveCanvas": ref("moveCanvas")}],
                   "children": [label("tapLabel", "TapToPlay", "TAP TO PLAY", (0.5, 0.62), (0, 0), (900, 160), 96, "#FFFFFF"),
                                with_component(label("levelLabel", "LevelName", spec["name"].replace("Level", "LEVEL "), (0.5, 0.72), (0, 0), (900, 140), 80, "#264653"),
                                               {"type": "Vorland.Game.LevelNumberLabel", "levelText": ref("levelLabel", "Vorland.Engine.Text")})]},
                  {"id": "gameCanvas", "name": "GameCanvas", "active": False, "components": [
-                     rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                     dict(rect((0, 0), (1, 1), (0, 0), (0, 0)), fitSafeArea=True),
                      {"type": "Vorland.Game.GameCanvas", "upgradePanel": ref("shopPanel"),
                       "capacityButtonPrice": prices[0], "speedButtonPrice": prices[1], "sizeButtonPrice": prices[2], "priceButtonAmount": 2,
                       "capacityText": ref("capacityPrice", "Vorland.Engine.Text"), "speedText": ref("speedPrice", "Vorland.Engine.Text"), "sizeText": ref("sizePrice", "Vorland.Engine.Text"),
                       "capacityImage": ref("capacityButton", "Vorland.Engine.Image"), "speedImage": ref("speedButton", "Vorland.Engine.Image"),
                       "sizeImage": ref("sizeButton", "Vorland.Engine.Image"), "sizeButton": ref("sizeButton", "Vorland.Engine.Button")}],
                   "children": [{"id": "shopPanel", "name": "ShopPanel", "active": False, "components": [
-                      rect((0.5, 0.76), (0.5, 0.76), (0, 0), (1040, 470)),
+                      # Hangs from the top of the safe area, just below the coin panel and the bars.
+                      rect((0.5, 1), (0.5, 1), (0, -258), (1040, 470), (0.5, 1)),
                       {"type": "Vorland.Engine.Image", "color": "#264653DD", "shape": "Rounded", "raycastTarget": False}], "children": buttons}]},
                  {"id": "winCanvas", "name": "WinCanvas", "active": False, "components": [
                      rect((0, 0), (1, 1), (0, 0), (0, 0)),

@@ -149,6 +149,24 @@
     vorlandContextRestored: () => {},
     onAbort: (what) => showMessage('Vorland could not start: ' + what, true),
   };
+  // What the game reads about the screen every frame: the safe-area insets (CSS pixels), whether
+  // the main pointer is a finger, and whether the page holds the game (a phone turned sideways:
+  // the turn screen covers it and the game pauses until the player resumes it upright).
+  const sideways = window.matchMedia('(orientation: landscape) and (pointer: coarse)');
+  const finger = window.matchMedia('(pointer: coarse)');
+  function readScreen() {
+    const s = getComputedStyle($('safe-area'));
+    Module.vorlandSafeArea = { top: parseFloat(s.paddingTop) || 0, right: parseFloat(s.paddingRight) || 0,
+      bottom: parseFloat(s.paddingBottom) || 0, left: parseFloat(s.paddingLeft) || 0 };
+    Module.vorlandTouch = finger.matches;
+    Module.vorlandHeld = sideways.matches;
+    hook.turned = sideways.matches;
+  }
+  readScreen();
+  for (const q of [sideways, finger]) q.addEventListener('change', readScreen);
+  window.addEventListener('resize', readScreen);
+  window.addEventListener('orientationchange', readScreen);
+
   // null until the program runs.
   hook.state = () => (Module._vorland_state && Module.calledRun ? JSON.parse(Module.UTF8ToString(Module._vorland_state())) : null);
 

@@ -1,5 +1,7 @@
 // Linear RGBA colour with float channels in [0, 1].
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Vorland::Engine {
@@ -21,6 +23,18 @@ struct Color {
     static Color Lerp(Color x, Color y, float t) {
         t = t < 0 ? 0 : (t > 1 ? 1 : t);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+    }
+    // The contrast of two opaque colours as a legibility guide states it: (L1 + 0.05) / (L2 + 0.05)
+    // of their relative luminances (the channels read as the sRGB values the screen shows), lighter
+    // over darker, from 1 (the same) to 21 (black on white).
+    static float ContrastRatio(Color a, Color b) {
+        auto channel = [](float c) {
+            c = c < 0 ? 0 : (c > 1 ? 1 : c);
+            return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        };
+        auto luminance = [&](Color c) { return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b); };
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
     }
     // From 0xRRGGBB with full alpha.
     static constexpr Color FromHex(uint32_t rgb) {

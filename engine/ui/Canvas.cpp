@@ -27,11 +27,14 @@ UiLayout Canvas::RootLayout() const {
     if (renderMode == CanvasRenderMode::ScreenSpace) {
         const float f = scaleFactor();
         l.local = Rect(0, 0, static_cast<float>(Screen::width()) / f, static_cast<float>(Screen::height()) / f);
+        const Rect safe = Screen::safeArea();
+        l.safeCanvas = Rect(safe.x / f, safe.y / f, safe.width / f, safe.height / f);
         return l;
     }
     Vector2 size = referenceResolution, pivot{0.5f, 0.5f};
     if (const auto* rt = GetComponent<RectTransform>()) { size = rt->sizeDelta; pivot = rt->pivot; }
     l.local = Rect(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y);
+    l.safeCanvas = l.local;
     return l;
 }
 

@@ -41,7 +41,7 @@ public:
     // Screen pixels per canvas unit (1 for world space, and when a size is not positive).
     float scaleFactor() const;
     // The canvas's own layout: for screen space its rectangle is (0, 0) to the screen size in
-    // canvas units; for world space it is centred on the pivot.
+    // canvas units, with the screen's safe area; for world space it is centred on the pivot.
     UiLayout RootLayout() const;
     // A point of the canvas's coordinates in world space (world-space canvases).
     Vector3 CanvasToWorld(Vector2 canvasPoint) const;

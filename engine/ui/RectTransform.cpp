@@ -34,10 +34,21 @@ Rect UiLayout::CanvasRect() const {
 
 UiLayout UiLayout::Child(const SceneObject& child) const {
     Vector2 aMin{0, 0}, aMax{1, 1}, pivot{0.5f, 0.5f}, pos{}, delta{};
+    bool safe = false;
     if (const auto* rt = child.GetComponent<RectTransform>()) {
         aMin = rt->anchorMin; aMax = rt->anchorMax; pivot = rt->pivot; pos = rt->anchoredPosition; delta = rt->sizeDelta;
+        safe = rt->fitSafeArea;
     }
-    const Vector2 psize = local.size(), pmin = local.min();
+    Rect parent = local;
+    if (safe) {
+        // The safe area in this element's own coordinates, cut to its rectangle (an element
+        // entirely outside the safe area keeps its rectangle, so a child never collapses).
+        const Vector2 a = FromCanvas(safeCanvas.min()), b = FromCanvas(safeCanvas.max());
+        const Vector2 lo{std::max(std::min(a.x, b.x), local.x), std::max(std::min(a.y, b.y), local.y)};
+        const Vector2 hi{std::min(std::max(a.x, b.x), local.x + local.width), std::min(std::max(a.y, b.y), local.y + local.height)};
+        if (hi.x > lo.x && hi.y > lo.y) parent = Rect::MinMax(lo, hi);
+    }
+    const Vector2 psize = parent.size(), pmin = parent.min();
     const Vector2 anchorLo = pmin + Mul(aMin, psize), anchorHi = pmin + Mul(aMax, psize);
     const Vector2 size = Mul(aMax - aMin, psize) + delta;
     const Vector2 pivotPoint = anchorLo + Mul(anchorHi - anchorLo, pivot) + pos;
@@ -46,6 +57,7 @@ UiLayout UiLayout::Child(const SceneObject& child) const {
     out.local = Rect(-size.x * pivot.x, -size.y * pivot.y, size.x, size.y);
     out.offset = ToCanvas(pivotPoint);
     out.scale = {scale.x * s.x, scale.y * s.y};
+    out.safeCanvas = safeCanvas;
     return out;
 }
 

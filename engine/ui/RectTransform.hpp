@@ -7,6 +7,9 @@
 // canvas's reference resolution). The Transform's local scale (x, y) scales the element and its
 // children about the pivot; the Transform's position and rotation are not used by the UI.
 // An object under a canvas without a RectTransform fills its parent's rectangle.
+// fitSafeArea places the element in the part of its parent's rectangle that lies inside the
+// screen's safe area (Screen::safeArea) instead of the whole rectangle: a bar pinned to the top
+// stays below a notch, a full-screen dim set without it still covers the notch.
 #pragma once
 #include <optional>
 #include "engine/core/Component.hpp"
@@ -24,6 +27,9 @@ struct UiLayout {
     Rect local;
     Vector2 offset;
     Vector2 scale{1, 1};
+    // The screen's safe area in canvas units (the whole canvas for world space), handed down to
+    // every element of the canvas.
+    Rect safeCanvas;
     Vector2 ToCanvas(Vector2 p) const { return {offset.x + p.x * scale.x, offset.y + p.y * scale.y}; }
     Vector2 FromCanvas(Vector2 p) const;
     // The rectangle in canvas units (corners sorted when a scale is negative).
@@ -39,6 +45,7 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};
     Vector2 sizeDelta{100, 100};
+    bool fitSafeArea = false;
 
     // Sets both anchors (a pinned point).
     void SetAnchors(Vector2 both) { anchorMin = anchorMax = both; }

@@ -17,7 +17,8 @@ VORLAND_REGISTER_TYPE(RegisterType<RectTransform>("Vorland.Engine.RectTransform"
                           .Field("anchorMax", &RectTransform::anchorMax, Between(0, 1))
                           .Field("pivot", &RectTransform::pivot, Between(-1e4, 1e4))
                           .Field("anchoredPosition", &RectTransform::anchoredPosition, Between(-1e6, 1e6))
-                          .Field("sizeDelta", &RectTransform::sizeDelta, Between(-1e6, 1e6)));
+                          .Field("sizeDelta", &RectTransform::sizeDelta, Between(-1e6, 1e6))
+                          .Field("fitSafeArea", &RectTransform::fitSafeArea));
 
 VORLAND_REGISTER_TYPE(RegisterType<Canvas>("Vorland.Engine.Canvas")
                           .Field("renderMode", &Canvas::renderMode)

@@ -107,6 +107,11 @@ Vector2 Window::WindowSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// SDL reports no safe area; a desktop window has none.
+Window::Insets Window::SafeInsets(Vector2) const { return {}; }
+
+bool Window::TouchScreen() const { return false; }
+
 float Window::LogicalDpi(Vector2 logicalSize) const {
     float ddpi = 0;
     const int display = SDL_GetWindowDisplayIndex(W(window_));

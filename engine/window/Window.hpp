@@ -2,7 +2,8 @@
 // touch and keyboard events into the engine's input.
 //
 // Portrait by default (540 x 960 window units showing the 1080 x 1920 logical screen), resizable,
-// high-density aware: the renderer draws at the drawable's full pixel size.
+// high-density aware: the renderer draws at the drawable's full pixel size. The host makes the
+// logical screen follow the window's shape (LogicalScreenFit).
 #pragma once
 #include <string>
 #include "engine/input/Input.hpp"
@@ -44,6 +45,14 @@ public:
     float LogicalDpi(Vector2 logicalSize) const;
     // The window's size in the units of its pointer events.
     Vector2 WindowSize() const;
+    // What the device covers at each edge (notch, rounded corners, home bar), in the logical
+    // pixels of a screen of that size; all 0 on the desktop.
+    struct Insets {
+        float left = 0, right = 0, top = 0, bottom = 0;
+    };
+    Insets SafeInsets(Vector2 logicalSize) const;
+    // The main pointer is a finger (a phone or a tablet's browser); false on the desktop.
+    bool TouchScreen() const;
 
 private:
     void* window_ = nullptr;   // SDL_Window

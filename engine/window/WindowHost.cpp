@@ -12,8 +12,9 @@ WindowHost::WindowHost(WindowHostOptions options) : runtime_(std::make_unique<Ru
     runtime_->isHeadless = false;
     runtime_->screenWidth = options.screenWidth;
     runtime_->screenHeight = options.screenHeight;
+    logicalWidth_ = options.screenWidth;
     window_ = std::make_unique<Window>(options.window);
-    UpdateDpi();
+    FollowWindow();
     Renderer& renderer = runtime_->Service<Renderer>();
     renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
     renderer.AttachWindow(*window_);
@@ -35,10 +36,20 @@ double WindowHost::FrameInterval() const {
     return 1.0 / rate;
 }
 
-void WindowHost::UpdateDpi() {
+void WindowHost::FollowWindow() {
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
-    if (w == drawableWidth_ && h == drawableHeight_) return;
+    const LogicalScreenFit::Size now{runtime_->screenWidth, runtime_->screenHeight};
+    const LogicalScreenFit::Size fit = LogicalScreenFit::For(logicalWidth_, window_->WindowSize(), now);
+    runtime_->screenWidth = fit.width;
+    runtime_->screenHeight = fit.height;
+    const Window::Insets insets = window_->SafeInsets({static_cast<float>(fit.width), static_cast<float>(fit.height)});
+    runtime_->safeInsetLeft = insets.left;
+    runtime_->safeInsetRight = insets.right;
+    runtime_->safeInsetTop = insets.top;
+    runtime_->safeInsetBottom = insets.bottom;
+    runtime_->touchScreen = window_->TouchScreen();
+    if (w == drawableWidth_ && h == drawableHeight_ && fit == now) return;
     drawableWidth_ = w;
     drawableHeight_ = h;
     // A display that reports no density keeps the runtime's value.
@@ -47,9 +58,10 @@ void WindowHost::UpdateDpi() {
 }
 
 void WindowHost::StepFrame(float deltaSeconds) {
+    // The shape first, so that this frame's pointer positions and layout use the same screen.
+    FollowWindow();
     const Vector2 logical{static_cast<float>(runtime_->screenWidth), static_cast<float>(runtime_->screenHeight)};
     window_->PollEvents(runtime_->Service<InputState>(), logical);
-    UpdateDpi();
     runtime_->Frame(deltaSeconds);
 }
 

@@ -11,7 +11,9 @@ class Renderer;
 
 struct WindowHostOptions {
     WindowOptions window;
-    int screenWidth = 1080;  // the logical screen, in pixels
+    // The logical screen, in pixels, until the window reports its size: from then on its width
+    // stays and its height follows the window's shape (LogicalScreenFit).
+    int screenWidth = 1080;
     int screenHeight = 1920;
 };
 
@@ -35,7 +37,7 @@ public:
     // interval of the target frame rate.
     void Run();
     // One frame now: events, then Runtime::Frame(deltaSeconds). After a resize the logical
-    // screen's density (Runtime::screenDpi) follows the new scale.
+    // screen's shape, its safe area and its density (Runtime::screenDpi) follow the window.
     void StepFrame(float deltaSeconds);
     // Seconds per frame for Runtime::targetFrameRate (60 frames per second when it is -1 or 0).
     double FrameInterval() const;
@@ -43,8 +45,9 @@ public:
 private:
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Window> window_;
-    void UpdateDpi();
+    void FollowWindow();
     int drawableWidth_ = 0, drawableHeight_ = 0;
+    int logicalWidth_ = 1080;
 };
 
 }  // namespace Vorland::Engine

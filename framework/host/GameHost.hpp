@@ -59,6 +59,7 @@ int RunGameWith(int argc, char** argv, const GameInfo& game, const GameHooks& ho
 }  // namespace Vorland::Tessel::Common::Host
 
 #ifdef VORLAND_HAS_RENDER
+#include <algorithm>
 #include "engine/render/Renderer.hpp"
 #include "engine/window/OffscreenContext.hpp"
 #include "engine/window/WindowHost.hpp"
@@ -79,6 +80,10 @@ private:
         Vorland::Engine::WindowHostOptions o;
         o.screenWidth = width;
         o.screenHeight = height;
+        // The window opens in the logical screen's shape, its longer side 960 units.
+        const double scale = 960.0 / std::max({width, height, 1});
+        o.window.width = std::max(1, static_cast<int>(width * scale + 0.5));
+        o.window.height = std::max(1, static_cast<int>(height * scale + 0.5));
         return o;
     }
     Vorland::Engine::WindowHost host_;

@@ -6,6 +6,7 @@
 #include "engine/app/Runtime.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/scenes/SceneManager.hpp"
+#include "engine/ui/Screen.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/core/Saturating.hpp"
@@ -111,6 +112,14 @@ void GameSession::AddPageState(nlohmann::json& state) const {
         }
     }
     state["player"] = {{"position", position}};
+    // The logical screen the game lays out on, and whether its pause menu holds the game.
+    if (Runtime* rt = liveRuntime()) {
+        const Rect safe = Screen::safeArea();
+        state["screen"] = {{"width", rt->screenWidth}, {"height", rt->screenHeight}, {"touch", rt->touchScreen},
+                           {"safeArea", {safe.x, safe.y, safe.width, safe.height}}};
+        const PauseMenu* menu = PauseMenu::Current();
+        state["paused"] = menu && menu->paused();
+    }
 }
 
 }  // namespace Vorland::Game

@@ -19,6 +19,10 @@ PlayerPrefsEntryBool& Shown() {
 }
 // Seconds each passing prompt stays up at most.
 constexpr float kEatSeconds = 3.5f, kPickUpSeconds = 5.0f, kUpgradeSeconds = 9.0f;
+// The banner hangs from the top of the safe area, a gap below the top bar (the coin panel, 40
+// from the edge and 110 tall, and the food-left bar 18 below it and 66 tall), so it never covers
+// them on any screen shape; while the shop is open it sits the same gap below the shop panel.
+constexpr float kBannerHeight = 120, kTopBarBottom = 40 + 110 + 18 + 66, kBannerGap = 24;
 }  // namespace
 
 bool FirstTimeHint::CanAffordUpgrade(const HudContext& ctx) {
@@ -29,8 +33,10 @@ bool FirstTimeHint::CanAffordUpgrade(const HudContext& ctx) {
 void FirstTimeHint::Build(HudContext& ctx) {
     if (Shown().Value()) return;
     Transform& root = ctx.canvas->transform();
-    Image& banner = Panel(root, "HintBanner", {0.5f, 0.84f}, {0, 0}, {820, 120}, Rgb(0x1D3557, 0.88f));
+    Image& banner = Panel(root, "HintBanner", {0.5f, 1.0f}, {0, 0}, {820, kBannerHeight}, Rgb(0x1D3557, 0.88f));
     banner.cornerRadius = 60;
+    banner.GetComponent<RectTransform>()->fitSafeArea = true;
+    ctx.panels.push_back(Ref<RectTransform>(banner.GetComponent<RectTransform>()));
     banner_ = Ref<SceneObject>(banner.sceneObject());
     bannerRect_ = Ref<RectTransform>(banner.GetComponent<RectTransform>());
     bannerText_ = Ref<Text>(&Label(banner.transform(), "Text", "", {0.5f, 0.5f}, {0, 0}, {800, 110}, 56, Color::white()));
@@ -120,10 +126,20 @@ void FirstTimeHint::Update(HudContext& ctx, float dt) {
         banner_->SetActive(show);
         if (show) {
             bannerText_->text = prompt_;
-            bannerRect_->SetAnchors({0.5f, shopOpen ? 0.6f : 0.84f});
             const float pop = std::min(1.0f, stepTime_ * 6.0f);
             banner_->transform().setLocalScale({0.8f + 0.2f * pop, 0.8f + 0.2f * pop, 1});
-            bannerRect_->anchoredPosition = {0, 6.0f * std::sin(time_ * 3.0f)};
+            const float bob = 6.0f * std::sin(time_ * 3.0f);
+            bannerRect_->anchoredPosition = {0, -(kTopBarBottom + kBannerGap + kBannerHeight / 2) + bob};
+            if (shopOpen && ctx.canvas) {
+                const auto* shopRect = ctx.shop->upgradePanel->GetComponent<RectTransform>();
+                if (shopRect && shopRect->canvas()) {
+                    const float f = ctx.canvas->scaleFactor();
+                    const Rect below = shopRect->GetScreenRect();
+                    const Vector2 centre = bannerRect_->GetScreenRect().center();
+                    bannerRect_->MovePivotToScreenPoint({centre.x, below.y - (kBannerGap + kBannerHeight / 2) * f});
+                    bannerRect_->anchoredPosition.y += bob;
+                }
+            }
         }
     }
 }

@@ -19,6 +19,16 @@ constexpr float kBarWidth = 330, kBarHeight = 66, kBarInset = 10;
 constexpr Color kArrowFood{1.0f, 0.97f, 0.86f, 1.0f};
 constexpr Color kArrowSell{1.0f, 0.45f, 0.16f, 1.0f};
 constexpr float kMarkerSize = 92;
+// Clear space kept between a marker and a panel or another marker, and the step by which a
+// blocked marker moves in along its ray toward the character (at most kMarkerSteps steps).
+constexpr float kMarkerGap = 8, kMarkerStep = 16;
+constexpr int kMarkerSteps = 48;
+
+// The disc of radius r at c touches the rectangle (edges included).
+bool DiscTouches(Vector2 c, float r, const Rect& rect) {
+    const float nx = std::clamp(c.x, rect.x, rect.x + rect.width), ny = std::clamp(c.y, rect.y, rect.y + rect.height);
+    return (c.x - nx) * (c.x - nx) + (c.y - ny) * (c.y - ny) <= r * r;
+}
 }  // namespace
 
 void FoodGuide::Build(HudContext& ctx) {
@@ -27,7 +37,9 @@ void FoodGuide::Build(HudContext& ctx) {
     Image& bar = Panel(root, "FoodLeftBar", {1, 1}, {-40 - kBarWidth / 2, -40 - 110 - 18 - kBarHeight / 2}, {kBarWidth, kBarHeight},
                        Rgb(0x264653, 0.8f));
     bar.cornerRadius = kBarHeight / 2;
+    bar.GetComponent<RectTransform>()->fitSafeArea = true;
     bar_ = Ref<SceneObject>(bar.sceneObject());
+    ctx.panels.push_back(Ref<RectTransform>(bar.GetComponent<RectTransform>()));
     barWidth_ = kBarWidth - 2 * kBarInset;
     Image& fill = Panel(bar.transform(), "Fill", {0, 0.5f}, {kBarInset, 0}, {barWidth_, kBarHeight - 2 * kBarInset}, Rgb(0x8AC926));
     fill.cornerRadius = (kBarHeight - 2 * kBarInset) / 2;
@@ -194,8 +206,28 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
     const auto& near = near_;
     if (projector.valid() && !ctx.Full()) {
         const Vector2 size = projector.size();
-        const float left = 70, right = size.x - 70, bottom = 110, top = size.y - 330;
+        // The frame the markers run along: inside the safe area, clear of the screen's edges.
+        const Rect safe = ctx.canvas ? ctx.canvas->RootLayout().safeCanvas : Rect(0, 0, size.x, size.y);
+        const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
         const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
+        // What the markers keep off: the interface's panels on screen, in this canvas's units.
+        std::vector<Rect> keepOff;
+        const float f = ctx.canvas ? ctx.canvas->scaleFactor() : 1.0f;
+        for (const auto& panel : ctx.panels) {
+            if (!panel || !panel->sceneObject().activeInHierarchy() || !panel->canvas()) continue;
+            const Rect r = panel->GetScreenRect();
+            keepOff.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
+        }
+        std::array<Vector2, 3> placed{};
+        // A marker reaches to the end of its tip (a 28-wide dot 0.56 of the size out).
+        const float radius = kMarkerSize * 0.56f + 14 + kMarkerGap;
+        auto blocked = [&](Vector2 c) {
+            for (const Rect& r : keepOff)
+                if (DiscTouches(c, radius, r)) return true;
+            for (int i = 0; i < markersShowing_; ++i)
+                if ((placed[i] - c).magnitude() < kMarkerSize + 28 + kMarkerGap) return true;
+            return false;
+        };
         for (int k = 0; k < count && markersShowing_ < static_cast<int>(markers_.size()); ++k) {
             const Spot& s = spots_[near[k]];
             if (!s.food) continue;
@@ -215,6 +247,16 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
             Vector2 place = centre + d * t;
             place.x = std::clamp(place.x, left, right);
             place.y = std::clamp(place.y, bottom, std::max(bottom, top));
+            // A marker over a panel or another marker moves in toward the character until it is
+            // clear; one that finds no clear place is left out (a nearer one points that way).
+            const Vector2 in = (centre - place).magnitude() > 1e-3f ? (centre - place).normalized() : Vector2{0, 0};
+            int step = 0;
+            while (blocked(place) && step < kMarkerSteps && (centre - place).magnitude() > kMarkerStep) {
+                place = place + in * kMarkerStep;
+                ++step;
+            }
+            if (blocked(place)) continue;
+            placed[markersShowing_] = place;
             Marker& m = markers_[markersShowing_++];
             m.root->SetActive(true);
             m.rect->anchoredPosition = place;

@@ -18,6 +18,7 @@
 #include "game/flow/WinCanvas.hpp"
 #include "game/food/Food.hpp"
 #include "game/player/Player.hpp"
+#include "game/settings/PauseMenu.hpp"
 #include "game/shop/GameCanvas.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
 #include "game/zones/SellArea.hpp"
@@ -73,11 +74,20 @@ void Hud::OnFirstFrame() {
         upgradePromptText_ = Ref<Text>(prompt->upgradePanel->GetComponentInChildren<Text>(true));
     if (auto* loader = LM::LevelServiceLocator::Instance().TryActiveLoader()) ctx_.levelIndex = loader->CurrentLevelIndex();
     ctx_.worldRoot = &transform();
+    auto panel = [&](SceneObject* o) {
+        if (auto* rt = o ? o->GetComponent<RectTransform>() : nullptr) ctx_.panels.push_back(Ref<RectTransform>(rt));
+    };
+    if (ctx_.coinLabel) panel(&ctx_.coinLabel->transform().parent()->sceneObject());
+    if (ctx_.shop && ctx_.shop->upgradePanel) panel(ctx_.shop->upgradePanel.get());
+    if (PauseMenu* menu = PauseMenu::Current()) panel(menu->gear());
 
     SceneObject* canvasObject = SceneObject::Create("HudCanvas", sceneObject().scene());
     canvasObject->transform().SetParent(&transform(), false);
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->renderMode = CanvasRenderMode::ScreenSpace;
+    // The same scaling as the level's interface, so that the display's pieces line up with the
+    // coin panel and the shop on every screen shape.
+    canvas->screenMatchMode = CanvasScreenMatch::Shrink;
     canvas->sortingOrder = sortingOrder;
     ctx_.canvas = Ref<Canvas>(canvas);
 

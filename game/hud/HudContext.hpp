@@ -3,6 +3,7 @@
 // the level through it and never change gameplay state.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -25,6 +26,9 @@ struct HudContext {
     Vorland::Engine::Ref<ArrowRotateScript> arrow;
     // The display's own screen-space canvas, drawn above the level's interface.
     Vorland::Engine::Ref<Vorland::Engine::Canvas> canvas;
+    // The interface's panels on screen (the display's own and the level's): the food markers keep
+    // off them. Each part adds its own when it builds; inactive ones are skipped.
+    std::vector<Vorland::Engine::Ref<Vorland::Engine::RectTransform>> panels;
     // The Hud's object: world-space pieces (the arrow, particle pops) live under it.
     Vorland::Engine::Transform* worldRoot = nullptr;
     // Play began (the first tap) and when, in game seconds; the win screen is showing.

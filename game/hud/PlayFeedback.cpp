@@ -67,6 +67,8 @@ void PlayFeedback::Build(HudContext& ctx) {
     Image& back = Panel(root, "CapacityMeter", {0, 1}, {200 + kMeterWidth / 2, -40 - kMeterHeight / 2}, {kMeterWidth, kMeterHeight},
                         Rgb(0x264653, 0.8f));
     meter_ = Ref<SceneObject>(back.sceneObject());
+    back.GetComponent<RectTransform>()->fitSafeArea = true;
+    ctx.panels.push_back(Ref<RectTransform>(back.GetComponent<RectTransform>()));
     meterBack_ = Ref<Image>(&back);
     meterCaption_ = Ref<Text>(&Label(back.transform(), "Caption", "BAG", {0, 0.5f}, {70, 8}, {120, 70}, 40, Rgb(0xA8DADC)));
     meterLabel_ = Ref<Text>(&Label(back.transform(), "Count", "0/0", {1, 0.5f}, {-100, 8}, {190, 90}, 64, Color::white()));

@@ -12,6 +12,7 @@
 #include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Screen.hpp"
 #include "engine/ui/Text.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
@@ -110,6 +111,8 @@ PauseMenu* PauseMenu::Create() {
     SceneObject* root = SceneObject::Create("SettingsCanvas", &LifecycleHost::Current().persistentScene());
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = kSortingOrder;
+    // Scaled like the level's interface, so the gear lines up with the bars beside it on every shape.
+    canvas->screenMatchMode = CanvasScreenMatch::Shrink;
     root->AddComponent<GameAudio>();
     auto* menu = root->AddComponent<PauseMenu>();
     menu->Build();
@@ -135,6 +138,7 @@ void PauseMenu::Build() {
 
     // The gear: a round white button with a cog of eight teeth drawn from circles.
     SceneObject* gear = gear_ = Element("SettingsButton", root, {0, 1}, {0, 1}, {40, -40}, {130, 130});
+    gear->GetComponent<RectTransform>()->fitSafeArea = true;
     AddButton(*gear, Fill(*gear, Color(1, 1, 1, 0.92f), ImageShape::Circle), [this] { Pause(); });
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 0.785398f;
@@ -171,7 +175,8 @@ void PauseMenu::Build() {
     SceneObject* resume = Element("ResumeButton", *card, kCentre, kCentre, {0, -330}, {560, 170});
     AddButton(*resume, Fill(*resume, Color::FromHex(0xE9C46A), ImageShape::Rounded, 56.0f), [this] { Resume(); });
     Label(*resume, "RESUME", {0, 0}, {520, 150}, 80, kInk);
-    Label(*card, "Esc or P also pauses and resumes", {0, -480}, {800, 60}, 38, Color::FromHex(0x6B7780));
+    // Only where there are keys: a phone's player has none.
+    keysLine_ = &Label(*card, "Esc or P also pauses and resumes", {0, -480}, {800, 60}, 38, Color::FromHex(0x6B7780))->sceneObject();
 
     ShowSwitches();
     panel_->SetActive(false);
@@ -194,6 +199,7 @@ void PauseMenu::Pause() {
     Time::setTimeScale(0.0f);
     if (GameAudio* a = audio_.get()) a->SetPaused(true);
     ShowSwitches();
+    if (keysLine_) keysLine_->SetActive(!Screen::touchScreen());
     if (panel_) panel_->SetActive(true);
 }
 

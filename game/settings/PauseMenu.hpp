@@ -4,7 +4,8 @@
 // carry on. A paused game's clock stands still (time scale 0: no physics, tweens or routine
 // waits advance) and its sounds hold where they are.
 //
-// The gear shows once a level is loaded (not over the splash screen).
+// The gear shows once a level is loaded (not over the splash screen), inside the screen's safe
+// area. On a touch screen the card says nothing about keys.
 // The menu lives in the run's persistent scene, so it stays across level loads, and its canvas
 // sorts above every level canvas.
 #pragma once
@@ -38,6 +39,8 @@ public:
     void Pause();
     void Resume();
     bool paused() const { return paused_; }
+    // The gear button's object (other interface keeps off it).
+    Vorland::Engine::SceneObject* gear() const { return gear_; }
     void Toggle(GameSettings::Switch s);
 
 protected:
@@ -49,6 +52,7 @@ private:
     void ShowSwitches();
     Vorland::Engine::SceneObject* panel_ = nullptr;
     Vorland::Engine::SceneObject* gear_ = nullptr;
+    Vorland::Engine::SceneObject* keysLine_ = nullptr;  // the card's word on keys, hidden on a touch screen
     Vorland::Engine::Ref<Vorland::Engine::Image> tracks_[3];
     Vorland::Engine::Ref<Vorland::Engine::RectTransform> knobs_[3];
     Vorland::Engine::Ref<GameAudio> audio_;

@@ -19,7 +19,8 @@ VORLAND_REGISTER_TYPE(RegisterType<ShopTile>("Vorland.Game.ShopTile")
                           .Field("priceRow", &ShopTile::priceRow)
                           .Field("maxBadge", &ShopTile::maxBadge)
                           .Field("priceColor", &ShopTile::priceColor)
-                          .Field("tooExpensiveColor", &ShopTile::tooExpensiveColor));
+                          .Field("tooExpensiveColor", &ShopTile::tooExpensiveColor)
+                          .Field("dimmedLineColor", &ShopTile::dimmedLineColor));
 
 int32_t ShopTile::Count() const {
     if (!shop) return 0;
@@ -66,6 +67,14 @@ void ShopTile::Refresh() {
     if (levelText) levelText->text = maxed ? "Lv " + std::to_string(kPurchases + 1) : "Lv " + std::to_string(Count() + 1);
     if (effectText && player) effectText->text = EffectLine();
     if (priceText) priceText->color = CanAfford() ? priceColor : tooExpensiveColor;
+    if (!linesRead_) {
+        linesRead_ = true;
+        if (levelText) levelColor_ = levelText->color;
+        if (effectText) effectColor_ = effectText->color;
+    }
+    const bool dimmed = IsDimmed();
+    if (levelText) levelText->color = dimmed ? dimmedLineColor : levelColor_;
+    if (effectText) effectText->color = dimmed ? dimmedLineColor : effectColor_;
     if (priceRow && priceRow->activeSelf() == maxed) priceRow->SetActive(!maxed);
     if (maxBadge && maxBadge->activeSelf() != maxed) maxBadge->SetActive(maxed);
 }

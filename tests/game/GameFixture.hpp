@@ -21,6 +21,8 @@ struct GameFixture : ::testing::Test {
     std::shared_ptr<Vorland::Engine::CaptureLogSink> log = std::make_shared<Vorland::Engine::CaptureLogSink>();
     std::unique_ptr<Vorland::Engine::HeadlessHost> host;
     std::unique_ptr<GameSession> session;
+    // The headless host's settings for the next StartGame (the screen's size among them).
+    Vorland::Engine::HeadlessOptions hostOptions;
 
     // Boots the game with these options (a memory store unless a data folder is given) and runs
     // until the first level's character exists.
@@ -29,7 +31,7 @@ struct GameFixture : ::testing::Test {
         o.headless = true;
         o.quiet = true;
         if (o.dataDir.empty()) o.memoryStore = true;
-        host = std::make_unique<Vorland::Engine::HeadlessHost>();
+        host = std::make_unique<Vorland::Engine::HeadlessHost>(hostOptions);
         session = std::make_unique<GameSession>(o);
         session->Prepare(host->runtime());
         host->Boot();

@@ -1,5 +1,6 @@
 // The window's side of input: the logical screen's fit into the window, pointer ids, and window
 // events reaching the engine's input through a real (offscreen) SDL window.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -33,6 +34,23 @@ TEST(ScreenMappingTest, WindowPointsMapToLogicalPixelsFromTheBottomLeft) {
         EXPECT_NEAR(p.y, c.expected.y, 1e-3f) << c.what;
     }
     EXPECT_EQ(ScreenMapping({1080, 1920}, {0, 0}).WindowToLogical({5, 5}), Vector2(0, 0)) << "a minimised window maps nothing";
+}
+
+TEST(LogicalScreenFitTest, TheWidthStaysAndTheHeightFollowsThePortraitWindow) {
+    struct Case { const char* what; Vector2 window; LogicalScreenFit::Size expected; };
+    const LogicalScreenFit::Size keep{1080, 1920};
+    const Case cases[] = {
+        {"9:16", {360, 640}, {1080, 1920}},
+        {"a tall phone (390 x 844)", {390, 844}, {1080, 2337}},
+        {"a tall phone (412 x 915)", {412, 915}, {1080, 2399}},
+        {"9:22 exactly", {900, 2200}, {1080, 2640}},
+        {"taller than 9:22 keeps 9:22, with bars", {300, 1000}, {1080, 2640}},
+        {"a 3:4 tablet", {768, 1024}, {1080, 1440}},
+        {"a landscape window keeps 3:4, with bars", {844, 390}, {1080, 1440}},
+        {"an empty window keeps the last screen", {0, 640}, keep},
+        {"a window of no number keeps the last screen", {NAN, 640}, keep},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LogicalScreenFit::For(1080, c.window, keep), c.expected) << c.what;
 }
 
 TEST(PointerIdsTest, SmallestFreeIdsAndTheMouseAsZero) {
@@ -94,6 +112,26 @@ TEST_F(WindowHostTest, MouseTouchAndKeysReachTheEngineInput) {
     EXPECT_EQ(t.fingerId, 1) << "the mouse holds 0";
     EXPECT_NEAR(t.position.x, 270, 3);
     EXPECT_NEAR(t.position.y, 0, 3);
+}
+
+TEST_F(WindowHostTest, AResizedWindowIsFilledAndItsCornersAreTheLogicalScreensCorners) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 390, 844);
+    host->StepFrame(1.0f / 60);
+    const Vector2 size = host->window().WindowSize();
+    if (size.x != 390 || size.y != 844) GTEST_SKIP() << "this video driver keeps the window at " << size.x << " x " << size.y;
+    EXPECT_EQ(host->runtime().screenWidth, 1080);
+    EXPECT_EQ(host->runtime().screenHeight, 2337) << "a tall window gets a tall logical screen, not bars";
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 390;
+    e.button.y = 844;
+    Push(e);
+    host->StepFrame(1.0f / 60);
+    EXPECT_NEAR(Input::primaryPointerPosition().x, 1080, 3) << "the window's bottom-right corner is the screen's";
+    EXPECT_NEAR(Input::primaryPointerPosition().y, 0, 3);
 }
 
 TEST_F(WindowHostTest, RunStopsOnQuitAndDrawsEachFrame) {

@@ -48,9 +48,9 @@ export function serve(root = path.join(repo, 'build', 'web', 'site')) {
 }
 
 // A browser with its own profile folder: closing and launching it again on the same folder is a
-// browser restart that keeps IndexedDB.
-export async function launch(profile, extraFlags = []) {
-  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true, args: [...flags, ...extraFlags], ...phone });
+// browser restart that keeps IndexedDB. `device` is the page's shape (the phone above by default).
+export async function launch(profile, extraFlags = [], device = phone) {
+  return chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true, args: [...flags, ...extraFlags], ...device });
 }
 
 export function profileDir() { return mkdtempSync(path.join(tmpdir(), 'vorland-web-')); }

@@ -4,6 +4,7 @@
 // run exits non-zero after the rest have run.
 import * as h from './harness.mjs';
 import { decodePng } from './png.mjs';
+import { tests as screenTests } from './screen.mjs';
 
 function check(cond, what) { if (!cond) throw new Error(what); }
 
@@ -239,6 +240,7 @@ const tests = {
   },
 };
 
+Object.assign(tests, screenTests);
 const wanted = process.argv.slice(2);
 const server = await h.serve();
 let failed = 0;

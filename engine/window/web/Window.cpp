@@ -5,6 +5,11 @@
 // to the engine's input in PollEvents, in order, so a frame sees them exactly as it would from
 // the desktop window. The canvas's backing store follows its CSS size times the device pixel
 // ratio (capped at 2: more pixels cost a phone its frame rate and show no more detail).
+// The page tells the window what the browser knows about the screen: the safe-area insets in CSS
+// pixels (Module.vorlandSafeArea), whether the main pointer is a finger (Module.vorlandTouch),
+// and whether it holds the game behind a screen of its own (Module.vorlandHeld, the phone turned
+// sideways). A held game loses its focus, so it pauses, and takes no new press, drag or key;
+// pointers already down still end.
 #include "engine/window/Window.hpp"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -204,6 +209,24 @@ Vector2 Window::WindowSize() const {
     return {static_cast<float>(c->cssWidth), static_cast<float>(c->cssHeight)};
 }
 
+Window::Insets Window::SafeInsets(Vector2 logicalSize) const {
+    auto* c = C(window_);
+    if (!(c->cssWidth > 0) || !(logicalSize.x > 0)) return {};
+    const float perCss = logicalSize.x / static_cast<float>(c->cssWidth);
+    auto read = [&](int edge) {
+        const double v = EM_ASM_DOUBLE({
+            var a = Module.vorlandSafeArea;
+            if (!a) return 0;
+            var v = $0 == 0 ? a.left : $0 == 1 ? a.right : $0 == 2 ? a.top : a.bottom;
+            return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
+        }, edge);
+        return static_cast<float>(v) * perCss;
+    };
+    return {read(0), read(1), read(2), read(3)};
+}
+
+bool Window::TouchScreen() const { return EM_ASM_INT({ return Module.vorlandTouch ? 1 : 0; }) != 0; }
+
 float Window::LogicalDpi(Vector2 logicalSize) const {
     // CSS defines 96 pixels per inch; a phone's CSS pixel is about 1/160 inch, which is what the
     // browser's layout already assumes for it, so 160 per CSS pixel on a touch screen.
@@ -220,7 +243,11 @@ bool Window::PollEvents(InputState& input, Vector2 logicalSize) {
     int w = 0, h = 0;
     DrawableSize(w, h);
     const ScreenMapping mapping{logicalSize, WindowSize()};
+    const bool held = EM_ASM_INT({ return Module.vorlandHeld ? 1 : 0; }) != 0;
+    input.focused = !held;
     for (const QueuedEvent& e : c->events) {
+        const bool ends = e.kind == QueuedEvent::Kind::TouchUp || e.kind == QueuedEvent::Kind::MouseUp || (e.kind == QueuedEvent::Kind::Key && !e.down);
+        if (held && !ends) continue;
         const Vector2 p = mapping.WindowToLogical({e.x, e.y});
         switch (e.kind) {
             case QueuedEvent::Kind::TouchDown: input.InjectPointer({pointers_.FingerDown(e.id), PointerPhase::Down, p}); break;
