@@ -108,7 +108,8 @@ const tests = {
       await page.goto(url + '?nosw');
       await h.waitReady(page);
       const reloaded = await h.state(page);
-      check(reloaded.coins === won.coins, `after a reload ${reloaded.coins} coins, expected ${won.coins}`);
+      // The level after a recorded win starts from 0 coins, as the win menu's NEXT starts it.
+      check(reloaded.coins === 0, `after a reload ${reloaded.coins} coins, expected 0 (the level after a win starts from 0)`);
       check(reloaded.loader.currentLevelIndex === 1, 'after a reload level ' + (reloaded.loader.currentLevelIndex + 1) + ', expected 2');
       noProblems(problems);
     } finally {
@@ -120,8 +121,8 @@ const tests = {
       const { page, problems } = await openPage(ctx, url + '?nosw');
       await h.waitReady(page);
       const restarted = await h.state(page);
-      check(restarted.coins === won.coins && restarted.loader.currentLevelIndex === 1,
-        `after a restart ${restarted.coins} coins at level ${restarted.loader.currentLevelIndex + 1}, expected ${won.coins} at 2`);
+      check(restarted.coins === 0 && restarted.loader.currentLevelIndex === 1,
+        `after a restart ${restarted.coins} coins at level ${restarted.loader.currentLevelIndex + 1}, expected 0 at 2`);
       // Level 2 won by autoplay, and the tab closed as soon as the win shows.
       await page.goto(url + '?nosw&autoplay&levels=1');
       await h.waitFor(page, () => { const s = window.vorland.state(); return s && s.levelsWon >= 1; }, undefined, 360000);
@@ -133,7 +134,7 @@ const tests = {
       await h.waitReady(next);
       const after = await h.state(next);
       check(after.loader.currentLevelIndex === 2, 'the win closed with its tab was lost: level ' + (after.loader.currentLevelIndex + 1) + ', expected 3');
-      check(after.coins >= second.coins, `coins ${after.coins} after closing the tab, ${second.coins} at the win`);
+      check(second.coins > 0 && after.coins === 0, `coins ${after.coins} after closing the tab (${second.coins} at the win), expected 0 at the next level`);
       noProblems(problems);
       noProblems(p2);
     } finally {
