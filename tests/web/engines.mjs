@@ -265,6 +265,11 @@ const tests = {
     const gl = await b.eval(() => !!document.getElementById('canvas').getContext('webgl2'));
     check(gl, 'the canvas has no WebGL 2 context');
     await noProblems(b);
+    // The check above sees a console error when there is one.
+    await b.eval(() => console.error('the error watch works'));
+    await sleep(300);
+    const seen = await b.problems();
+    check(seen.some((p) => p.includes('the error watch works')), 'a console error went unseen: ' + JSON.stringify(seen));
   },
 
   async 'a tap starts the level and a mouse drag moves the character'(b, { url }) {
