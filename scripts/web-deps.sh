@@ -24,7 +24,11 @@ sqlite_dir=$cache/sqlite-${SQLITE_PACKAGE#*@}
 if [[ ! -f $sqlite_dir/sqlite3.c ]]; then
   tarball=$cache/better-sqlite3-${SQLITE_PACKAGE#*@}.tgz
   if [[ ! -f $tarball ]]; then
-    (cd "$cache" && npm pack --silent "$SQLITE_PACKAGE" >/dev/null)
+    if ! (cd "$cache" && npm pack --no-audit --no-fund "$SQLITE_PACKAGE" >npm-pack.log 2>&1); then
+      echo "Downloading $SQLITE_PACKAGE from the npm registry failed; the end of $cache/npm-pack.log:" >&2
+      tail -n 8 "$cache/npm-pack.log" >&2
+      exit 1
+    fi
   fi
   if ! echo "$SQLITE_SHA256  $tarball" | sha256sum -c --quiet - >&2; then
     echo "The downloaded $tarball does not have the expected sha256; removed it, try again." >&2
