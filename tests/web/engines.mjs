@@ -78,9 +78,11 @@ function freePort() {
   });
 }
 
-// WebKitWebDriver reports no console messages: a loopback proxy in front of the page's server
-// adds a same-origin script to each HTML document that records page errors, failed loads and
-// console errors in window.vorlandTestProblems.
+// A script that runs before the page's own: it records page errors, failed loads and console
+// errors in window.vorlandTestProblems (WebKitWebDriver reports no console messages), and the
+// page's AudioContexts in window.vorlandTestAudio. Firefox gets it as a preload script; for
+// WebKitGTK a loopback proxy in front of the page's server adds it, as a same-origin file, to
+// each HTML document.
 const watcher = `'use strict';
 (() => {
   const list = window.vorlandTestProblems = [];
@@ -91,6 +93,10 @@ const watcher = `'use strict';
   window.addEventListener('unhandledrejection', (e) => list.push('page error: unhandled rejection: ' + (e.reason && e.reason.message || e.reason)));
   const original = console.error;
   console.error = function (...args) { list.push('console error: ' + args.join(' ')); return original.apply(this, args); };
+  // Every AudioContext the page makes, so that a test can see whether its sound runs.
+  const Audio = window.AudioContext || window.webkitAudioContext;
+  const made = window.vorlandTestAudio = [];
+  if (Audio) window.AudioContext = class extends Audio { constructor(...args) { super(...args); made.push(this); } };
 })();
 `;
 const watcherName = 'vorland-test-watch.js';
@@ -145,6 +151,7 @@ async function openFirefox(env, profile) {
   });
   const page = (await browser.pages())[0] || (await browser.newPage());
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2 });
+  await page.evaluateOnNewDocument(watcher);
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + (e && e.message || e)));
   page.on('console', (m) => { if (m.type() === 'error' && !/favicon\.ico/.test(m.location()?.url || '')) problems.push('console error: ' + m.text()); });
@@ -272,7 +279,7 @@ const tests = {
     check(seen.some((p) => p.includes('the error watch works')), 'a console error went unseen: ' + JSON.stringify(seen));
   },
 
-  async 'a tap starts the level and a mouse drag moves the character'(b, { url }) {
+  async 'a tap starts the level and its sound, a mouse drag moves the character'(b, { url }) {
     await b.goto(url + '?nosw');
     await ready(b);
     const before = (await state(b)).player.position;
@@ -282,6 +289,8 @@ const tests = {
     const after = (await state(b)).player.position;
     const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
     check(moved > 0.5, `the character moved ${moved.toFixed(2)} units for a 1.5 s drag (from ${before} to ${after})`);
+    const audio = await b.eval(() => window.vorlandTestAudio.map((c) => c.state));
+    check(audio.length > 0 && audio.every((st) => st === 'running'), 'the page\'s sound does not run after a tap: ' + JSON.stringify(audio));
     await noProblems(b);
   },
 
