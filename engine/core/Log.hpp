@@ -15,8 +15,8 @@ class ILogSink {
 public:
     virtual ~ILogSink() = default;
     virtual void Write(LogLevel level, std::string_view message) = 0;
-    // Whether this sink takes detail entries (information written once per frame-level happening,
-    // such as each pickup). Capturing sinks take everything; a console shows them only when asked.
+    // Whether this sink takes detail entries (information that repeats many times in a run, such
+    // as one line per pickup). Capturing sinks take everything; a console shows them only when asked.
     virtual bool TakesDetail() const { return true; }
 };
 
