@@ -205,6 +205,7 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
         ->check(FiniteIn(0, kMaxSeconds));
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
     app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
+    app.add_flag("--verbose", o.verbose, "Also log the detail lines written once per happening (each pickup collected)");
     app.add_option("--scene", o.firstScene,
                    "Start from this scene instead of the first of the build's scene list; a scene of the level database (e.g. " +
                        game.sceneExample + ") starts the game on that level, as --level does");
@@ -241,7 +242,7 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
                      Short(o.seconds).c_str());
         return 2;
     }
-    if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>());
+    if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>(o.verbose));
 
     std::unique_ptr<HostSession> session = hooks.makeSession ? hooks.makeSession(o, game) : std::make_unique<HostSession>(o, game);
     if (!o.headless) {

@@ -62,6 +62,7 @@ struct HostOptions {
     std::string screenshotPath;
     double screenshotAt = -1;
     bool quiet = false;       // no console log sink
+    bool verbose = false;     // the console shows detail entries too (one per pickup)
     std::string firstScene;   // start from this scene instead of build position 0;
                               // a scene of the level database starts on that level instead (as startLevel)
     int startLevel = 0;       // start the session on this level of the level database (1-based; 0: the stored progress)

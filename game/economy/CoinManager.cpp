@@ -53,7 +53,7 @@ void CoinManager::MoneyZero() { PlayerPrefsEntries::Coin().SetValue(0); }
 void CoinManager::OnNextLevelButtonClicked(Vorland::Engine::Object*, const NextLevelButtonClickedEvent&) { MoneyZero(); }
 
 void CoinManager::OnDollarCollected(Vorland::Engine::Object*, const DollarCollectedEvent& e) {
-    Log::Info("Comes from dollar added");
+    Log::Detail("Comes from dollar added");  // one per pickup: information, shown by a verbose console
     ChangeMoney(e.DollarPrice);
 }
 

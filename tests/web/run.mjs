@@ -261,5 +261,5 @@ for (const [name, test] of Object.entries(tests)) {
   }
 }
 server.stop();
-console.log(`browser: ${passed} passed, ${failed} failed`);
+console.log(`chromium: ${passed} passed, ${failed} failed`);
 process.exit(failed || !passed ? 1 : 0);
