@@ -30,6 +30,42 @@
   const hook = { ready: false, drawing: false, finished: false, storeUnreadable: false, state: () => null };
   window.vorland = hook;
 
+  // Sound. A browser lets an audio context run only from a user activation (a tap's touchend or
+  // pointerup, a click, a key), and a phone suspends it again on a call, a lock or a tab switch.
+  // Every context the page makes is tracked (the constructor is wrapped before the game's script
+  // loads), and while any of them is not running, each activating event resumes them all. The
+  // listeners sit on the window in the capture phase, so they run before the canvas's own
+  // handlers, which cancel touch events.
+  const audioContexts = [];
+  const activating = ['pointerup', 'touchend', 'click', 'keydown'];
+  let resumeListening = false;
+  const audioAsleep = () => audioContexts.some((c) => c.state !== 'running' && c.state !== 'closed');
+  function resumeAudio() {
+    for (const c of audioContexts) if (c.state !== 'running' && c.state !== 'closed') c.resume().catch(() => {});
+  }
+  function followAudio() {
+    const want = audioAsleep();
+    if (want === resumeListening) return;
+    resumeListening = want;
+    for (const type of activating) {
+      if (want) window.addEventListener(type, resumeAudio, { capture: true });
+      else window.removeEventListener(type, resumeAudio, { capture: true });
+    }
+  }
+  for (const name of ['AudioContext', 'webkitAudioContext']) {
+    const Original = window[name];
+    if (typeof Original !== 'function') continue;
+    window[name] = class extends Original {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+        this.addEventListener('statechange', followAudio);
+        followAudio();
+      }
+    };
+  }
+  hook.audioStates = () => audioContexts.map((c) => c.state);
+
   // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
   if (!document.createElement('canvas').getContext('webgl2')) {
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
