@@ -6,13 +6,20 @@
   const DATA = '/data';            // IndexedDB-backed folder of the saved progress
   const STORE_DIR = DATA + '/vorland';
 
-  function showMessage(text, reloadButton) {
+  // The message screen; its one button reloads the page, or does what `button` says
+  // ({ label, action }).
+  let messageAction = () => location.reload();
+  function showMessage(text, button) {
     $('loading').style.display = 'none';
     $('message-text').textContent = text;
-    $('message-button').hidden = !reloadButton;
+    const b = $('message-button');
+    b.hidden = !button;
+    b.textContent = button && button.label ? button.label : 'Reload';
+    messageAction = button && button.action ? button.action : () => location.reload();
     $('message').style.display = 'flex';
   }
-  $('message-button').addEventListener('click', () => location.reload());
+  function hideMessage() { $('message').style.display = 'none'; }
+  $('message-button').addEventListener('click', () => messageAction());
 
   function showNotice(text, seconds) {
     const n = $('notice');
@@ -66,6 +73,29 @@
   }
   hook.audioStates = () => audioContexts.map((c) => c.state);
 
+  // What the frame loop hears from the page (read and cleared by its next frame): the page was
+  // hidden or frozen (its first frame back takes no game time and pauses the game), and the
+  // player touched it (a game at rest runs its frames again for a moment).
+  const PAGE_HIDDEN = 1, PAGE_INPUT = 2;
+  const pageEvent = (bit) => { if (window.Module) Module.vorlandPageEvents = (Module.vorlandPageEvents | 0) | bit; };
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown', 'mousemove',
+    'mouseup', 'keydown', 'keyup', 'wheel', 'resize']) {
+    window.addEventListener(type, () => pageEvent(PAGE_INPUT), { capture: true, passive: true });
+  }
+  function lookedAway() {
+    pageEvent(PAGE_HIDDEN);
+    // Nobody hears a hidden page: its sound stops until it shows again.
+    for (const c of audioContexts) if (c.state === 'running') c.suspend().catch(() => {});
+  }
+  function lookedBack() {
+    pageEvent(PAGE_HIDDEN);
+    resumeAudio();
+  }
+  document.addEventListener('visibilitychange', () => (document.visibilityState === 'hidden' ? lookedAway() : lookedBack()));
+  document.addEventListener('freeze', lookedAway);
+  document.addEventListener('resume', lookedBack);
+  window.addEventListener('pageshow', (e) => { if (e.persisted) lookedBack(); });
+
   // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
   if (!document.createElement('canvas').getContext('webgl2')) {
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
@@ -92,7 +122,7 @@
 
   // Saved progress: the store's folder lives in memory and is copied to IndexedDB after every
   // frame that wrote to it, and when the page is hidden or left.
-  let dirty = false, syncing = false, again = false, synced = 0;
+  let dirty = false, syncing = false, again = false, synced = 0, storeRead = false;
   function flush() {
     if (!dirty && !again) return;
     if (syncing) { again = true; return; }
@@ -124,6 +154,7 @@
     }
   }
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
+  document.addEventListener('freeze', flush);
   window.addEventListener('pagehide', flush);
 
   // The last frames' cost (ms of work per frame, not counting the wait for the display).
@@ -142,6 +173,7 @@
       Module.addRunDependency('saved-progress');
       FS.syncfs(true, (err) => {
         if (err) console.warn('Reading saved progress from IndexedDB failed: ' + err);
+        storeRead = true;
         watchWrites(FS);
         Module.removeRunDependency('saved-progress');
       });
@@ -193,8 +225,68 @@
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch((e) => console.log('No offline copy: ' + e)));
   }
 
-  const script = document.createElement('script');
-  script.src = 'vorland.js';
-  script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
-  document.body.appendChild(script);
+  function loadGame() {
+    const script = document.createElement('script');
+    script.src = 'vorland.js';
+    script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
+    document.body.appendChild(script);
+  }
+
+  // One game per player: two tabs on one saved progress would overwrite each other's wins, so one
+  // tab plays at a time. The playing tab holds two locks: the game's, which another tab may take
+  // from it (the player's "Play here"), and the store's, which it lets go only once its progress
+  // is on IndexedDB. A tab reads the saved progress only while it holds both, so a takeover waits
+  // for the last win of the tab it replaces. A closed or crashed tab lets go of both at once.
+  const GAME_LOCK = 'vorland-game', STORE_LOCK = 'vorland-store';
+  hook.tab = 'starting';
+  function afterSaved(then) {
+    if (!hook.pendingWrites()) { then(); return; }
+    setTimeout(() => afterSaved(then), 20);
+  }
+  function takenOver() {
+    if (hook.tab !== 'playing') return;
+    hook.tab = 'stopped';
+    if (Module._vorland_stop && Module.calledRun) Module._vorland_stop();
+    for (const c of audioContexts) if (c.state !== 'closed') c.close().catch(() => {});
+    // What the last frames wrote goes to IndexedDB before the other tab reads it (never before this
+    // tab has read it: an empty folder must not overwrite the saved progress).
+    if (storeRead) { dirty = true; flush(); }
+    afterSaved(() => {
+      hook.released = true;
+      releaseStore();
+      showMessage('Vorland is now playing in another tab. Your progress is saved there.', { label: 'Play here', action: () => claim(true) });
+    });
+  }
+  let releaseStore = () => {};
+  function play() {
+    hook.tab = 'playing';
+    hideMessage();
+    $('loading').style.display = 'flex';
+    navigator.locks.request(STORE_LOCK, () => new Promise((release) => {
+      releaseStore = release;
+      if (hook.tab === 'playing') loadGame();
+      else release();
+    }));
+  }
+  function claim(steal) {
+    if (hook.tab === 'stopped') {
+      // This tab's game has stopped and its copy of the progress is old: a fresh page takes over.
+      navigator.locks.request(GAME_LOCK, { steal: true }, () => { location.reload(); return new Promise(() => {}); }).catch(() => {});
+      return;
+    }
+    navigator.locks.request(GAME_LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        hook.tab = 'waiting';
+        showMessage('Vorland is open in another tab', { label: 'Play here', action: () => claim(true) });
+        return null;
+      }
+      play();
+      return new Promise(() => {});  // held for as long as this page plays
+    }).catch((e) => {
+      if (e && e.name === 'AbortError') takenOver();
+      else console.warn('The one-tab lock failed: ' + e);
+    });
+  }
+  if (navigator.locks && navigator.locks.request) claim(false);
+  else loadGame();  // a browser without locks plays in every tab, as it always did
 })();

@@ -111,6 +111,13 @@ void GameSession::AddPageState(nlohmann::json& state) const {
         }
     }
     state["player"] = {{"position", position}};
+    // The pause and the game clock, which a hidden page must not advance.
+    const PauseMenu* pause = PauseMenu::Current();
+    state["paused"] = pause && pause->paused();
+    if (Runtime* rt = liveRuntime()) {
+        state["gameTime"] = rt->time().time;
+        state["frameNeed"] = std::string(EnumToName(rt->frameNeed).value_or("?"));
+    }
 }
 
 }  // namespace Vorland::Game

@@ -76,4 +76,81 @@ export const tests = {
       await ctx.close();
     }
   },
+
+  async 'one tab plays at a time, and a takeover loses no win'({ url, profile }) {
+    const ctx = await h.launch(profile);
+    try {
+      const a = ctx.pages()[0] || (await ctx.newPage());
+      const pa = h.watch(a);
+      await a.goto(url + '?nosw&autoplay&levels=1&seed=3');
+      // The second tab opens right as the first wins, before that win is surely on IndexedDB.
+      await h.waitFor(a, () => { const s = window.vorland.state(); return s && s.levelsWon === 1; }, undefined, 360000);
+      const wonA = await h.state(a);
+      const b = await ctx.newPage();
+      const pb = h.watch(b);
+      await b.goto(url + '?nosw&autoplay&levels=1&seed=3');
+      await b.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
+      check((await b.locator('#message-text').innerText()) === 'Vorland is open in another tab', 'the second tab says: ' + await b.locator('#message-text').innerText());
+      check(await b.evaluate(() => window.vorland.tab === 'waiting' && window.vorland.state() === null), 'the second tab started a game beside the first');
+      await b.locator('#message-button').click();
+      // The first tab stops and says so; the second starts from the first's last win.
+      await h.waitFor(a, () => window.vorland.tab === 'stopped' && window.vorland.released === true, undefined, 10000);
+      check(/playing in another tab/.test(await a.locator('#message-text').innerText()), 'the first tab does not say why it stopped');
+      await h.waitReady(b);
+      const startB = await h.state(b);
+      check(startB.loader.currentLevelIndex === 1 && startB.coins === wonA.coins,
+        `the second tab starts at level ${startB.loader.currentLevelIndex + 1} with ${startB.coins} coins, expected 2 with ${wonA.coins}`);
+      // The second wins level 2; the first takes the game back and finds that win.
+      await h.waitFor(b, () => { const s = window.vorland.state(); return s && s.levelsWon === 1; }, undefined, 360000);
+      const wonB = await h.state(b);
+      await a.locator('#message-button').click();
+      await h.waitFor(b, () => window.vorland.tab === 'stopped' && window.vorland.released === true, undefined, 10000);
+      await h.waitReady(a);
+      const back = await h.state(a);
+      check(back.loader.currentLevelIndex === 2 && back.coins >= wonB.coins,
+        `back in the first tab: level ${back.loader.currentLevelIndex + 1} with ${back.coins} coins, expected 3 with ${wonB.coins}`);
+      noProblems(pa);
+      noProblems(pb);
+    } finally {
+      await ctx.close();
+    }
+  },
+
+  async 'a hidden page stops the clock, comes back paused and rests until touched'({ url, profile }) {
+    const ctx = await h.launch(profile);
+    try {
+      const page = ctx.pages()[0] || (await ctx.newPage());
+      const problems = h.watch(page);
+      await page.goto(url + '?nosw');
+      await h.waitReady(page);
+      const t = await h.touch(page);
+      await t.tap(180, 500);
+      await page.waitForTimeout(1000);
+      const before = await h.state(page);
+      check(!before.paused && before.gameTime > 0.5, 'the level does not play after the tap: ' + JSON.stringify({ paused: before.paused, time: before.gameTime }));
+      // A real hidden state: the browser freezes the page (as it does a background tab) and wakes it.
+      const cdp = await ctx.newCDPSession(page);
+      await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+      await page.waitForTimeout(3000);
+      await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+      await h.waitFor(page, () => window.vorland.state().paused === true, undefined, 5000);
+      const back = await h.state(page);
+      check(back.gameTime - before.gameTime < 0.5, `the game clock ran ${(back.gameTime - before.gameTime).toFixed(2)} s over 3 s hidden`);
+      // Paused and untouched, the page runs no frames at all.
+      await page.waitForTimeout(1000);
+      const f0 = (await h.state(page)).frames;
+      await page.waitForTimeout(2000);
+      const f1 = (await h.state(page)).frames;
+      check(f1 - f0 <= 1, `the paused page ran ${f1 - f0} frames in 2 s untouched`);
+      // A tap on RESUME plays on.
+      await t.tap(180, 430);
+      await h.waitFor(page, () => window.vorland.state().paused === false, undefined, 5000);
+      const f2 = (await h.state(page)).frames;
+      await page.waitForTimeout(1000);
+      check((await h.state(page)).frames - f2 > 20, 'the resumed level does not run its frames');
+      noProblems(problems);
+    } finally {
+      await ctx.close();
+    }
+  },
 };
