@@ -107,12 +107,13 @@
   const args = ['--data-dir', STORE_DIR];
   if (query.has('autoplay')) args.push('--autoplay');
   if (query.has('reset')) args.push('--reset-progress');
-  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels']]) {
+  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels'], ['level', '--level']]) {
     if (!query.has(name)) continue;
     const v = query.get(name);
-    const ok = name === 'levels' ? /^[1-9]\d{0,8}$/.test(v) : /^-?\d{1,9}$/.test(v);
+    const counted = name !== 'seed';
+    const ok = counted ? /^[1-9]\d{0,8}$/.test(v) : /^-?\d{1,9}$/.test(v);
     if (!ok) {
-      showMessage('The URL option ' + name + ' must be ' + (name === 'levels' ? 'a whole number from 1' : 'a whole number') + ', not "' + v + '".', false);
+      showMessage('The URL option ' + name + ' must be ' + (counted ? 'a whole number from 1' : 'a whole number') + ', not "' + v + '".', false);
       return;
     }
     args.push(flag, v);
@@ -160,7 +161,15 @@
   // The last frames' cost (ms of work per frame, not counting the wait for the display).
   let frameStart = 0, frameCount = 0;
   const frameTimes = new Float64Array(600);
-  hook.frameTimes = () => Array.from(frameTimes.subarray(0, Math.min(frameCount, frameTimes.length)));
+  // frameTimes(n): the last n frames' (all that are kept, without n), oldest first.
+  hook.frameTimes = (n) => {
+    const kept = Math.min(frameCount, frameTimes.length);
+    const count = Math.min(n === undefined ? kept : Math.max(0, n | 0), kept);
+    const out = [];
+    for (let i = frameCount - count; i < frameCount; ++i) out.push(frameTimes[i % frameTimes.length]);
+    return out;
+  };
+  hook.frameCount = () => frameCount;
 
   const bar = $('bar').firstElementChild;
   window.Module = {
