@@ -77,7 +77,15 @@
   // hidden or frozen (its first frame back takes no game time and pauses the game), and the
   // player touched it (a game at rest runs its frames again for a moment).
   const PAGE_HIDDEN = 1, PAGE_INPUT = 2;
-  const pageEvent = (bit) => { if (window.Module) Module.vorlandPageEvents = (Module.vorlandPageEvents | 0) | bit; };
+  const pageEvent = (bit) => {
+    if (!window.Module) return;
+    Module.vorlandPageEvents = (Module.vorlandPageEvents | 0) | bit;
+    // A game at rest stops its frames; the page's events start them again.
+    if (Module.vorlandSleeping && hook.tab !== 'stopped') {
+      Module.vorlandSleeping = false;
+      Module.resumeMainLoop();
+    }
+  };
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown', 'mousemove',
     'mouseup', 'keydown', 'keyup', 'wheel', 'resize']) {
     window.addEventListener(type, () => pageEvent(PAGE_INPUT), { capture: true, passive: true });

@@ -164,7 +164,13 @@ void Frame(void*) {
         // tells the game that the player looked away (the game pauses).
         const double delta = wasHidden ? 0.0 : std::clamp(now - r.last, 0.0, LongestFrame);
         r.last = now;
-        if (!run) return;
+        if (!run) {
+            // Nothing to run until the page hears from the player: the animation frames stop too,
+            // and the page's next event starts them again.
+            emscripten_pause_main_loop();
+            EM_ASM({ Module.vorlandSleeping = true; });
+            return;
+        }
         if (draw) r.lastDrawn = now;
         rt.drawFrame = draw;
         Services().Get<InputState>().focused = !wasHidden;
