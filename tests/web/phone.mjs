@@ -1,9 +1,25 @@
 // The page in a player's hand: sound after the first tap, one tab at a time, a page at rest.
 // Imported by run.mjs; each test gets the server's url and a fresh profile folder.
 import * as h from './harness.mjs';
+import { decodePng } from './png.mjs';
 
 function check(cond, what) { if (!cond) throw new Error(what); }
 const noProblems = (problems) => check(problems.length === 0, problems.join('\n'));
+
+// A picture on the canvas, not a cleared or black one: many colours, mostly lit.
+function checkLit(png, what) {
+  const { width, height, pixels } = decodePng(png);
+  const colours = new Set();
+  let lit = 0, samples = 0;
+  for (let y = 0; y < height; y += 4) {
+    for (let x = 0; x < width; x += 4, ++samples) {
+      const i = (y * width + x) * 4;
+      colours.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | (pixels[i + 2] >> 4));
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++lit;
+    }
+  }
+  check(colours.size >= 20 && lit > samples / 2, `${what}: ${colours.size} colours, ${lit} of ${samples} samples lit: nothing is drawn`);
+}
 
 // Chromium's default autoplay policy, said out loud: an audio context runs only after a user
 // activation of the document.
@@ -92,10 +108,12 @@ export const tests = {
       await b.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
       check((await b.locator('#message-text').innerText()) === 'Vorland is open in another tab', 'the second tab says: ' + await b.locator('#message-text').innerText());
       check(await b.evaluate(() => window.vorland.tab === 'waiting' && window.vorland.state() === null), 'the second tab started a game beside the first');
+      if (process.env.VORLAND_WEB_SHOTS) await b.screenshot({ path: process.env.VORLAND_WEB_SHOTS + '/second-tab.png' });
       await b.locator('#message-button').click();
       // The first tab stops and says so; the second starts from the first's last win.
       await h.waitFor(a, () => window.vorland.tab === 'stopped' && window.vorland.released === true, undefined, 10000);
       check(/playing in another tab/.test(await a.locator('#message-text').innerText()), 'the first tab does not say why it stopped');
+      if (process.env.VORLAND_WEB_SHOTS) await a.screenshot({ path: process.env.VORLAND_WEB_SHOTS + '/taken-over.png' });
       await h.waitReady(b);
       const startB = await h.state(b);
       check(startB.loader.currentLevelIndex === 1 && startB.coins === wonA.coins,
@@ -159,6 +177,7 @@ export const tests = {
       const rested = await h.state(page);
       check(rested.frames - f0 <= 1, `the paused page ran ${rested.frames - f0} frames in 2 s untouched`);
       check(rested.gameTime === g0, 'the paused game clock moved');
+      checkLit(await page.screenshot({ path: process.env.VORLAND_WEB_SHOTS ? process.env.VORLAND_WEB_SHOTS + '/paused-at-rest.png' : undefined }), 'the paused page at rest');
       // A key plays on, and the frames run again.
       await page.keyboard.press('Escape');
       await h.waitFor(page, () => window.vorland.state().paused === false, undefined, 5000);
@@ -166,6 +185,33 @@ export const tests = {
       await page.waitForTimeout(1000);
       const resumed = await h.state(page);
       check(resumed.frames - f2 > 5, `the resumed level ran ${resumed.frames - f2} frames in 1 s (${resumed.frameNeed})`);
+      noProblems(problems);
+    } finally {
+      await ctx.close();
+    }
+  },
+
+  async 'the win menu at rest keeps its picture and its frames draw nothing'({ url, profile }) {
+    const ctx = await h.launch(profile);
+    try {
+      const page = ctx.pages()[0] || (await ctx.newPage());
+      const problems = h.watch(page);
+      await page.goto(url + '?nosw');
+      await h.waitReady(page);
+      await (await h.touch(page)).tap(180, 500);
+      await page.waitForTimeout(500);
+      const shown = await page.screenshot();
+      await page.keyboard.press('KeyW');  // the win menu, with its confetti
+      await h.waitFor(page, () => window.vorland.state().frameNeed === 'OnChange', undefined, 30000);
+      const atRest = await h.state(page);
+      check(!atRest.paused, 'the win menu paused the game');
+      // Its frames still run (the music plays on) but draw nothing: the canvas keeps the menu.
+      const f0 = atRest.frames;
+      await page.waitForTimeout(1000);
+      check((await h.state(page)).frames > f0, 'the win menu at rest runs no frames (its music would stop)');
+      const still = await page.screenshot({ path: process.env.VORLAND_WEB_SHOTS ? process.env.VORLAND_WEB_SHOTS + '/win-at-rest.png' : undefined });
+      check(!still.equals(shown), 'the win menu is not on the screen');
+      checkLit(still, 'the win menu at rest');
       noProblems(problems);
     } finally {
       await ctx.close();
