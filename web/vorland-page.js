@@ -271,7 +271,7 @@
     afterSaved(() => {
       hook.released = true;
       releaseStore();
-      showMessage('Vorland is now playing in another tab. Your progress is saved there.', { label: 'Play here', action: () => claim(true) });
+      showMessage('Vorland is now playing in another tab. Your progress is saved.', { label: 'Play here', action: () => claim(true) });
     });
   }
   let releaseStore = () => {};

@@ -61,6 +61,16 @@ async function tapWithTouch(cdp, x, y) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// Waits for the page's first won level; a timeout says where the game stood.
+async function waitWon(page) {
+  try {
+    await h.waitFor(page, () => { const s = window.vorland.state(); return s && s.levelsWon === 1; }, undefined, 360000);
+  } catch (e) {
+    const s = await page.evaluate(() => { const s = window.vorland.state(); return s && { tab: window.vorland.tab, frames: s.frames, time: s.gameTime, paused: s.paused, need: s.frameNeed, level: s.loader }; });
+    throw new Error('no level won: ' + JSON.stringify(s));
+  }
+}
+
 const contextStates = 'JSON.stringify((window.__testAudioContexts || []).map((c) => c.state))';
 
 export const tests = {
@@ -100,7 +110,7 @@ export const tests = {
       const pa = h.watch(a);
       await a.goto(url + '?nosw&autoplay&levels=1&seed=3');
       // The second tab opens right as the first wins, before that win is surely on IndexedDB.
-      await h.waitFor(a, () => { const s = window.vorland.state(); return s && s.levelsWon === 1; }, undefined, 360000);
+      await waitWon(a);
       const wonA = await h.state(a);
       const b = await ctx.newPage();
       const pb = h.watch(b);
@@ -119,7 +129,7 @@ export const tests = {
       check(startB.loader.currentLevelIndex === 1 && startB.coins === wonA.coins,
         `the second tab starts at level ${startB.loader.currentLevelIndex + 1} with ${startB.coins} coins, expected 2 with ${wonA.coins}`);
       // The second wins level 2; the first takes the game back and finds that win.
-      await h.waitFor(b, () => { const s = window.vorland.state(); return s && s.levelsWon === 1; }, undefined, 360000);
+      await waitWon(b);
       const wonB = await h.state(b);
       await a.locator('#message-button').click();
       await h.waitFor(b, () => window.vorland.tab === 'stopped' && window.vorland.released === true, undefined, 10000);
