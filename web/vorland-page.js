@@ -133,6 +133,7 @@
   // frame that wrote to it, and when the page is hidden or left.
   let dirty = false, syncing = false, again = false, synced = 0, storeRead = false;
   function flush() {
+    if (hook.released) return;  // another tab has the game and the saved progress now
     if (!dirty && !again) return;
     if (syncing) { again = true; return; }
     dirty = false; again = false; syncing = true;
@@ -190,12 +191,18 @@
       Module.addRunDependency('saved-progress');
       FS.syncfs(true, (err) => {
         if (err) console.warn('Reading saved progress from IndexedDB failed: ' + err);
+        // A tab taken over while it was still loading never starts its game.
+        if (hook.tab === 'stopped') return;
         storeRead = true;
         watchWrites(FS);
         Module.removeRunDependency('saved-progress');
       });
     }],
-    preMainLoop: () => { frameStart = performance.now(); },
+    preMainLoop: () => {
+      if (hook.tab === 'stopped') return false;  // no frame of a taken-over tab runs
+      frameStart = performance.now();
+      return true;
+    },
     postMainLoop: () => {
       frameTimes[frameCount++ % frameTimes.length] = performance.now() - frameStart;
       if (!hook.drawing) {

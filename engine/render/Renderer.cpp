@@ -19,14 +19,13 @@
 namespace Vorland::Engine {
 
 namespace {
+
+// How often a drawn frame reads GL's error flag (see the end of DrawScene).
 #ifdef __EMSCRIPTEN__
 constexpr int kFramesPerErrorCheck = 120;
 #else
 constexpr int kFramesPerErrorCheck = 1;
 #endif
-}  // namespace
-
-namespace {
 
 void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.data()); }
 
