@@ -112,13 +112,16 @@ void GameSession::AddPageState(nlohmann::json& state) const {
         }
     }
     state["player"] = {{"position", position}};
-    // The logical screen the game lays out on, and whether its pause menu holds the game.
+    // The logical screen the game lays out on, the pause, and the game clock (which a hidden page
+    // must not advance).
+    const PauseMenu* pause = PauseMenu::Current();
+    state["paused"] = pause && pause->paused();
     if (Runtime* rt = liveRuntime()) {
         const Rect safe = Screen::safeArea();
         state["screen"] = {{"width", rt->screenWidth}, {"height", rt->screenHeight}, {"touch", rt->touchScreen},
                            {"safeArea", {safe.x, safe.y, safe.width, safe.height}}};
-        const PauseMenu* menu = PauseMenu::Current();
-        state["paused"] = menu && menu->paused();
+        state["gameTime"] = rt->time().time;
+        state["frameNeed"] = std::string(EnumToName(rt->frameNeed).value_or("?"));
     }
 }
 
