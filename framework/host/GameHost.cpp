@@ -17,6 +17,7 @@
 #include "engine/assets/DataCheck.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "framework/host/SetupCheck.hpp"
 #ifdef __EMSCRIPTEN__
 #include "framework/host/PageRun.hpp"
 #endif
@@ -202,13 +203,17 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
 }
 
 // --check-data: every asset and scene file read and built once, every error printed.
-int CheckData(const GameInfo& game, const std::string& assetsDir) {
+int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& assetsDir) {
     try {
         AssetDatabase db;
         const std::string root = assetsDir.empty() ? game.assetsRoot : assetsDir;
         if (root.empty()) throw DataException("no assets folder (give one with --assets DIR)");
         db.SetRoot(root);
-        const DataCheckResult r = CheckDesignerData(db, true);
+        DataCheckResult r = CheckDesignerData(db, true);
+        for (std::string& e : CheckGameSetup(db)) r.errors.push_back(std::move(e));
+        // The game's own look at its levels needs data that builds; on broken data it would only repeat.
+        if (r.ok() && hooks.checkData)
+            for (std::string& e : hooks.checkData(db)) r.errors.push_back(db.WithFolder(std::move(e)));
         for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::printf("%s: %d files read, %d scenes built, %zu error%s\n", db.root().string().c_str(), r.filesChecked, r.scenesBuilt, r.errors.size(),
                     r.errors.size() == 1 ? "" : "s");
@@ -266,7 +271,7 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
     if (hooks.addOptions) hooks.addOptions(app);
     CLI11_PARSE(app, argc, argv);
-    if (checkData) return CheckData(game, o.assetsDir);
+    if (checkData) return CheckData(game, hooks, o.assetsDir);
     if (listTypes) {
         std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
         return 0;

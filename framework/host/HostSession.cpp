@@ -34,6 +34,7 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "framework/levels/StartLevelChoice.hpp"
 #include "framework/modules/TesselException.hpp"
+#include "framework/host/SetupCheck.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 
 namespace Vorland::Tessel::Common::Host {
@@ -72,7 +73,11 @@ void CheckDesignerDataOnce(AssetDatabase& db) {
     for (const std::string& f : files) stamp += "\n" + f;
     const bool known = !walkError;
     if (known && checked.count(stamp)) return;
-    if (const DataCheckResult check = CheckDesignerData(db, false); !check.ok()) {
+    DataCheckResult check = CheckDesignerData(db, false);
+    // What the start-up would refuse later (a registry without a level loader, a database without
+    // levels) is bad data too, named by its file now rather than raised at boot.
+    for (std::string& e : CheckGameSetup(db)) check.errors.push_back(std::move(e));
+    if (!check.ok()) {
         std::string all = "the designer data has " + std::to_string(check.errors.size()) + " error" + (check.errors.size() == 1 ? "" : "s") + ":";
         for (const auto& e : check.errors) all += "\n  " + e;
         throw DataException(all);
