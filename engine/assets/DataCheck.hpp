@@ -25,4 +25,9 @@ DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile);
 // Throws the first error.
 void CheckDesignerFile(AssetDatabase& db, const std::string& path);
 
+// The scene at `path` built into `staging` as its trial build does, for a closer look at the built
+// objects (their lifecycle never runs); the caller takes them down (Scene::DestroyAllObjects).
+// Throws the first error, leaving `staging` empty.
+void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& staging);
+
 }  // namespace Vorland::Engine
