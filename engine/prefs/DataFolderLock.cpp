@@ -14,11 +14,11 @@
 namespace Vorland::Engine {
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& dataDir) : folder_(dataDir) {
+#ifdef __EMSCRIPTEN__
+    // A page's store belongs to its tab; the page itself keeps other tabs out.
+#else
     const std::filesystem::path file = dataDir / FileName;
     const std::string shown = dataDir.string();
-#ifdef __EMSCRIPTEN__
-    (void)file;  // a page's store is one per tab, held by the page itself
-#else
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         const int err = errno;
