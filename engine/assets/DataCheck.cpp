@@ -46,7 +46,7 @@ void TrialBuild(AssetDatabase& db, const std::string& path) {
 
 }  // namespace
 
-void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& staging) {
+void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& staging, std::unordered_map<std::string, SceneObject*>* ids) {
     AssetDatabase::LoadScope scope(db);
     Asset* a = db.LoadAsset(path);
     if (!a) throw DataException(db.WithFolder(path + ".json: there is no such scene file"));
@@ -63,6 +63,7 @@ void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& stagi
             }
         }
         ctx.RunFixups();
+        if (ids) *ids = ctx.ids();
     } catch (...) {
         staging.DestroyAllObjects();
         throw;

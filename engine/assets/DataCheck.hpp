@@ -6,6 +6,7 @@
 // and scene file under the assets folder, whether anything names it or not.
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vorland::Engine {
@@ -27,7 +28,9 @@ void CheckDesignerFile(AssetDatabase& db, const std::string& path);
 
 // The scene at `path` built into `staging` as its trial build does, for a closer look at the built
 // objects (their lifecycle never runs); the caller takes them down (Scene::DestroyAllObjects).
-// Throws the first error, leaving `staging` empty.
-void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& staging);
+// Throws the first error, leaving `staging` empty. `ids`, when given, receives the objects by their
+// "id" in the scene file.
+void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& staging,
+                        std::unordered_map<std::string, SceneObject*>* ids = nullptr);
 
 }  // namespace Vorland::Engine

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <set>
 #include <typeindex>
+#include <unordered_map>
+#include <nlohmann/json.hpp>
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/DataCheck.hpp"
 #include "engine/assets/TypeRegistry.hpp"
@@ -51,15 +54,35 @@ std::string Num(double v) {
     return buf;
 }
 
-// The object and its parents carry engine parts only: nothing of the game's own can move, open or
-// remove it during play.
-bool EngineOnly(const SceneObject& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent())
+// Every {"ref": id} inside a component of the game's own (not an engine part), anywhere in a scene's
+// text: the objects such a component may move, open, hide or remove during play.
+void GameReferences(const nlohmann::json& j, bool inGamePart, std::set<std::string>& out) {
+    if (j.is_array()) {
+        for (const auto& e : j) GameReferences(e, inGamePart, out);
+        return;
+    }
+    if (!j.is_object()) return;
+    bool game = inGamePart;
+    if (auto t = j.find("type"); t != j.end() && t->is_string()) {
+        const TypeInfo* info = TypeRegistry::Instance().Find(t->get<std::string>());
+        if (info && info->kind == TypeKind::Component) game = info->name.rfind("Vorland.Engine.", 0) != 0;
+    }
+    if (game)
+        if (auto r = j.find("ref"); r != j.end() && r->is_string()) out.insert(r->get<std::string>());
+    for (const auto& [key, value] : j.items()) GameReferences(value, game, out);
+}
+
+// The object and its parents carry engine parts only, and no part of the game's own names any of
+// them: nothing can move, open or remove it during play.
+bool EngineOnly(const SceneObject& o, const std::set<const SceneObject*>& named = {}) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        if (named.count(&t->sceneObject())) return false;
         for (const auto& c : t->sceneObject().components()) {
             const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
             // Parts the data cannot name (the transform) are the engine's own.
             if (info && info->name.rfind("Vorland.Engine.", 0) != 0) return false;
         }
+    }
     return true;
 }
 
@@ -99,9 +122,16 @@ double PriceOf(int32_t first, int32_t factor, int n) {
 
 void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std::string>& errors) {
     Scene staging("(level check) " + scenePath, 0);
+    std::unordered_map<std::string, SceneObject*> ids;
+    std::set<const SceneObject*> named;
     try {
-        BuildSceneForCheck(db, scenePath, staging);
+        BuildSceneForCheck(db, scenePath, staging, &ids);
+        std::set<std::string> refs;
+        GameReferences(db.ReadJsonFile(scenePath + ".json"), false, refs);
+        for (const std::string& id : refs)
+            if (auto it = ids.find(id); it != ids.end() && it->second) named.insert(it->second);
     } catch (const std::exception&) {
+        staging.DestroyAllObjects();
         return;  // the data check names what does not build
     }
     const std::string file = scenePath + ".json: ";
@@ -142,7 +172,7 @@ void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std
         if (!std::isfinite(b.min().x + b.max().x + b.min().y + b.max().y + b.min().z + b.max().z)) continue;
         fixed.push_back(b);
         if (b.max().y <= kBlockFrom) grounds.push_back(b);
-        else if (b.min().y < kBlockTo && EngineOnly(c->sceneObject())) obstacles.push_back(b);
+        else if (b.min().y < kBlockTo && EngineOnly(c->sceneObject(), named)) obstacles.push_back(b);
     }
     NavGrid grid;
     if (!fixed.empty()) {

@@ -427,6 +427,18 @@ TEST(Robustness, CheckDataFindsWhatTheGameRefusesAndUnwinnableLevels) {
         EXPECT_EQ(r.err.find("programming error"), std::string::npos) << r.err.substr(0, 1500);
     }
 
+    // Conservative: a pen one of whose walls carries a part of the game's own (a gate that may
+    // open) is no sure obstacle, and the level passes.
+    DataCopy gated([](DataCopy& d) {
+        EditLevel1(d, [](Json& level, Json& f) {
+            f["transform"]["position"] = {-4, 0.4, 17};
+            WallIn(level, -4, 17);
+            level["objects"].back()["components"].push_back({{"type", "Vorland.Game.Cake"}});
+        });
+    });
+    Result gate = RunToEnd({"--check-data", "--assets", gated.path()}, 60);
+    EXPECT_EQ(gate.code, 0) << gate.err.substr(0, 1500);
+
     // The game refuses the start-up's needs as bad data too, and a FIFO at once.
     const Case atStart[] = {
         {"no level loader", [](DataCopy& d) { DropModule(d, "Modules/LevelLoader"); }, "bad data: the designer data has 1 error"},
