@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string_view>
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
@@ -45,16 +44,41 @@ std::string Short(double v) {
 
 // Numbers on the command line are written the plain decimal way: the C library's readers also take
 // hexadecimal, leading blanks and a plus sign, which no one means on purpose.
+bool Digits(const std::string& text, size_t& at, size_t most = std::string::npos) {
+    const size_t start = at;
+    while (at < text.size() && at - start < most && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > start && (at == text.size() || text[at] < '0' || text[at] > '9');
+}
+
+// [-]digits[.digits] or [-].digits, then an optional exponent e[+-]digits.
 bool PlainDecimal(const std::string& text) {
-    static const std::regex number("-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][-+]?[0-9]+)?");
-    return std::regex_match(text, number);
+    size_t at = 0;
+    if (at < text.size() && text[at] == '-') ++at;
+    const bool whole = Digits(text, at);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!Digits(text, at) && !whole) return false;
+    } else if (!whole) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!Digits(text, at)) return false;
+    }
+    return at == text.size();
+}
+
+bool PlainWhole(const std::string& text) {
+    size_t at = 0;
+    if (at < text.size() && text[at] == '-') ++at;
+    return Digits(text, at) && at == text.size();
 }
 
 CLI::Validator PlainInteger() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            static const std::regex integer("-?[0-9]+");
-            if (!std::regex_match(text, integer)) return "expected a whole number in plain decimal, got '" + text + "'";
+            if (!PlainWhole(text)) return "expected a whole number in plain decimal, got '" + text + "'";
             return {};
         },
         "INTEGER");
@@ -283,8 +307,9 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     }
     o.seed = seed;
     int w = 0, h = 0;
-    static const std::regex screenSize("[0-9]{1,5}x[0-9]{1,5}");
-    if (!std::regex_match(screen, screenSize) || std::sscanf(screen.c_str(), "%dx%d", &w, &h) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||
+    size_t at = 0;
+    const bool plain = Digits(screen, at, 5) && at < screen.size() && screen[at++] == 'x' && Digits(screen, at, 5) && at == screen.size();
+    if (!plain || std::sscanf(screen.c_str(), "%dx%d", &w, &h) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||
         h > kMaxScreenSide) {
         std::fprintf(stderr, "--screen: expected WxH with each side between %d and %d, e.g. 1080x1920, got '%s'\n", kMinScreenSide,
                      kMaxScreenSide, screen.c_str());

@@ -78,7 +78,8 @@ bool EngineOnly(const SceneObject& o, const std::set<const SceneObject*>& named 
     for (const Transform* t = &o.transform(); t; t = t->parent()) {
         if (named.count(&t->sceneObject())) return false;
         for (const auto& c : t->sceneObject().components()) {
-            const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+            const Component& part = *c;
+            const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(part)));
             // Parts the data cannot name (the transform) are the engine's own.
             if (info && info->name.rfind("Vorland.Engine.", 0) != 0) return false;
         }
