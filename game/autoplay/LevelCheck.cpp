@@ -121,6 +121,9 @@ double PriceOf(int32_t first, int32_t factor, int n) {
     return price;
 }
 
+void Judge(const std::string& scenePath, Scene& staging, const std::set<const SceneObject*>& named, std::vector<std::string>& errors);
+
+// Builds the level, judges it, and takes it down again whatever happens on the way.
 void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std::string>& errors) {
     Scene staging("(level check) " + scenePath, 0);
     std::unordered_map<std::string, SceneObject*> ids;
@@ -135,6 +138,15 @@ void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std
         staging.DestroyAllObjects();
         return;  // the data check names what does not build
     }
+    try {
+        Judge(scenePath, staging, named, errors);
+    } catch (const std::exception& e) {
+        errors.push_back(scenePath + ".json: the level cannot be judged: " + e.what());
+    }
+    staging.DestroyAllObjects();
+}
+
+void Judge(const std::string& scenePath, Scene& staging, const std::set<const SceneObject*>& named, std::vector<std::string>& errors) {
     const std::string file = scenePath + ".json: ";
     auto refuse = [&](const std::string& what) { errors.push_back(file + what); };
     const std::vector<Player*> players = All<Player>(staging);
@@ -142,7 +154,6 @@ void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std
     // state is not looked at: what is built is judged.)
     const std::vector<Food*> foods = All<Food>(staging);
     if (players.size() != 1 || foods.empty()) {
-        staging.DestroyAllObjects();
         return;  // not a level of this game's kind: nothing to judge
     }
     const Player& player = *players.front();
@@ -160,7 +171,6 @@ void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std
     }
     if (!hasBody) {
         refuse("the character " + NameOf(player.sceneObject()) + " has no collider with a size (a point or a line touches nothing)");
-        staging.DestroyAllObjects();
         return;
     }
 
@@ -268,7 +278,6 @@ void CheckLevel(AssetDatabase& db, const std::string& scenePath, std::vector<std
                    "cover the next size or capacity upgrade (prices " + std::to_string(shop.sizeButtonPrice) + " and " +
                    std::to_string(shop.capacityButtonPrice) + ", times " + std::to_string(shop.priceButtonAmount) + " per purchase)");
     }
-    staging.DestroyAllObjects();
 }
 
 }  // namespace
