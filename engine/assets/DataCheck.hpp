@@ -12,6 +12,8 @@
 namespace Vorland::Engine {
 
 class AssetDatabase;
+class Scene;
+class SceneObject;
 
 struct DataCheckResult {
     std::vector<std::string> errors;  // each names its file and place
