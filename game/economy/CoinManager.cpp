@@ -25,6 +25,14 @@ int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
 }
 
 void CoinManager::OnActivate() {
+    // A balance below 0 or beyond any the shop could pay out (a damaged or hand-edited store) would
+    // make the level's upgrades unaffordable or free: it starts again from 0.
+    auto& coin = PlayerPrefsEntries::Coin();
+    if (const int32_t stored = coin.Value(); stored < 0 || stored > kMaxStoredCoins) {
+        Log::Warning("CoinManager: The stored " + coin.Key() + " is " + std::to_string(stored) + ", outside 0 to " + std::to_string(kMaxStoredCoins) +
+                     "; the balance starts at 0.");
+        coin.SetValue(0);
+    }
     subscriptions_ += Subscribe<&CoinManager::OnNextLevelButtonClicked>(this);
     subscriptions_ += Subscribe<&CoinManager::OnDollarCollected>(this);
     subscriptions_ += Subscribe<&CoinManager::OnChangedCapacity>(this);
