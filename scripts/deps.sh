@@ -16,7 +16,9 @@ packages=(
 # ./test --fuzz: libFuzzer comes with clang and its runtime libraries.
 case "${1:-}" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  web) packages+=(emscripten:emcc nodejs:node npm:npm chromium:chromium) ;;
+  # The browser tests run in three engines: chromium, Firefox ESR and WebKitGTK (through its
+  # WebDriver), the last two in a virtual X display with a null sound device.
+  web) packages+=(emscripten:emcc nodejs:node npm:npm chromium:chromium firefox-esr webkit2gtk-driver xvfb xauth pulseaudio) ;;
   "") ;;
   *) echo "deps.sh: unknown set '$1' (fuzz, web)" >&2; exit 2 ;;
 esac
@@ -38,11 +40,17 @@ fi
 
 line="apt-get install -y --no-install-recommends ${missing[*]}"
 if [[ "$(id -u)" == "0" ]]; then
-  echo "Installing missing packages: ${missing[*]}" >&2
+  # apt's and dpkg's progress goes to a log; its tail is shown only when the install fails.
+  log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/apt.log"
+  mkdir -p "$(dirname "$log")"
+  echo "Installing missing packages (${#missing[@]}, progress in ${log#"$PWD/"}): ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2
-  # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  if ! { echo "== $(date -u) apt-get install ${missing[*]}"; apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; } >>"$log" 2>&1; then
+    echo "Installing the packages failed; the end of $log:" >&2
+    tail -n 25 "$log" >&2
+    exit 1
+  fi
+  echo "Installed ${#missing[@]} packages." >&2
 else
   echo "Missing Debian packages. Install them with:" >&2
   echo "  sudo $line" >&2

@@ -6,13 +6,20 @@
   const DATA = '/data';            // IndexedDB-backed folder of the saved progress
   const STORE_DIR = DATA + '/vorland';
 
-  function showMessage(text, reloadButton) {
+  // The message screen; its one button reloads the page, or does what `button` says
+  // ({ label, action }).
+  let messageAction = () => location.reload();
+  function showMessage(text, button) {
     $('loading').style.display = 'none';
     $('message-text').textContent = text;
-    $('message-button').hidden = !reloadButton;
+    const b = $('message-button');
+    b.hidden = !button;
+    b.textContent = button && button.label ? button.label : 'Reload';
+    messageAction = button && button.action ? button.action : () => location.reload();
     $('message').style.display = 'flex';
   }
-  $('message-button').addEventListener('click', () => location.reload());
+  function hideMessage() { $('message').style.display = 'none'; }
+  $('message-button').addEventListener('click', () => messageAction());
 
   function showNotice(text, seconds) {
     const n = $('notice');
@@ -30,6 +37,73 @@
   const hook = { ready: false, drawing: false, finished: false, storeUnreadable: false, state: () => null };
   window.vorland = hook;
 
+  // Sound. A browser lets an audio context run only from a user activation (a tap's touchend or
+  // pointerup, a click, a key), and a phone suspends it again on a call, a lock or a tab switch.
+  // Every context the page makes is tracked (the constructor is wrapped before the game's script
+  // loads), and while any of them is not running, each activating event resumes them all. The
+  // listeners sit on the window in the capture phase, so they run before the canvas's own
+  // handlers, which cancel touch events.
+  const audioContexts = [];
+  const activating = ['pointerup', 'touchend', 'click', 'keydown'];
+  let resumeListening = false;
+  const audioAsleep = () => audioContexts.some((c) => c.state !== 'running' && c.state !== 'closed');
+  function resumeAudio() {
+    for (const c of audioContexts) if (c.state !== 'running' && c.state !== 'closed') c.resume().catch(() => {});
+  }
+  function followAudio() {
+    const want = audioAsleep();
+    if (want === resumeListening) return;
+    resumeListening = want;
+    for (const type of activating) {
+      if (want) window.addEventListener(type, resumeAudio, { capture: true });
+      else window.removeEventListener(type, resumeAudio, { capture: true });
+    }
+  }
+  for (const name of ['AudioContext', 'webkitAudioContext']) {
+    const Original = window[name];
+    if (typeof Original !== 'function') continue;
+    window[name] = class extends Original {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+        this.addEventListener('statechange', followAudio);
+        followAudio();
+      }
+    };
+  }
+  hook.audioStates = () => audioContexts.map((c) => c.state);
+
+  // What the frame loop hears from the page (read and cleared by its next frame): the page was
+  // hidden or frozen (its first frame back takes no game time and pauses the game), and the
+  // player touched it (a game at rest runs its frames again for a moment).
+  const PAGE_HIDDEN = 1, PAGE_INPUT = 2;
+  const pageEvent = (bit) => {
+    if (!window.Module) return;
+    Module.vorlandPageEvents = (Module.vorlandPageEvents | 0) | bit;
+    // A game at rest stops its frames; the page's events start them again.
+    if (Module.vorlandSleeping && hook.tab !== 'stopped') {
+      Module.vorlandSleeping = false;
+      Module.resumeMainLoop();
+    }
+  };
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown', 'mousemove',
+    'mouseup', 'keydown', 'keyup', 'wheel', 'resize']) {
+    window.addEventListener(type, () => pageEvent(PAGE_INPUT), { capture: true, passive: true });
+  }
+  function lookedAway() {
+    pageEvent(PAGE_HIDDEN);
+    // Nobody hears a hidden page: its sound stops until it shows again.
+    for (const c of audioContexts) if (c.state === 'running') c.suspend().catch(() => {});
+  }
+  function lookedBack() {
+    pageEvent(PAGE_HIDDEN);
+    resumeAudio();
+  }
+  document.addEventListener('visibilitychange', () => (document.visibilityState === 'hidden' ? lookedAway() : lookedBack()));
+  document.addEventListener('freeze', lookedAway);
+  document.addEventListener('resume', lookedBack);
+  window.addEventListener('pageshow', (e) => { if (e.persisted) lookedBack(); });
+
   // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
   if (!document.createElement('canvas').getContext('webgl2')) {
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
@@ -41,12 +115,13 @@
   const args = ['--data-dir', STORE_DIR];
   if (query.has('autoplay')) args.push('--autoplay');
   if (query.has('reset')) args.push('--reset-progress');
-  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels']]) {
+  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels'], ['level', '--level']]) {
     if (!query.has(name)) continue;
     const v = query.get(name);
-    const ok = name === 'levels' ? /^[1-9]\d{0,8}$/.test(v) : /^-?\d{1,9}$/.test(v);
+    const counted = name !== 'seed';
+    const ok = counted ? /^[1-9]\d{0,8}$/.test(v) : /^-?\d{1,9}$/.test(v);
     if (!ok) {
-      showMessage('The URL option ' + name + ' must be ' + (name === 'levels' ? 'a whole number from 1' : 'a whole number') + ', not "' + v + '".', false);
+      showMessage('The URL option ' + name + ' must be ' + (counted ? 'a whole number from 1' : 'a whole number') + ', not "' + v + '".', false);
       return;
     }
     args.push(flag, v);
@@ -56,8 +131,9 @@
 
   // Saved progress: the store's folder lives in memory and is copied to IndexedDB after every
   // frame that wrote to it, and when the page is hidden or left.
-  let dirty = false, syncing = false, again = false, synced = 0;
+  let dirty = false, syncing = false, again = false, synced = 0, storeRead = false;
   function flush() {
+    if (hook.released) return;  // another tab has the game and the saved progress now
     if (!dirty && !again) return;
     if (syncing) { again = true; return; }
     dirty = false; again = false; syncing = true;
@@ -88,12 +164,21 @@
     }
   }
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
+  document.addEventListener('freeze', flush);
   window.addEventListener('pagehide', flush);
 
   // The last frames' cost (ms of work per frame, not counting the wait for the display).
   let frameStart = 0, frameCount = 0;
   const frameTimes = new Float64Array(600);
-  hook.frameTimes = () => Array.from(frameTimes.subarray(0, Math.min(frameCount, frameTimes.length)));
+  // frameTimes(n): the last n frames' (all that are kept, without n), oldest first.
+  hook.frameTimes = (n) => {
+    const kept = Math.min(frameCount, frameTimes.length);
+    const count = Math.min(n === undefined ? kept : Math.max(0, n | 0), kept);
+    const out = [];
+    for (let i = frameCount - count; i < frameCount; ++i) out.push(frameTimes[i % frameTimes.length]);
+    return out;
+  };
+  hook.frameCount = () => frameCount;
 
   const bar = $('bar').firstElementChild;
   window.Module = {
@@ -106,11 +191,18 @@
       Module.addRunDependency('saved-progress');
       FS.syncfs(true, (err) => {
         if (err) console.warn('Reading saved progress from IndexedDB failed: ' + err);
+        // A tab taken over while it was still loading never starts its game.
+        if (hook.tab === 'stopped') return;
+        storeRead = true;
         watchWrites(FS);
         Module.removeRunDependency('saved-progress');
       });
     }],
-    preMainLoop: () => { frameStart = performance.now(); },
+    preMainLoop: () => {
+      if (hook.tab === 'stopped') return false;  // no frame of a taken-over tab runs
+      frameStart = performance.now();
+      return true;
+    },
     postMainLoop: () => {
       frameTimes[frameCount++ % frameTimes.length] = performance.now() - frameStart;
       if (!hook.drawing) {
@@ -175,8 +267,68 @@
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch((e) => console.log('No offline copy: ' + e)));
   }
 
-  const script = document.createElement('script');
-  script.src = 'vorland.js';
-  script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
-  document.body.appendChild(script);
+  function loadGame() {
+    const script = document.createElement('script');
+    script.src = 'vorland.js';
+    script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
+    document.body.appendChild(script);
+  }
+
+  // One game per player: two tabs on one saved progress would overwrite each other's wins, so one
+  // tab plays at a time. The playing tab holds two locks: the game's, which another tab may take
+  // from it (the player's "Play here"), and the store's, which it lets go only once its progress
+  // is on IndexedDB. A tab reads the saved progress only while it holds both, so a takeover waits
+  // for the last win of the tab it replaces. A closed or crashed tab lets go of both at once.
+  const GAME_LOCK = 'vorland-game', STORE_LOCK = 'vorland-store';
+  hook.tab = 'starting';
+  function afterSaved(then) {
+    if (!hook.pendingWrites()) { then(); return; }
+    setTimeout(() => afterSaved(then), 20);
+  }
+  function takenOver() {
+    if (hook.tab !== 'playing') return;
+    hook.tab = 'stopped';
+    if (Module._vorland_stop && Module.calledRun) Module._vorland_stop();
+    for (const c of audioContexts) if (c.state !== 'closed') c.close().catch(() => {});
+    // What the last frames wrote goes to IndexedDB before the other tab reads it (never before this
+    // tab has read it: an empty folder must not overwrite the saved progress).
+    if (storeRead) { dirty = true; flush(); }
+    afterSaved(() => {
+      hook.released = true;
+      releaseStore();
+      showMessage('Vorland is now playing in another tab. Your progress is saved.', { label: 'Play here', action: () => claim(true) });
+    });
+  }
+  let releaseStore = () => {};
+  function play() {
+    hook.tab = 'playing';
+    hideMessage();
+    $('loading').style.display = 'flex';
+    navigator.locks.request(STORE_LOCK, () => new Promise((release) => {
+      releaseStore = release;
+      if (hook.tab === 'playing') loadGame();
+      else release();
+    }));
+  }
+  function claim(steal) {
+    if (hook.tab === 'stopped') {
+      // This tab's game has stopped and its copy of the progress is old: a fresh page takes over.
+      navigator.locks.request(GAME_LOCK, { steal: true }, () => { location.reload(); return new Promise(() => {}); }).catch(() => {});
+      return;
+    }
+    navigator.locks.request(GAME_LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        hook.tab = 'waiting';
+        showMessage('Vorland is open in another tab', { label: 'Play here', action: () => claim(true) });
+        return null;
+      }
+      play();
+      return new Promise(() => {});  // held for as long as this page plays
+    }).catch((e) => {
+      if (e && e.name === 'AbortError') takenOver();
+      else console.warn('The one-tab lock failed: ' + e);
+    });
+  }
+  if (navigator.locks && navigator.locks.request) claim(false);
+  else loadGame();  // a browser without locks plays in every tab, as it always did
 })();

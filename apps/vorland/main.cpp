@@ -4,6 +4,7 @@
 #include <memory>
 #include "framework/host/GameHost.hpp"
 #include "game/app/GameSession.hpp"
+#include "game/autoplay/LevelCheck.hpp"
 
 namespace Host = Vorland::Tessel::Common::Host;
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     hooks.addOptions = [&](CLI::App& app) {
         app.add_flag("--autoplay", autoplay, "The game plays itself through the same inputs a person uses");
     };
+    hooks.checkData = [](Vorland::Engine::AssetDatabase& db) { return Vorland::Game::CheckLevelsCanBeWon(db); };
     hooks.makeSession = [&](const Host::HostOptions& standard, const Host::GameInfo&) -> std::unique_ptr<Host::HostSession> {
         Vorland::Game::GameOptions o;
         static_cast<Host::HostOptions&>(o) = standard;

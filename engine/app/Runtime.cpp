@@ -182,7 +182,7 @@ void Runtime::Frame(float unscaledDelta) {
     FlushGraveyard();
     Compact();
     if (error) std::rethrow_exception(error);
-    RunStage(FrameStage::Render);
+    if (drawFrame) RunStage(FrameStage::Render);
 }
 
 // Kept out of line: inlined into Frame's handler, every behaviour's call would be inside it.

@@ -67,7 +67,7 @@ public:
     //  6. Tween stage.
     //  7. Late-frame moments, then the Late stage.
     //  8. End of frame: deferred destruction, then the EndOfFrame stage.
-    //  9. Render stage.
+    //  9. Render stage, unless drawFrame is false.
     // An exception from a moment or routine skips the rest of steps 1-7 and leaves Frame after step 8
     // (the end of the frame still runs, so requested destruction is never delayed); render is skipped.
     void Frame(float unscaledDelta);
@@ -96,6 +96,9 @@ public:
     // The application settings (platform, isEditor, targetFrameRate) come from ApplicationSettings:
     // the host sets them here, and Application reads them while this runtime runs.
     bool isHeadless = true;
+    // While false, frames leave out their Render stage (a host that keeps the last picture on screen
+    // sets it for frames nobody needs to see again).
+    bool drawFrame = true;
     // The logical screen (screenWidth, screenHeight, screenDpi) comes from ScreenSettings: the
     // host sets it here, and Screen reads it while this runtime runs.
     bool quitRequested = false;

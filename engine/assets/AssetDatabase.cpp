@@ -124,7 +124,10 @@ bool AssetDatabase::FileExists(const std::string& assetPath) const {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(f, ec))) return false;
     CheckInside(f, assetPath + ".json");
-    return fs::is_regular_file(f, ec);
+    const fs::file_status status = fs::status(f, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+        throw DataException(WithFolder(assetPath + ".json: the file is not a regular file"));
+    return fs::is_regular_file(status);
 }
 
 bool AssetDatabase::IsLoading(const std::string& assetPath) const {
@@ -132,13 +135,25 @@ bool AssetDatabase::IsLoading(const std::string& assetPath) const {
 }
 
 namespace {
+// A FIFO or a device would hang the read or never end it; a huge file would take the memory of
+// its text several times over. Both are refused before a byte is read, and the read itself stops
+// past the bound (the file may grow after the look).
 nlohmann::json ParseJsonFile(const fs::path& f, const std::string& relativeFile) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(f, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) throw DataException(relativeFile + ": the file is not a regular file");
+    if (const auto size = fs::file_size(f, ec); !ec && size > kMaxDesignerFileBytes)
+        throw DataException(relativeFile + ": the file is " + std::to_string(size) + " bytes, above the limit of " +
+                            std::to_string(kMaxDesignerFileBytes) + " bytes (16 MiB)");
     std::ifstream in(f, std::ios::binary);
     if (!in) throw DataException(relativeFile + ": the file cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxDesignerFileBytes && in.read(chunk, sizeof chunk).gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad()) throw DataException(relativeFile + ": the file cannot be read");
-    return ParseJsonText(text.str(), relativeFile);
+    if (text.size() > kMaxDesignerFileBytes)
+        throw DataException(relativeFile + ": the file is above the limit of " + std::to_string(kMaxDesignerFileBytes) + " bytes (16 MiB)");
+    return ParseJsonText(text, relativeFile);
 }
 }  // namespace
 
@@ -242,6 +257,25 @@ std::unique_ptr<Asset> AssetDatabase::ReadAsset(const std::string& file) {
         if (!doc.contains("objects")) return std::make_unique<SceneAsset>(nlohmann::json::array(), file);
         auto s = ctx.Enter("objects");
         if (!doc["objects"].is_array()) ctx.Fail("expected an array of objects, got " + FieldReading::Describe(doc["objects"]));
+        // Objects and their children, counted before any is built: a scene of millions would take
+        // minutes and gigabytes to build, and no level needs more than a fraction of the bound.
+        size_t objects = 0;
+        std::vector<const nlohmann::json*> open{&doc["objects"]};
+        while (!open.empty() && objects <= kMaxSceneObjects) {
+            const nlohmann::json* list = open.back();
+            open.pop_back();
+            for (const auto& o : *list) {
+                ++objects;
+                if (o.is_object())
+                    if (auto c = o.find("children"); c != o.end() && c->is_array()) open.push_back(&*c);
+            }
+        }
+        if (objects > kMaxSceneObjects) {
+            std::error_code ec;
+            const auto bytes = fs::file_size(FileFor(file), ec);
+            throw DataException(WithFolder(file + ": the scene holds more than " + std::to_string(kMaxSceneObjects) + " objects" +
+                                           (ec ? std::string() : " (the file is " + std::to_string(bytes) + " bytes)") + "; split it into several scenes"));
+        }
         return std::make_unique<SceneAsset>(std::move(doc["objects"]), file);
     }
     if (type == "ObjectTemplate") {

@@ -30,6 +30,9 @@ namespace Vorland::Engine {
 
 // How many asset files one load may pass through (each referring to the next) before it is refused.
 inline constexpr size_t kMaxAssetNesting = 32;
+// The largest designer file read, and the most objects (children included) one scene may hold.
+inline constexpr std::uintmax_t kMaxDesignerFileBytes = 16u * 1024 * 1024;
+inline constexpr size_t kMaxSceneObjects = 100000;
 
 class AssetDatabase {
 public:

@@ -39,12 +39,19 @@ bool UnderResources(const std::string& path) { return path.rfind("Resources/", 0
 
 // Builds the scene's objects into a scene of its own and takes them down again.
 void TrialBuild(AssetDatabase& db, const std::string& path) {
+    Scene staging("(scene check) " + path, 0);
+    BuildSceneForCheck(db, path, staging);
+    staging.DestroyAllObjects();
+}
+
+}  // namespace
+
+void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& staging, std::unordered_map<std::string, SceneObject*>* ids) {
     AssetDatabase::LoadScope scope(db);
     Asset* a = db.LoadAsset(path);
     if (!a) throw DataException(db.WithFolder(path + ".json: there is no such scene file"));
     auto* sa = dynamic_cast<SceneAsset*>(a);
     if (!sa) throw DataException(db.WithFolder(path + ".json: the file is named as a scene but its \"type\" is not \"Scene\""));
-    Scene staging("(scene check) " + path, 0);
     try {
         ObjectBuilder builder(&db, staging);
         LoadContext ctx(&db, sa->file());
@@ -56,15 +63,13 @@ void TrialBuild(AssetDatabase& db, const std::string& path) {
             }
         }
         ctx.RunFixups();
+        if (ids) *ids = ctx.ids();
     } catch (...) {
         staging.DestroyAllObjects();
         throw;
     }
-    staging.DestroyAllObjects();
     scope.Commit();
 }
-
-}  // namespace
 
 void CheckDesignerFile(AssetDatabase& db, const std::string& path) {
     const nlohmann::json doc = db.ReadJsonFile(path + ".json");

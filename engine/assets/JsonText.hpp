@@ -3,6 +3,8 @@
 // Every failure is a DataException "<file>: malformed JSON at line L, column C: <what>" in our own
 // words (no library prefixes). Nesting deeper than kMaxJsonDepth arrays and objects is refused where
 // the parse reaches it, so nothing downstream (copies, the object builder) can run out of stack on it.
+// A key repeated in one object is refused: "<file>: <pointer of the key>: the key "k" appears twice
+// in one object; ...".
 #pragma once
 #include <cstddef>
 #include <string>

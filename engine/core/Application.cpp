@@ -19,5 +19,7 @@ RuntimePlatform Application::platform() { return S().platform; }
 bool Application::isEditor() { return S().isEditor; }
 int Application::targetFrameRate() { return S().targetFrameRate; }
 void Application::setTargetFrameRate(int framesPerSecond) { S().targetFrameRate = framesPerSecond; }
+FrameNeed Application::frameNeed() { return S().frameNeed; }
+void Application::setFrameNeed(FrameNeed need) { S().frameNeed = need; }
 
 }  // namespace Vorland::Engine

@@ -11,6 +11,18 @@ VORLAND_ENUM_NAMES(RuntimePlatform, {"LinuxPlayer", RuntimePlatform::LinuxPlayer
                    {"Android", RuntimePlatform::Android}, {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
                    {"WebGLPlayer", RuntimePlatform::WebGLPlayer})
 
+// How much the game needs its frames now, as the game says it. A host whose every frame costs the
+// player something (a phone's browser, on a battery) may leave out what is not needed; the
+// desktop window and the headless host run and draw every frame whatever it says.
+enum class FrameNeed {
+    Every = 0,      // play: every frame run and drawn
+    Animation = 1,  // a slow or small animation: every frame run, drawn at a low rate
+    OnChange = 2,   // nothing on screen moves by itself (sound may play): every frame run, drawn after input
+    Still = 3,      // nothing runs by itself (paused): frames only after input
+};
+VORLAND_ENUM_NAMES(FrameNeed, {"Every", FrameNeed::Every}, {"Animation", FrameNeed::Animation}, {"OnChange", FrameNeed::OnChange},
+                   {"Still", FrameNeed::Still})
+
 // The application settings of a run. The runtime holds one and binds Application to it for its
 // lifetime; the host fills it in, the window paces its frames by targetFrameRate.
 struct ApplicationSettings {
@@ -18,6 +30,7 @@ struct ApplicationSettings {
     bool isEditor = false;
     // -1 means the platform default (the window paces at 60 frames per second then).
     int targetFrameRate = -1;
+    FrameNeed frameNeed = FrameNeed::Every;
 };
 
 class Application {
@@ -27,6 +40,8 @@ public:
     static bool isEditor();
     static int targetFrameRate();
     static void setTargetFrameRate(int framesPerSecond);
+    static FrameNeed frameNeed();
+    static void setFrameNeed(FrameNeed need);
     // Whether a runtime has bound its settings (false before the run and after it).
     static bool running();
     // The settings read and written from now on (nullptr: none; the runtime binds its own at start).

@@ -44,6 +44,14 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& k : sinks) k->Write(level, message);
 }
 
+void Log::Detail(std::string_view message) {
+    auto& s = S();
+    ++s.counts[static_cast<int>(LogLevel::Info)];
+    auto sinks = s.sinks;
+    for (auto& k : sinks)
+        if (k->TakesDetail()) k->Write(LogLevel::Info, message);
+}
+
 void Log::AddSink(std::shared_ptr<ILogSink> sink) { S().sinks.push_back(std::move(sink)); }
 void Log::RemoveSink(const std::shared_ptr<ILogSink>& sink) { std::erase(S().sinks, sink); }
 void Log::ClearSinks() { S().sinks.clear(); }

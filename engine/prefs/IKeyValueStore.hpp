@@ -65,6 +65,9 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     // Removes every key.
     virtual void DeleteAll() = 0;
+    // Folds what the store has written into its main file and gives back the space of its log,
+    // at a quiet moment (a level's end, the end of a run). Every write is durable without it.
+    virtual void Compact() {}
 
 protected:
     // The stored value when the key holds one of this kind, otherwise nothing.

@@ -2,8 +2,10 @@
 #include "engine/prefs/SqliteKeyValueStore.hpp"
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -152,6 +154,10 @@ void SqliteKeyValueStore::Open() {
     if (ec)
         throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen,
                                      "Opening the preferences file '" + file_.string() + "' failed: its folder cannot be created (" + ec.message() + ").");
+    // A link to a device or a FIFO would hang the open or read as a disk error.
+    if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw KeyValueStoreException(file_, KeyValueStoreException::Cause::CannotOpen,
+                                     "Opening the preferences file '" + file_.string() + "' failed: it is not a regular file.");
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 #ifdef SQLITE_OPEN_EXRESCODE
     flags |= SQLITE_OPEN_EXRESCODE;
@@ -186,6 +192,11 @@ void SqliteKeyValueStore::Open() {
     options_.journal = effective == "wal" ? Journal::WriteAheadLog : Journal::Rollback;
     // In the rollback journal the commit is the journal's removal, which only EXTRA syncs.
     Exec(options_.journal == Journal::WriteAheadLog ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=EXTRA", "Opening");
+    if (options_.journal == Journal::WriteAheadLog) {
+        const std::string bounds = "PRAGMA wal_autocheckpoint=" + std::to_string(std::max(1, options_.checkpointPages)) +
+                                   "; PRAGMA journal_size_limit=" + std::to_string(std::max(0LL, options_.logLimitBytes));
+        Exec(bounds.c_str(), "Opening");
+    }
 
     Exec("BEGIN IMMEDIATE", "Opening");
     try {
@@ -207,7 +218,25 @@ void SqliteKeyValueStore::Open() {
 
 void SqliteKeyValueStore::CheckSchema() {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &s, nullptr);
+    // The store's file holds its one table and nothing that acts on it: a trigger could rewrite or
+    // delete the progress behind the store's back, and a view named prefs is not the table.
+    int rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master WHERE (type = 'trigger' AND tbl_name = 'prefs') OR (name = 'prefs' AND type <> 'table') LIMIT 1", -1, &s, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, "Opening");
+    std::string foreign;
+    if ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        foreign = std::string(type ? type : "") == "trigger" ? "its table 'prefs' carries the trigger '" + std::string(name ? name : "") + "'"
+                                                             : "its 'prefs' is a " + std::string(type ? type : "") + ", not a table";
+        rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    s = nullptr;
+    if (rc != SQLITE_DONE) Fail(rc, "Opening");
+    if (!foreign.empty())
+        throw KeyValueStoreException(file_, KeyValueStoreException::Cause::NotADatabase,
+                                     "Opening the preferences file '" + file_.string() + "' failed: it is a database of another program (" + foreign + ").");
+    rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &s, nullptr);
     if (rc != SQLITE_OK) Fail(rc, "Opening");
     std::vector<std::string> columns;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
@@ -276,12 +305,23 @@ void SqliteKeyValueStore::LoadValues() {
     values_ = std::move(values);
 }
 
+void SqliteKeyValueStore::Compact() {
+    if (!db_ || options_.journal != Journal::WriteAheadLog || batchDepth_ > 0) return;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 void SqliteKeyValueStore::Close() noexcept {
+    // Only a store that opened completely is its own; another program's file is left as it was.
+    const bool opened = st_ && st_->write;
     if (st_) {
         for (sqlite3_stmt* s : {st_->write, st_->remove, st_->removeAll}) sqlite3_finalize(s);
         *st_ = {};
     }
     if (db_) {
+        // The last connection folds the log in and removes it when it closes; a truncating
+        // checkpoint first leaves a small log even where another connection keeps it.
+        if (opened && options_.journal == Journal::WriteAheadLog && batchDepth_ == 0)
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include "engine/prefs/DataFolderLock.hpp"
 #include "engine/prefs/IKeyValueStore.hpp"
 #include "engine/prefs/KeyValueStoreException.hpp"
 
@@ -24,6 +25,9 @@ namespace Vorland::Engine {
 // commits), so the copy always equals the file. Another process's later writes to a shared file
 // are therefore seen at the next open.
 //
+// The write-ahead log is bounded (Options::checkpointPages, logLimitBytes) and truncated by
+// Compact and when the file is closed, so the store needs little more than its own size on disk.
+//
 // Opening never overwrites or truncates an existing file: a file that is not a database of this
 // store, a damaged one (SQLite's quick check finds a fault), or one that another process keeps
 // locked past the busy timeout, raises KeyValueStoreException naming the file and the cause, and
@@ -39,6 +43,11 @@ public:
     };
     struct Options {
         Journal journal = Journal::WriteAheadLog;
+        // The write-ahead log is folded into the file once it holds this many pages (4 KiB each),
+        // and cut back to logLimitBytes after that: every write is its own commit, and SQLite's
+        // defaults let the log grow to megabytes for a few kilobytes of progress.
+        int checkpointPages = 16;
+        long long logLimitBytes = 64 * 1024;
         // How long an operation waits for another process's lock before it fails.
         int busyTimeoutMs = 2000;
     };
@@ -62,7 +71,13 @@ public:
     // The journal in use: the one asked for, unless the file system cannot hold a write-ahead log.
     Journal journal() const { return options_.journal; }
 
+    // Keeps the data folder's lock for as long as the store is open (released after the file is closed).
+    void HoldLock(DataFolderLock lock) { lock_ = std::move(lock); }
+
     bool HasKey(std::string_view key) override;
+    // A full checkpoint that truncates the log; a failure (a busy reader, a full disk) leaves the
+    // log as it was, which loses nothing, and is not raised.
+    void Compact() override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
 
@@ -103,6 +118,7 @@ private:
     int batchDepth_ = 0;
     Values values_;
 
+    DataFolderLock lock_;  // destroyed after the destructor closed the file
     std::filesystem::path file_;
     Options options_;
     sqlite3* db_ = nullptr;

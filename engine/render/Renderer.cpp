@@ -20,6 +20,13 @@ namespace Vorland::Engine {
 
 namespace {
 
+// How often a drawn frame reads GL's error flag (see the end of DrawScene).
+#ifdef __EMSCRIPTEN__
+constexpr int kFramesPerErrorCheck = 120;
+#else
+constexpr int kFramesPerErrorCheck = 1;
+#endif
+
 void SetMatrix(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, m.data()); }
 
 // Blending of translucent things over the frame: the colour mixes by the source's alpha, and the
@@ -484,7 +491,14 @@ void Renderer::DrawScene(int width, int height) {
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    Gl::Check("Drawing a frame");
+    // GL keeps an error's flag until it is read, so an error of any frame is reported by the next
+    // check. In the browser the check waits for the GPU process to finish every command sent so
+    // far, which would put the whole drawing into the page's own work on every frame: it is made
+    // every few seconds there, every frame elsewhere.
+    if (++framesSinceErrorCheck_ >= kFramesPerErrorCheck) {
+        framesSinceErrorCheck_ = 0;
+        Gl::Check("Drawing a frame");
+    }
 }
 
 }  // namespace Vorland::Engine

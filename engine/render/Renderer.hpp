@@ -102,6 +102,7 @@ private:
     RenderTarget& Target(int width, int height, int samples);
     int stageId_ = 0;
     RenderStats stats_;
+    int framesSinceErrorCheck_ = 0;
     std::string device_;
 };
 

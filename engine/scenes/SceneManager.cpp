@@ -238,11 +238,72 @@ bool SceneManager::Findable(const Component& c, bool includeInactive) const {
 }
 
 namespace {
+// The places of objects among their siblings and of roots among their scene's objects. A search
+// that returns many components (every food of a level) would otherwise look each one up in lists
+// as long as itself, quadratic in the count; for many, the lists involved are indexed once per
+// search into sorted tables (one allocation each, no node per entry) and looked up by halving.
+class Places {
+public:
+    Places(const std::vector<Component*>& found, bool indexed) : indexed_(indexed) {
+        if (!indexed_) return;
+        std::vector<const Transform*> parents;
+        std::vector<const Scene*> scenes;
+        for (const Component* c : found) {
+            const Transform* t = &c->sceneObject().transform();
+            while (t->parent()) {
+                parents.push_back(t->parent());
+                t = t->parent();
+            }
+            scenes.push_back(t->sceneObject().scene());
+        }
+        Unique(parents);
+        Unique(scenes);
+        for (const Transform* parent : parents) {
+            const auto& siblings = parent->children();
+            for (size_t i = 0; i < siblings.size(); ++i) sibling_.push_back({siblings[i], static_cast<uint32_t>(i)});
+        }
+        for (const Scene* scene : scenes) {
+            const auto& objects = scene->objects();
+            for (size_t i = 0; i < objects.size(); ++i) object_.push_back({objects[i].get(), static_cast<uint32_t>(i)});
+        }
+        std::sort(sibling_.begin(), sibling_.end());
+        std::sort(object_.begin(), object_.end());
+    }
+    uint32_t Sibling(const Transform* parent, const Transform* child) const {
+        const auto& siblings = parent->children();
+        if (!indexed_) return static_cast<uint32_t>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
+        return Find(sibling_, child, static_cast<uint32_t>(siblings.size()));
+    }
+    uint32_t Object(const Scene& scene, const SceneObject& root) const {
+        const auto& objects = scene.objects();
+        if (!indexed_) {
+            uint32_t at = 0;
+            while (at < objects.size() && objects[at].get() != &root) ++at;
+            return at;
+        }
+        return Find(object_, static_cast<const void*>(&root), static_cast<uint32_t>(objects.size()));
+    }
+
+private:
+    using Table = std::vector<std::pair<const void*, uint32_t>>;
+    template <class T>
+    static void Unique(std::vector<T>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    }
+    static uint32_t Find(const Table& table, const void* key, uint32_t missing) {
+        auto it = std::lower_bound(table.begin(), table.end(), key, [](const auto& e, const void* k) { return e.first < k; });
+        return it != table.end() && it->first == key ? it->second : missing;
+    }
+    bool indexed_;
+    Table sibling_, object_;
+};
+
 // Where a findable component sits: its scene's place among the runtime's scenes, its root's place
 // among the scene's objects (roots keep their order of creation there), the index of each object
 // below among its siblings (plus one), then 0 and its own index among its object's components (an
 // object's components come before its children's). Appended to `keys`.
-void AppendPlace(const Component& c, const std::vector<std::unique_ptr<Scene>>& scenes, std::vector<uint32_t>& keys) {
+void AppendPlace(const Component& c, const std::vector<std::unique_ptr<Scene>>& scenes, const Places& places, std::vector<uint32_t>& keys) {
     const size_t start = keys.size();
     const SceneObject& o = c.sceneObject();
     const auto& comps = o.components();
@@ -251,15 +312,9 @@ void AppendPlace(const Component& c, const std::vector<std::unique_ptr<Scene>>& 
     keys.push_back(own);
     keys.push_back(0);
     const Transform* t = &o.transform();
-    for (; const Transform* parent = t->parent(); t = parent) {
-        const auto& siblings = parent->children();
-        keys.push_back(static_cast<uint32_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()) + 1);
-    }
+    for (; const Transform* parent = t->parent(); t = parent) keys.push_back(places.Sibling(parent, t) + 1);
     const SceneObject& root = t->sceneObject();
-    const auto& objects = root.scene()->objects();
-    uint32_t at = 0;
-    while (at < objects.size() && objects[at].get() != &root) ++at;
-    keys.push_back(at);
+    keys.push_back(places.Object(*root.scene(), root));
     uint32_t sceneAt = 0;
     while (sceneAt < scenes.size() && scenes[sceneAt].get() != root.scene()) ++sceneAt;
     keys.push_back(sceneAt);
@@ -270,6 +325,7 @@ void AppendPlace(const Component& c, const std::vector<std::unique_ptr<Scene>>& 
 void SceneManager::SortInSceneOrder(std::vector<Component*>& found) const {
     if (found.size() < 2) return;
     const auto& scenes = host_.scenes();
+    const Places places(found, found.size() > 16);
     std::vector<uint32_t> keys;
     struct Entry {
         size_t begin, end;
@@ -279,13 +335,17 @@ void SceneManager::SortInSceneOrder(std::vector<Component*>& found) const {
     entries.reserve(found.size());
     for (Component* c : found) {
         size_t b = keys.size();
-        AppendPlace(*c, scenes, keys);
+        AppendPlace(*c, scenes, places, keys);
         entries.push_back({b, keys.size(), c});
     }
-    std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+    auto before = [&](const Entry& x, const Entry& y) {
         return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(x.begin), keys.begin() + static_cast<std::ptrdiff_t>(x.end),
                                             keys.begin() + static_cast<std::ptrdiff_t>(y.begin), keys.begin() + static_cast<std::ptrdiff_t>(y.end));
-    });
+    };
+    // Components are listed in the order they were made, which for a loaded scene is its order
+    // already: then one pass says so.
+    if (std::is_sorted(entries.begin(), entries.end(), before)) return;
+    std::sort(entries.begin(), entries.end(), before);
     for (size_t i = 0; i < entries.size(); ++i) found[i] = entries[i].c;
 }
 

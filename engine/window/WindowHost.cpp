@@ -62,6 +62,8 @@ void WindowHost::StepFrame(float deltaSeconds) {
     FollowWindow();
     const Vector2 logical{static_cast<float>(runtime_->screenWidth), static_cast<float>(runtime_->screenHeight)};
     window_->PollEvents(runtime_->Service<InputState>(), logical);
+    // A closed window ends the run like a quit request, so whoever drives the frames stops after this one.
+    if (window_->closeRequested()) runtime_->quitRequested = true;
     runtime_->Frame(deltaSeconds);
 }
 

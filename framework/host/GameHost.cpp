@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "engine/assets/DataCheck.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "framework/host/SetupCheck.hpp"
 #ifdef __EMSCRIPTEN__
 #include "framework/host/PageRun.hpp"
 #endif
@@ -40,6 +42,48 @@ std::string Short(double v) {
     return buf;
 }
 
+// Numbers on the command line are written the plain decimal way: the C library's readers also take
+// hexadecimal, leading blanks and a plus sign, which no one means on purpose.
+bool Digits(const std::string& text, size_t& at, size_t most = std::string::npos) {
+    const size_t start = at;
+    while (at < text.size() && at - start < most && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > start && (at == text.size() || text[at] < '0' || text[at] > '9');
+}
+
+// [-]digits[.digits] or [-].digits, then an optional exponent e[+-]digits.
+bool PlainDecimal(const std::string& text) {
+    size_t at = 0;
+    if (at < text.size() && text[at] == '-') ++at;
+    const bool whole = Digits(text, at);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!Digits(text, at) && !whole) return false;
+    } else if (!whole) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!Digits(text, at)) return false;
+    }
+    return at == text.size();
+}
+
+bool PlainWhole(const std::string& text) {
+    size_t at = 0;
+    if (at < text.size() && text[at] == '-') ++at;
+    return Digits(text, at) && at == text.size();
+}
+
+CLI::Validator PlainInteger() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (!PlainWhole(text)) return "expected a whole number in plain decimal, got '" + text + "'";
+            return {};
+        },
+        "INTEGER");
+}
+
 // A finite number in [lo, hi] (lo itself excluded when loOpen); refuses nan, inf and text.
 CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
     const std::string range = std::string(loOpen ? "(" : "[") + Short(lo) + ", " + Short(hi) + "]";
@@ -49,11 +93,33 @@ CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
             const double v = std::strtod(text.c_str(), &end);
             if (text.empty() || end == text.c_str() || *end != '\0') return "expected a number, got '" + text + "'";
             if (!std::isfinite(v)) return "expected a finite number, got '" + text + "'";
+            if (!PlainDecimal(text)) return "expected a number in plain decimal, got '" + text + "'";
             if (v < lo || v > hi || (loOpen && v == lo)) return "must be in " + range + ", got " + text;
             return {};
         },
         "NUMBER in " + range);
 }
+
+// SIGTERM and SIGINT end a run after the frame in progress: the session sees the request as a
+// quit, the report is written and the store compacted as at any end, and the exit status is
+// 128 + the signal's number. A second signal of either kind ends the process at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+void CatchStopSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool StopRequested() { return stopSignal != 0; }
+
+// The exit status of a run that a stop signal ended, else the run's own.
+int WithStopSignal(int code) { return stopSignal != 0 ? 128 + static_cast<int>(stopSignal) : code; }
 
 // Takes the screenshot once the run reaches its time (headless: --at; window: the first frame after it).
 struct Screenshot {
@@ -112,16 +178,16 @@ int RunHeadless(HostSession& session, const HostOptions& o, const Presentation& 
         // Without any stop condition a headless run would never end: bound it.
         bool bounded = o.levels > 0 || o.seconds > 0;
         const double safety = bounded ? 1e12 : 60.0;
-        while (!session.Finished() && host.runtime().time().realtime < safety) {
+        while (!session.Finished() && !StopRequested() && host.runtime().time().realtime < safety) {
             session.BeforeFrame();
             host.StepFrame();
             session.AfterFrame();
             shot.Maybe(host.runtime());
         }
-        return shot.Missed(host.runtime().time().realtime) ? 1 : 0;
+        return !StopRequested() && shot.Missed(host.runtime().time().realtime) ? 1 : 0;
     });
     if (code == 0) code = session.ExitCode();
-    code = Finish(session, code);
+    code = WithStopSignal(Finish(session, code));
     std::printf("%lld frames, %.2f simulated seconds, %d levels won\n", static_cast<long long>(session.frames()), session.simulatedSeconds(),
                 session.levelsWon());
     return code;
@@ -143,7 +209,7 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
         session.Start();
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
-        while (!session.Finished() && !host->runtime().quitRequested) {
+        while (!session.Finished() && !StopRequested() && !host->runtime().quitRequested) {
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -155,19 +221,23 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
             auto interval = std::chrono::duration<double>(host->FrameInterval());
             if (spent < interval) std::this_thread::sleep_for(interval - spent);
         }
-        return shot.Missed(host->runtime().time().realtime) ? 1 : 0;
+        return !StopRequested() && shot.Missed(host->runtime().time().realtime) ? 1 : 0;
     });
-    return Finish(session, code);
+    return WithStopSignal(Finish(session, code));
 }
 
 // --check-data: every asset and scene file read and built once, every error printed.
-int CheckData(const GameInfo& game, const std::string& assetsDir) {
+int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& assetsDir) {
     try {
         AssetDatabase db;
         const std::string root = assetsDir.empty() ? game.assetsRoot : assetsDir;
         if (root.empty()) throw DataException("no assets folder (give one with --assets DIR)");
         db.SetRoot(root);
-        const DataCheckResult r = CheckDesignerData(db, true);
+        DataCheckResult r = CheckDesignerData(db, true);
+        for (std::string& e : CheckGameSetup(db)) r.errors.push_back(std::move(e));
+        // The game's own look at its levels needs data that builds; on broken data it would only repeat.
+        if (r.ok() && hooks.checkData)
+            for (std::string& e : hooks.checkData(db)) r.errors.push_back(db.WithFolder(std::move(e)));
         for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::printf("%s: %d files read, %d scenes built, %zu error%s\n", db.root().string().c_str(), r.filesChecked, r.scenesBuilt, r.errors.size(),
                     r.errors.size() == 1 ? "" : "s");
@@ -182,14 +252,17 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     HostOptions o;
     CLI::App app{game.description};
     app.add_flag("--headless", o.headless, "Run with no window on a virtual clock at a fixed frame time");
-    app.add_option("--levels", o.levels, "Stop after N won levels (1 to " + std::to_string(kMaxLevels) + ")")->check(CLI::Range(1, kMaxLevels));
+    app.add_option("--levels", o.levels, "Stop after N won levels (1 to " + std::to_string(kMaxLevels) + ")")
+        ->check(PlainInteger())
+        ->check(CLI::Range(1, kMaxLevels));
     app.add_option("--seconds", o.seconds, "Stop after S simulated seconds (0 < S <= " + Short(kMaxSeconds) + ")")->check(FiniteIn(0, kMaxSeconds, true));
     app.add_option("--input-script", o.inputScript, "Replay a JSON array of timed input steps")->check(CLI::ExistingFile);
-    app.add_option("--data-dir", o.dataDir, "Folder of the preferences store (default: $XDG_DATA_HOME/" + game.dataFolder + ")");
-    app.add_flag("--memory-store", o.memoryStore, "Keep the preferences in memory: the run reads no stored progress and stores nothing");
+    CLI::Option* dataDir = app.add_option("--data-dir", o.dataDir, "Folder of the preferences store (default: $XDG_DATA_HOME/" + game.dataFolder + ")");
+    app.add_flag("--memory-store", o.memoryStore, "Keep the preferences in memory: the run reads no stored progress and stores nothing")
+        ->excludes(dataDir);
     app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
     std::optional<int32_t> seed;
-    app.add_option("--seed", seed, "Seed of the shared random source (a 32-bit integer)");
+    app.add_option("--seed", seed, "Seed of the shared random source (a 32-bit integer)")->check(PlainInteger());
     app.add_option("--assets", o.assetsDir, "Run on another copy of the designer data")->check(CLI::ExistingDirectory);
     app.add_option("--report", o.reportPath, "Write a JSON report of the run to FILE at exit (a failed write exits non-zero)");
     std::string screen = "1080x1920";
@@ -205,12 +278,15 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
         ->check(FiniteIn(0, kMaxSeconds));
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
     app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
-    app.add_option("--scene", o.firstScene,
+    app.add_flag("--verbose", o.verbose, "Also log the detail lines written once per happening (each pickup collected)");
+    CLI::Option* scene = app.add_option("--scene", o.firstScene,
                    "Start from this scene instead of the first of the build's scene list; a scene of the level database (e.g. " +
                        game.sceneExample + ") starts the game on that level, as --level does");
     app.add_option("--level", o.startLevel,
                    "Start the game on level N of the level database (1-based) instead of the stored progress; its win is recorded as usual")
-        ->check(CLI::Range(1, kMaxLevels));
+        ->check(PlainInteger())
+        ->check(CLI::Range(1, kMaxLevels))
+        ->excludes(scene);
     app.footer("Exit status: 0 when the run ended as asked; 1 on an error during the run (bad data, a damaged store, a failed "
                "screenshot or report); 2 on a bad --screen or --at; 3 when no window can be opened; other non-zero values on bad options.");
     bool checkData = false;
@@ -220,15 +296,21 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
     if (hooks.addOptions) hooks.addOptions(app);
     CLI11_PARSE(app, argc, argv);
-    if (checkData) return CheckData(game, o.assetsDir);
+    if (checkData) return CheckData(game, hooks, o.assetsDir);
     if (listTypes) {
         std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
         return 0;
     }
+    // An empty folder name would silently mean the player's own progress folder.
+    if (dataDir->count() > 0 && o.dataDir.empty()) {
+        std::fprintf(stderr, "--data-dir: the folder name is empty; name a folder, or leave the option out for the player's own progress\n");
+        return 2;
+    }
     o.seed = seed;
     int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||
+    size_t at = 0;
+    const bool plain = Digits(screen, at, 5) && at < screen.size() && screen[at++] == 'x' && Digits(screen, at, 5) && at == screen.size();
+    if (!plain || std::sscanf(screen.c_str(), "%dx%d", &w, &h) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||
         h > kMaxScreenSide) {
         std::fprintf(stderr, "--screen: expected WxH with each side between %d and %d, e.g. 1080x1920, got '%s'\n", kMinScreenSide,
                      kMaxScreenSide, screen.c_str());
@@ -241,7 +323,8 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
                      Short(o.seconds).c_str());
         return 2;
     }
-    if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>());
+    if (!o.quiet) Log::AddSink(std::make_shared<ConsoleLogSink>(o.verbose));
+    CatchStopSignals();
 
     std::unique_ptr<HostSession> session = hooks.makeSession ? hooks.makeSession(o, game) : std::make_unique<HostSession>(o, game);
     if (!o.headless) {

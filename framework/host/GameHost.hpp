@@ -16,10 +16,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include "framework/host/HostSession.hpp"
 
 namespace CLI {
 class App;
+}
+namespace Vorland::Engine {
+class AssetDatabase;
 }
 
 namespace Vorland::Tessel::Common::Host {
@@ -29,6 +33,9 @@ struct GameHooks {
     std::function<void(CLI::App&)> addOptions;
     // The session of one run from the parsed standard options (default: a plain HostSession).
     std::function<std::unique_ptr<HostSession>(const HostOptions&, const GameInfo&)> makeSession;
+    // The game's own findings for --check-data (levels that cannot be won), one line each, after
+    // the engine's and the framework's checks found the data readable.
+    std::function<std::vector<std::string>(Vorland::Engine::AssetDatabase&)> checkData;
 };
 
 // A host the run drives frame by frame.

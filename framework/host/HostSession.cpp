@@ -19,6 +19,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/math/Random.hpp"
+#include "engine/prefs/DataFolderLock.hpp"
 #include "engine/prefs/MemoryKeyValueStore.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
@@ -33,6 +34,7 @@
 #include "framework/levels/LevelServiceLocator.hpp"
 #include "framework/levels/StartLevelChoice.hpp"
 #include "framework/modules/TesselException.hpp"
+#include "framework/host/SetupCheck.hpp"
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 
 namespace Vorland::Tessel::Common::Host {
@@ -71,7 +73,11 @@ void CheckDesignerDataOnce(AssetDatabase& db) {
     for (const std::string& f : files) stamp += "\n" + f;
     const bool known = !walkError;
     if (known && checked.count(stamp)) return;
-    if (const DataCheckResult check = CheckDesignerData(db, false); !check.ok()) {
+    DataCheckResult check = CheckDesignerData(db, false);
+    // What the start-up would refuse later (a registry without a level loader, a database without
+    // levels) is bad data too, named by its file now rather than raised at boot.
+    for (std::string& e : CheckGameSetup(db)) check.errors.push_back(std::move(e));
+    if (!check.ok()) {
         std::string all = "the designer data has " + std::to_string(check.errors.size()) + " error" + (check.errors.size() == 1 ? "" : "s") + ":";
         for (const auto& e : check.errors) all += "\n  " + e;
         throw DataException(all);
@@ -124,7 +130,14 @@ void HostSession::Prepare(Runtime& runtime) {
             std::error_code ec;
             std::filesystem::create_directories(dir, ec);
             if (ec) throw std::runtime_error("Cannot create the data folder " + dir.string() + ": " + ec.message());
-            PlayerPrefsStore::Set(std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dir)));
+            // One process per data folder: the lock is taken before the store is opened, so a
+            // second copy leaves the first one's progress as it is. A store of an earlier run of
+            // this process is closed first (it holds its folder's lock while open).
+            PlayerPrefsStore::Set(nullptr);
+            DataFolderLock lock(dir);
+            auto store = std::make_shared<SqliteKeyValueStore>(SqliteKeyValueStore::FileIn(dir));
+            store->HoldLock(std::move(lock));
+            PlayerPrefsStore::Set(std::move(store));
         } catch (const std::exception& e) {
             storeError_ = e.what();
             throw;
@@ -144,11 +157,21 @@ void HostSession::Prepare(Runtime& runtime) {
     if (db.BuildScenes().empty()) throw DataException((std::filesystem::absolute(db.root()).lexically_normal() / "BuildScenes.json").string() + ": the build's scene list is missing or empty");
     if (options_.seed) Random::InitState(*options_.seed);
     if (!options_.inputScript.empty()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(options_.inputScript, ec);
+        if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            throw DataException(options_.inputScript + ": the input script is not a regular file");
         std::ifstream in(options_.inputScript, std::ios::binary);
         if (!in) throw std::runtime_error("Cannot read the input script " + options_.inputScript);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script_ = ParseInputScript(ss.str(), options_.inputScript);
+        // Read with a bound: the file may grow, or be replaced, after the look above.
+        std::string text;
+        char chunk[65536];
+        while (text.size() <= kMaxInputScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (in.bad()) throw std::runtime_error("Cannot read the input script " + options_.inputScript);
+        if (text.size() > kMaxInputScriptBytes)
+            throw DataException(options_.inputScript + ": the input script is larger than " + std::to_string(kMaxInputScriptBytes) +
+                                " bytes (16 MiB); a script is a list of timed steps");
+        script_ = ParseInputScript(text, options_.inputScript);
     }
     // Every scene the build list and the level database name is built once before the run starts, so
     // an error in the last level shows now rather than after all the others were played.
@@ -201,7 +224,7 @@ void HostSession::RunScript() {
             case InputStep::Kind::Key: {
                 KeyCode k = KeyCodeFromName(s.text);
                 if (k == KeyCode::None) {
-                    Log::Warning("Input script: unknown key \"" + s.text + "\" ignored");
+                    Log::Warning("Input script: unknown key \"" + ShownName(s.text) + "\" ignored");
                     break;
                 }
                 input.InjectKey(k, true);
@@ -211,7 +234,7 @@ void HostSession::RunScript() {
             case InputStep::Kind::Click: {
                 auto centre = UiElementLocator::ScreenCenter(s.text);
                 if (!centre) {
-                    Log::Warning("Input script: no UI element named \"" + s.text + "\" to click");
+                    Log::Warning("Input script: no UI element named \"" + ShownName(s.text) + "\" to click");
                     break;
                 }
                 input.InjectPointer({0, PointerPhase::Down, *centre});
@@ -274,6 +297,8 @@ void HostSession::OnLevelCompleted(Object*, const LM::Events::LevelCompletedEven
     r.won = e.IsSuccess();
     r.seconds = simulatedSeconds() - levelStart_;
     if (r.won) ++levelsWon_;
+    // A level's end is a quiet moment to give back the space of the store's log.
+    if (PlayerPrefsStore::IsConfigured()) PlayerPrefsStore::Get().Compact();
     OnLevelEnded(r);
 }
 
@@ -362,6 +387,7 @@ void HostSession::ReportFailure(const std::exception& e, std::string_view stage)
 bool HostSession::Finish() {
     if (finished_) return reportWritten_;
     finished_ = true;
+    if (storeError_.empty() && PlayerPrefsStore::IsConfigured()) PlayerPrefsStore::Get().Compact();
     if (Runtime* rt = liveRuntime())
         if (auto* audio = rt->TryService<AudioSystem>()) audio->FinishRecording();
     if (options_.reportPath.empty()) return true;

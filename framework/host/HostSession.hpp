@@ -62,6 +62,7 @@ struct HostOptions {
     std::string screenshotPath;
     double screenshotAt = -1;
     bool quiet = false;       // no console log sink
+    bool verbose = false;     // the console shows detail entries too (one per pickup)
     std::string firstScene;   // start from this scene instead of build position 0;
                               // a scene of the level database starts on that level instead (as startLevel)
     int startLevel = 0;       // start the session on this level of the level database (1-based; 0: the stored progress)
@@ -80,7 +81,13 @@ struct InputStep {
     std::string text;   // key name or object name
 };
 
-// Parses an input script; throws DataException (a std::runtime_error) naming the file, the step and what is wrong.
+// The longest input script read (a script is a few kilobytes; a device or a huge file is refused).
+constexpr std::uintmax_t kMaxInputScriptBytes = 16u * 1024 * 1024;
+
+// A name taken from an input script as a message shows it (cut to 80 characters).
+std::string ShownName(const std::string& name);
+
+// Parses an input script (its steps in time order; a repeated member is refused); throws DataException (a std::runtime_error) naming the file, the step and what is wrong.
 std::vector<InputStep> ParseInputScript(const std::string& jsonText, const std::string& fileName);
 
 // What the host keeps of each level the run loaded.

@@ -1,7 +1,7 @@
 // Parsing of timed input scripts: a JSON array of {"at": seconds, <one action>} steps.
 #include <nlohmann/json.hpp>
-#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include "engine/assets/JsonText.hpp"
 #include "engine/core/Exceptions.hpp"
@@ -10,6 +10,24 @@
 namespace Vorland::Tessel::Common::Host {
 
 namespace {
+// A name from the script as a message shows it: at most 80 characters, so a megabyte of name
+// cannot flood the log.
+}  // namespace
+
+std::string ShownName(const std::string& name) {
+    constexpr size_t kMax = 80;
+    if (name.size() <= kMax) return name;
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+    return name.substr(0, cut) + "...";
+}
+
+namespace {
+std::string Seconds(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 [[noreturn]] void Fail(const std::string& file, size_t i, const std::string& what) {
     throw Vorland::Engine::DataException(file + ": /" + std::to_string(i) + ": " + what);
 }
@@ -30,9 +48,14 @@ std::vector<InputStep> ParseInputScript(const std::string& text, const std::stri
     for (size_t i = 0; i < doc.size(); ++i) {
         const auto& s = doc[i];
         if (!s.is_object()) Fail(file, i, "a step must be an object");
-        if (!s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0) Fail(file, i, "\"at\" must be a number of seconds, 0 or more");
+        if (!s.contains("at") || !s["at"].is_number() || !(s["at"].get<double>() >= 0) || !std::isfinite(s["at"].get<double>()))
+            Fail(file, i, "\"at\" must be a number of seconds, 0 or more");
         InputStep st;
         st.at = s["at"].get<double>();
+        // Steps run in the order they are written; one written before an earlier time is a slip.
+        if (!steps.empty() && st.at < steps.back().at)
+            Fail(file, i, "\"at\" " + Seconds(st.at) + " is earlier than the step before it (" + Seconds(steps.back().at) +
+                              "); steps must be in time order");
         int actions = 0;
         if (s.contains("tap")) {
             ++actions;
@@ -74,7 +97,6 @@ std::vector<InputStep> ParseInputScript(const std::string& text, const std::stri
         if (actions != 1) Fail(file, i, "a step needs exactly one of \"tap\", \"pointer\", \"joystick\", \"key\", \"click\"");
         steps.push_back(std::move(st));
     }
-    std::stable_sort(steps.begin(), steps.end(), [](const InputStep& a, const InputStep& b) { return a.at < b.at; });
     return steps;
 }
 

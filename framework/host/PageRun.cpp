@@ -11,6 +11,10 @@
 #include <string>
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
@@ -22,14 +26,24 @@ namespace Vorland::Tessel::Common::Host {
 
 namespace {
 
-// A frame longer than this (the tab was hidden, the phone slept) counts as this long: the game
-// clock does not run while nobody sees the game.
+// A frame longer than this (the phone stalled) counts as this long.
 constexpr double LongestFrame = 0.1;
+// After the player touches the page, every frame runs and is drawn for this long, whatever the
+// game needs: a press's tint, a menu that opens or closes, a switch that flips.
+constexpr double AwakeAfterInput = 0.5;
+// The rate at which a game that asks for a slow animation is drawn.
+constexpr double AnimationDrawInterval = 1.0 / 15.0;
+
+// What the page tells the loop (Module.vorlandPageEvents, cleared by each animation frame).
+constexpr int PageWasHidden = 1;  // hidden, frozen or put away since the last frame
+constexpr int PageInput = 2;      // a touch, a pointer, a key or a resize since the last frame
 
 struct WebRunState {
     std::unique_ptr<HostSession> session;
     std::unique_ptr<IFrameHost> host;
     double last = 0;
+    double awakeUntil = 0;
+    double lastDrawn = 0;
     int framesSinceLevel = -1;  // frames drawn since the first level finished loading
     bool stopped = false;
     std::string stateJson;
@@ -127,8 +141,39 @@ void Frame(void*) {
     if (lost) return;
     try {
         const double now = emscripten_get_now() / 1000.0;
-        const double delta = std::clamp(now - r.last, 0.0, LongestFrame);
+        const int page = EM_ASM_INT({
+            var e = Module.vorlandPageEvents | 0;
+            Module.vorlandPageEvents = 0;
+            return e;
+        });
+        const bool wasHidden = (page & PageWasHidden) != 0;
+        if (page != 0) r.awakeUntil = now + AwakeAfterInput;
+        // A game at rest runs and draws only what it needs (a phone left on the pause menu must not
+        // drain its battery); the frames after the player's touch always run in full.
+        Runtime& rt = r.host->runtime();
+        bool run = true, draw = true;
+        if (now >= r.awakeUntil) {
+            switch (rt.frameNeed) {
+                case FrameNeed::Every: break;
+                case FrameNeed::Animation: draw = now - r.lastDrawn >= AnimationDrawInterval; break;
+                case FrameNeed::OnChange: draw = false; break;
+                case FrameNeed::Still: run = draw = false; break;
+            }
+        }
+        // The time the page was hidden is no game time: the first frame back takes none, and it
+        // tells the game that the player looked away (the game pauses).
+        const double delta = wasHidden ? 0.0 : std::clamp(now - r.last, 0.0, LongestFrame);
         r.last = now;
+        if (!run) {
+            // Nothing to run until the page hears from the player: the animation frames stop too,
+            // and the page's next event starts them again.
+            emscripten_pause_main_loop();
+            EM_ASM({ Module.vorlandSleeping = true; });
+            return;
+        }
+        if (draw) r.lastDrawn = now;
+        rt.drawFrame = draw;
+        Services().Get<InputState>().focused = !wasHidden;
         r.session->BeforeFrame();
         r.host->StepFrame(static_cast<float>(delta));
         r.session->AfterFrame();
@@ -176,6 +221,13 @@ int RunInPage(std::unique_ptr<HostSession> session, const Presentation& presenta
 }
 
 }  // namespace Vorland::Tessel::Common::Host
+
+// The page's hook when another tab takes the game over: the frames stop here, for good.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorland_stop() {
+    using namespace Vorland::Tessel::Common::Host;
+    WebRunState& r = *Run();
+    if (r.session) Stop(r);
+}
 
 // The page's hook: the run's report (the same JSON as --report) with what the game adds for the page.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vorland_state() {

@@ -219,9 +219,16 @@ private:
             return;
         }
         const int32_t value = last.Value();
-        if (value < -1) {
-            Engine::Log::Warning(fmt::format("{0}: The stored {1} is {2}, below -1; the virtual level index starts afresh.",
-                                             FormattedBaseLogPrefix(), last.Key(), value));
+        // The running count grows by one per level played; a stored value outside -1 to the bound
+        // (a damaged or hand-edited store) would overflow the count and the level number shown.
+        if (value < -1 || value > kMaxVirtualLevelIndex) {
+            const auto& level = LastSuccessfulLevelIndex();
+            const int32_t levelCount = LevelDatabase().LevelCount();
+            const int32_t levelValue = level.HasValue() ? level.Value() : -1;
+            const int32_t fallback = levelValue >= -1 && levelValue < levelCount ? levelValue : -1;
+            Engine::Log::Warning(fmt::format("{0}: The stored {1} is {2}, outside -1 to {3}; the virtual level index follows the level index ({4}).",
+                                             FormattedBaseLogPrefix(), last.Key(), value, kMaxVirtualLevelIndex, fallback));
+            virtualCurrentLevelIndex_ = fallback;
             return;
         }
         Engine::Log::Info(fmt::format("{0}: Recovering virtual level index because {1} is {2} and found {3} of {4}.", FormattedBaseLogPrefix(),
@@ -319,6 +326,8 @@ private:
 
     bool isLoading_ = false;
     int32_t virtualCurrentLevelIndex_ = -1;
+    // The largest running level count taken from the store (a billion levels: never reached in play).
+    static constexpr int32_t kMaxVirtualLevelIndex = 1000000000;
     int32_t currentLevelIndex_ = -1;
     bool hasFirstLevelOfTheSessionLoaded_ = false;
 };

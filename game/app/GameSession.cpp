@@ -8,6 +8,7 @@
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/ui/Screen.hpp"
 #include "framework/event_bus/EventBus.hpp"
+#include "engine/app/Log.hpp"
 #include "game/autoplay/Autoplayer.hpp"
 #include "game/core/Saturating.hpp"
 #include "game/economy/PlayerPrefsEntries.hpp"
@@ -47,6 +48,7 @@ void GameSession::OnStart() {
     subscriptions_ += EB::EventBus<ChangedCapacityEvent>::Subscribe({this, &GameSession::OnChangedCapacity});
     subscriptions_ += EB::EventBus<ChangedSpeedEvent>::Subscribe({this, &GameSession::OnChangedSpeed});
     subscriptions_ += EB::EventBus<ChangedSizeEvent>::Subscribe({this, &GameSession::OnChangedSize});
+    subscriptions_ += EB::EventBus<EatenFoodEvent>::Subscribe({this, &GameSession::OnEatenFood});
     PauseMenu::Create();
 }
 
@@ -56,9 +58,21 @@ void GameSession::OnBeforeFrame() {
 
 void GameSession::OnAfterFrame() {
     if (trace_ && frames() % 30 == 0) std::fprintf(stderr, "[trace] t=%.1f %s\n", simulatedSeconds(), autoplayer_->Describe().c_str());
+    // A headless autoplay that gets nowhere would run to its --seconds or forever: it ends with the
+    // place it is stuck at, so that a --levels run always ends (a headless run stops at its first error).
+    if (autoplayer_ && options_.headless && !stuckReported_ && simulatedSeconds() - lastProgress_ >= kStuckSeconds) {
+        stuckReported_ = true;
+        const int level = levels_.empty() ? 0 : levels_.back().index + 1;
+        Vorland::Engine::Log::Error("Autoplay: no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+                                    " simulated seconds (no food eaten, no coin, no win) on level " + std::to_string(level) + "; stuck at: " +
+                                    autoplayer_->Describe());
+    }
 }
 
+void GameSession::OnEatenFood(Object*, const EatenFoodEvent&) { lastProgress_ = simulatedSeconds(); }
+
 void GameSession::OnLevelLoaded(const Host::LevelResult& level) {
+    lastProgress_ = simulatedSeconds();
     LevelRecord r;
     r.index = level.index;
     r.virtualIndex = level.virtualIndex;
@@ -66,6 +80,7 @@ void GameSession::OnLevelLoaded(const Host::LevelResult& level) {
 }
 
 void GameSession::OnLevelEnded(const Host::LevelResult& level) {
+    lastProgress_ = simulatedSeconds();
     if (levels_.empty()) return;
     LevelRecord& r = levels_.back();
     r.won = level.won;
@@ -78,6 +93,7 @@ void GameSession::OnLevelEnded(const Host::LevelResult& level) {
 }
 
 void GameSession::OnDollarCollected(Object*, const DollarCollectedEvent& e) {
+    lastProgress_ = simulatedSeconds();
     if (!levels_.empty()) levels_.back().coinsEarned = SaturatingAdd(levels_.back().coinsEarned, e.DollarPrice);
 }
 void GameSession::OnChangedCapacity(Object*, const ChangedCapacityEvent&) {
@@ -112,13 +128,16 @@ void GameSession::AddPageState(nlohmann::json& state) const {
         }
     }
     state["player"] = {{"position", position}};
-    // The logical screen the game lays out on, and whether its pause menu holds the game.
+    // The logical screen the game lays out on, the pause, and the game clock (which a hidden page
+    // must not advance).
+    const PauseMenu* pause = PauseMenu::Current();
+    state["paused"] = pause && pause->paused();
     if (Runtime* rt = liveRuntime()) {
         const Rect safe = Screen::safeArea();
         state["screen"] = {{"width", rt->screenWidth}, {"height", rt->screenHeight}, {"touch", rt->touchScreen},
                            {"safeArea", {safe.x, safe.y, safe.width, safe.height}}};
-        const PauseMenu* menu = PauseMenu::Current();
-        state["paused"] = menu && menu->paused();
+        state["gameTime"] = rt->time().time;
+        state["frameNeed"] = std::string(EnumToName(rt->frameNeed).value_or("?"));
     }
 }
 

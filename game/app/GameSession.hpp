@@ -52,12 +52,17 @@ private:
     void OnChangedCapacity(Vorland::Engine::Object* sender, const ChangedCapacityEvent& e);
     void OnChangedSpeed(Vorland::Engine::Object* sender, const ChangedSpeedEvent& e);
     void OnChangedSize(Vorland::Engine::Object* sender, const ChangedSizeEvent& e);
+    void OnEatenFood(Vorland::Engine::Object* sender, const EatenFoodEvent& e);
 
     GameOptions options_;
     std::unique_ptr<Autoplayer> autoplayer_;
     Vorland::Tessel::Common::EventBus::Subscriptions subscriptions_;
     std::vector<LevelRecord> levels_;
     bool trace_ = false;
+    // The last simulated second that brought progress (a level loaded, food eaten, a coin, a win).
+    static constexpr double kStuckSeconds = 120;
+    double lastProgress_ = 0;
+    bool stuckReported_ = false;
 };
 
 }  // namespace Vorland::Game

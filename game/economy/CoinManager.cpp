@@ -26,12 +26,18 @@ int32_t CoinManager::SaturatingAdd(int32_t a, int32_t b) {
 }
 
 void CoinManager::OnActivate() {
+    // A balance below 0 or beyond any the shop could pay out (a damaged or hand-edited store) would
+    // make the level's upgrades unaffordable or free: it starts again from 0.
+    auto& coin = PlayerPrefsEntries::Coin();
+    if (const int32_t stored = coin.Value(); stored < 0 || stored > kMaxStoredCoins) {
+        Log::Warning("CoinManager: The stored " + coin.Key() + " is " + std::to_string(stored) + ", outside 0 to " + std::to_string(kMaxStoredCoins) +
+                     "; the balance starts at 0.");
+        coin.SetValue(0);
+    }
     // A level entered after a recorded win starts as the win menu's button would have started
     // it: a reload at the win screen does not carry the last level's coins over.
-    // The stored balance is read first, so a stored value of the wrong kind is still reported.
-    const int32_t held = CurrentCoinAmount();
     if (PlayerPrefsEntries::FreshStartOwed().Value()) {
-        if (held != 0) Log::Info("CoinManager: a win was recorded since these coins were earned; the level starts from 0");
+        if (coin.Value() != 0) Log::Info("CoinManager: a win was recorded since these coins were earned; the level starts from 0");
         MoneyZero();
         Publish(this, CoinAmountChangedEvent(CurrentCoinAmount()));
     }
@@ -71,7 +77,7 @@ void CoinManager::OnLevelCompleted(Vorland::Engine::Object*, const Vorland::Tess
 void CoinManager::OnNextLevelButtonClicked(Vorland::Engine::Object*, const NextLevelButtonClickedEvent&) { MoneyZero(); }
 
 void CoinManager::OnDollarCollected(Vorland::Engine::Object*, const DollarCollectedEvent& e) {
-    Log::Info("Comes from dollar added");
+    Log::Detail("Comes from dollar added");  // one per pickup: information, shown by a verbose console
     ChangeMoney(e.DollarPrice);
 }
 

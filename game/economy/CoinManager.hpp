@@ -18,6 +18,9 @@ public:
     bool CanBuy(int32_t price) const { return CurrentCoinAmount() >= price; }
     // The sum saturates at the 32-bit range instead of wrapping.
     static int32_t SaturatingAdd(int32_t a, int32_t b);
+    // The largest stored balance taken as it is (the balance goes back to 0 at every next level,
+    // so no level's pickups come near it).
+    static constexpr int32_t kMaxStoredCoins = 1000000000;
 
 protected:
     void OnActivate() override;

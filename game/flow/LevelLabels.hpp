@@ -1,6 +1,7 @@
 // Level labels: the level number as the player counts it, and the win title that marks the end of
 // the designed levels.
 #pragma once
+#include <limits>
 #include <string>
 #include "engine/core/Component.hpp"
 #include "engine/ui/Text.hpp"
@@ -18,7 +19,10 @@ public:
 
     // The number shown for a running level count (0 is the first level ever played); a count not
     // yet known (no level loaded, -1) shows as 1.
-    static int DisplayNumber(int virtualLevelIndex) { return virtualLevelIndex < 0 ? 1 : virtualLevelIndex + 1; }
+    static int DisplayNumber(int virtualLevelIndex) {
+        if (virtualLevelIndex < 0) return 1;
+        return virtualLevelIndex == std::numeric_limits<int>::max() ? virtualLevelIndex : virtualLevelIndex + 1;
+    }
 
 protected:
     // The loader sets its counters once the level's scene has loaded, after the label's activation,

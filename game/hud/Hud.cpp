@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 #include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
 #include "engine/scene3d/MeshRenderer.hpp"
@@ -103,6 +104,10 @@ void Hud::OnLateFrame() {
     const float dt = Time::deltaTime();
     const HudWidgets::Projector projector(*ctx_.canvas);
     ctx_.winShowing = ctx_.win && ctx_.win->sceneObject().activeInHierarchy();
+    // Once the confetti is down, the win menu stands over a still field: its frames need drawing
+    // only when the player touches the screen (the music plays on).
+    if (ctx_.winShowing && win_.showing() && win_.confettiFalling() == 0 && Application::frameNeed() == FrameNeed::Every)
+        Application::setFrameNeed(FrameNeed::OnChange);
     // The play display shows from the first tap until the win menu covers the field.
     const bool playVisible = ctx_.playing && (!ctx_.winShowing || Time::time() < ctx_.payoutUntil);
     if (playVisible != playVisible_) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include "engine/core/Application.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -231,6 +232,9 @@ void PauseMenu::OnFrame() {
     const bool focused = Services().Get<InputState>().focused;
     if (inLevel && wasFocused_ && !focused) Pause();
     wasFocused_ = focused;
+    // A paused game has nothing that moves by itself: its frames can wait for the player's touch.
+    // (The level's display lowers this further in its late frame while a menu covers a still field.)
+    Application::setFrameNeed(paused_ ? FrameNeed::Still : FrameNeed::Every);
 }
 
 void PauseMenu::OnDestroyed() {

@@ -229,12 +229,12 @@ TEST(GameFailureReport, NamesTheKindOfEveryFailureAndKeepsTheStoresForTheReport)
 }
 
 TEST(GameInputScript, ParsesStepsAndReportsBadOnesByPosition) {
-    auto steps = ParseInputScript(R"([{"at": 1, "tap": [540, 900]}, {"at": 0.5, "joystick": [0.3, -1]},
+    auto steps = ParseInputScript(R"([{"at": 0.5, "joystick": [0.3, -1]}, {"at": 1, "tap": [540, 900]},
                                       {"at": 2, "pointer": {"id": 2, "phase": "down", "pos": [10, 20]}},
                                       {"at": 3, "key": "W"}, {"at": 4, "click": "NextLevelButton"}])",
                                   "script.json");
     ASSERT_EQ(steps.size(), 5u);
-    EXPECT_EQ(steps[0].kind, InputStep::Kind::Joystick) << "steps run in time order";
+    EXPECT_EQ(steps[0].kind, InputStep::Kind::Joystick);
     EXPECT_EQ(steps[2].pointerId, 2);
     struct Bad { const char* json; const char* says; } bad[] = {
         {"{}", "must be a JSON array"},
@@ -248,6 +248,11 @@ TEST(GameInputScript, ParsesStepsAndReportsBadOnesByPosition) {
         {R"([{"at": 1, "tap": [1e300, 0]}])", "script.json: /0: \"tap\" numbers must lie in [-1000000, 1000000]"},
         {R"([{"at": 1, "pointer": {"id": 4294967296, "phase": "down", "pos": [0, 0]}}])", "script.json: /0: a pointer \"id\" is a number from 0 to 1000"},
         {R"([{"at": 1, "click": "\u00e9"}, {"at": 2, "tap": "\u00e9"}])", "script.json: /1: \"tap\" must be an array"},
+        // Steps are written in the order they run: the first one out of order is named.
+        {R"([{"at": 1, "tap": [1, 2]}, {"at": 1, "key": "W"}, {"at": 0.5, "key": "W"}])",
+         "script.json: /2: \"at\" 0.5 is earlier than the step before it (1)"},
+        {R"([{"at": 1, "tap": [1, 2], "at": 2}])", "script.json: /0/at: the key \"at\" appears twice"},
+        {R"([{"at": -0.0001, "tap": [1, 2]}])", "/0: \"at\" must be a number of seconds"},
     };
     for (auto& b : bad) {
         try {

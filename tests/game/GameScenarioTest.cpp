@@ -336,6 +336,26 @@ TEST_F(GameFixture, CoinBalanceSaturatesInsteadOfWrapping) {
     EXPECT_EQ(Coins(), 2147483647);
 }
 
+// Each pickup's line is information every capturing sink gets; a plain console leaves it out, a
+// verbose one shows it, and the log's counts include it either way.
+TEST_F(GameFixture, PickupLineReachesCapturingSinksAndOnlyAVerboseConsole) {
+    StartGame();
+    auto plain = std::make_shared<ConsoleLogSink>();
+    auto verbose = std::make_shared<ConsoleLogSink>(true);
+    const size_t infoBefore = Log::Count(LogLevel::Info);
+    for (auto& [console, shown] : {std::pair{plain, false}, std::pair{verbose, true}}) {
+        Log::AddSink(console);
+        log->Clear();
+        testing::internal::CaptureStderr();
+        EB::EventBus<DollarCollectedEvent>::Emit(nullptr, DollarCollectedEvent(5));
+        const std::string err = testing::internal::GetCapturedStderr();
+        Log::RemoveSink(console);
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "Comes from dollar added"));
+        EXPECT_EQ(err.find("[info] Comes from dollar added\n") != std::string::npos, shown) << err;
+    }
+    EXPECT_EQ(Log::Count(LogLevel::Info), infoBefore + 2);
+}
+
 TEST(CoinTextFormat, GeneralFloatFormat) {
     struct Case { float in; const char* out; } cases[] = {{0, "0"}, {15, "15"}, {-40, "-40"}, {9999999, "9999999"}, {12345678, "12345678"}, {0.5f, "0.5"}};
     for (auto& c : cases) EXPECT_EQ(CoinText::FormatAmount(c.in), c.out) << c.in;

@@ -153,7 +153,7 @@ TEST(Program, CheckDataAcceptsTheOldTypeNamesAndSuggestsTheNewOnes) {
     const fs::path fixture = fs::path(VORLAND_ASSETS_DIR).parent_path() / "tests" / "data" / "oldnames";
     Result old = RunProgram({"--check-data", "--assets", fixture.string()});
     EXPECT_EQ(old.exitCode, 0) << old.err;
-    EXPECT_NE(old.out.find("2 files read, 1 scenes built, 0 errors"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("3 files read, 1 scenes built, 0 errors"), std::string::npos) << old.out;
 
     TempDir dir;
     fs::copy(fixture, dir.path, fs::copy_options::recursive);

@@ -5,6 +5,7 @@
 import * as h from './harness.mjs';
 import { decodePng } from './png.mjs';
 import { tests as screenTests } from './screen.mjs';
+import { tests as phoneTests } from './phone.mjs';
 
 function check(cond, what) { if (!cond) throw new Error(what); }
 
@@ -241,7 +242,8 @@ const tests = {
   },
 };
 
-Object.assign(tests, screenTests);
+Object.assign(tests, screenTests, phoneTests);
+
 const wanted = process.argv.slice(2);
 const server = await h.serve();
 let failed = 0;
@@ -262,5 +264,5 @@ for (const [name, test] of Object.entries(tests)) {
   }
 }
 server.stop();
-console.log(`browser: ${passed} passed, ${failed} failed`);
+console.log(`chromium: ${passed} passed, ${failed} failed`);
 process.exit(failed || !passed ? 1 : 0);

@@ -244,7 +244,9 @@ bool Window::PollEvents(InputState& input, Vector2 logicalSize) {
     DrawableSize(w, h);
     const ScreenMapping mapping{logicalSize, WindowSize()};
     const bool held = EM_ASM_INT({ return Module.vorlandHeld ? 1 : 0; }) != 0;
-    input.focused = !held;
+    // The page's loop has already said whether the player looked away (a hidden or frozen page);
+    // a held page loses its focus as well.
+    input.focused = input.focused && !held;
     for (const QueuedEvent& e : c->events) {
         const bool ends = e.kind == QueuedEvent::Kind::TouchUp || e.kind == QueuedEvent::Kind::MouseUp || (e.kind == QueuedEvent::Kind::Key && !e.down);
         if (held && !ends) continue;

@@ -102,3 +102,21 @@ TEST(DataLimits, DeepObjectsAndLongTemplateChainsAreRefusedWithAClearError) {
     EXPECT_NE(error("Chain").find("deep"), std::string::npos) << error("Chain");
     fs::remove_all(root);
 }
+
+// A key repeated in one object is refused at the key's pointer; equal keys in different objects,
+// and texts that only look like keys, are not.
+TEST(DataLimits, RepeatedKeysAreRefusedByPointer) {
+    struct Case {
+        const char* json;
+        const char* says;
+    };
+    const Case refused[] = {
+        {R"({"a": 1, "a": 2})", "f.json: /a: the key \"a\" appears twice in one object"},
+        {R"({"list": [{"x": 1}, {"y": [0, {"z": 1, "z": "wrong"}]}]})", "f.json: /list/1/y/1/z: the key \"z\""},
+        {R"({"a/b~c": 1, "a/b~c": 2})", "f.json: /a~1b~0c: the key \"a/b~c\""},
+        {R"([{"": 1, "": 2}])", "f.json: /0/: the key \"\""},
+    };
+    for (const Case& c : refused) EXPECT_NE(ParseError(c.json).find(c.says), std::string::npos) << c.json << " -> " << ParseError(c.json);
+    for (const char* fine : {R"({"a": {"a": {"a": 1}}, "b": [{"a": 1}, {"a": 2}]})", R"({"a": "\"a\": 1", "b": 2})"})
+        EXPECT_EQ(ParseError(fine), "(no error)") << fine;
+}

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include "engine/prefs/DataFolderLock.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
 #include "tests/engine/prefs/TempDir.hpp"
 
@@ -308,4 +310,53 @@ TEST(SqliteKeyValueStoreTest, WriteSurvivesSigkillRightAfterItReturns) {
         EXPECT_EQ(reopened.GetInt("Coin"), 42) << Name(j);
         EXPECT_EQ(reopened.GetString("name"), "Bo");
     }
+}
+
+// Every write is a commit of its own; the write-ahead log stays within its bound however many
+// there are, and Compact and the close give its room back.
+TEST(SqliteKeyValueStoreTest, WriteAheadLogStaysBounded) {
+    TempDir dir;
+    const auto file = SqliteKeyValueStore::FileIn(dir.path);
+    const std::filesystem::path wal = file.string() + "-wal";
+    uintmax_t largest = 0;
+    {
+        SqliteKeyValueStore store(file);
+        ASSERT_EQ(store.journal(), Journal::WriteAheadLog);
+        for (int i = 0; i < 3000; ++i) {
+            store.SetInt("Coin", i);
+            store.SetString("k" + std::to_string(i % 40), std::string(200, 'x'));
+            if (i % 10 == 0) largest = std::max(largest, std::filesystem::file_size(wal));
+        }
+        EXPECT_LE(largest, 20u * (4096 + 24) + 32) << "16 pages and the commit that crosses the bound";
+        store.Compact();
+        EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+        EXPECT_EQ(store.GetInt("Coin", 0), 2999);
+    }
+    EXPECT_FALSE(std::filesystem::exists(wal)) << "the close folds the log in";
+    SqliteKeyValueStore again(file);
+    EXPECT_EQ(again.GetInt("Coin", 0), 2999);
+}
+
+// One process per data folder: a second hold on it, even in the same process, is refused by name
+// without touching the folder; the hold goes with its owner.
+TEST(SqliteKeyValueStoreTest, DataFolderIsHeldByOneOwner) {
+    TempDir dir;
+    std::optional<DataFolderLock> first(std::in_place, dir.path);
+    EXPECT_TRUE(first->held());
+    try {
+        DataFolderLock second(dir.path);
+        ADD_FAILURE() << "a second hold";
+    } catch (const KeyValueStoreException& e) {
+        EXPECT_EQ(e.GetCause(), KeyValueStoreException::Cause::Locked);
+        EXPECT_NE(std::string(e.what()).find("The data folder " + dir.path.string() + " is in use by another copy of the game"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(SqliteKeyValueStore::FileIn(dir.path)));
+    first.reset();
+    EXPECT_TRUE(DataFolderLock(dir.path).held()) << "free again once the first hold is gone";
+
+    // A lock file that is a link or not a regular file is refused rather than followed.
+    TempDir other;
+    std::filesystem::create_symlink("/dev/null", other.path / DataFolderLock::FileName);
+    EXPECT_THROW(DataFolderLock{other.path}, KeyValueStoreException);
 }
