@@ -297,7 +297,9 @@ void Autoplayer::Tick() {
     }
     if (!edible.empty()) {
         goal_ = "eat";
-        Vector3 to = ElementTactics::Choose(edible, me)->transform().position();
+        Food* food = ElementTactics::Choose(edible, me, eating_);
+        eating_ = food->GetInstanceID();
+        Vector3 to = food->transform().position();
         if (auto detour = ElementTactics::Detour(*player, me, to, true)) {
             goal_ = "eat (by way of an element)";
             to = *detour;

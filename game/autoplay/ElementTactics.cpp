@@ -34,10 +34,11 @@ int OpenGates() {
     return n;
 }
 
-Food* Choose(const std::vector<Food*>& edible, Vector3 me) {
+Food* Choose(const std::vector<Food*>& edible, Vector3 me, int previous) {
     Food* best = edible.front();
     float bestScore = std::numeric_limits<float>::max();
     for (Food* f : edible) {
+        if (previous != 0 && f->GetInstanceID() == previous) return f;
         float score = FlatDistance(f->transform().position(), me);
         if (auto* golden = f->GetComponent<GoldenFood>()) score /= static_cast<float>(std::max(1, golden->multiplier));
         if (score < bestScore) bestScore = score, best = f;

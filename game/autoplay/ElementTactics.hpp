@@ -20,8 +20,10 @@ void DropLocked(std::vector<Food*>& foods);
 // How many of the level's gates are open (the walking grid changes when one opens).
 int OpenGates();
 // The food to eat next among `edible` (not empty): the nearest, golden food counted nearer by its
-// multiplier.
-Food* Choose(const std::vector<Food*>& edible, Vorland::Engine::Vector3 me);
+// multiplier. The food chosen before (instance id `previous`, 0 for none) is kept while it is
+// still edible: straight distances mislead in a maze, and two goals each behind a different turn
+// would otherwise take turns and hold the character in place.
+Food* Choose(const std::vector<Food*>& edible, Vorland::Engine::Vector3 me, int previous);
 // A place worth passing on the way from `me` to `to`: an unrung feast bell while there is food to
 // eat, or a speed pad close by and ahead when the way is long and no burst is running.
 std::optional<Vorland::Engine::Vector3> Detour(const Player& player, Vorland::Engine::Vector3 me, Vorland::Engine::Vector3 to, bool eating);
