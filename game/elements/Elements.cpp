@@ -46,7 +46,7 @@ Player* PlayerOf(Collider& collider) {
     return nullptr;
 }
 
-void GoldenFood::OnActivate() {
+void GoldenFood::OnFirstFrame() {
     if (applied_) return;
     applied_ = true;
     if (auto* food = GetComponent<Food>()) food->price = Raise(food->price, multiplier);

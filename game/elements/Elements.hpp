@@ -16,14 +16,15 @@ class Player;
 class Food;
 
 // On a food object: the food is worth `multiplier` times the price it was given (the product is
-// capped at the price's own upper bound). Applied once, when the food first becomes active.
+// capped at the price's own upper bound). Applied once, at its first frame (before play starts
+// for the food a level is loaded with).
 class GoldenFood : public Vorland::Engine::Behaviour {
 public:
     int32_t multiplier = 3;
     bool applied() const { return applied_; }
 
 protected:
-    void OnActivate() override;
+    void OnFirstFrame() override;
 
 private:
     bool applied_ = false;
