@@ -18,7 +18,11 @@ def mark_food(obj, golden, where, ids):
     """Adds a golden food's multiplier and shine, or a gate key's ring, to a food object."""
     if golden:
         obj["components"].append({"type": "Vorland.Game.GoldenFood", "multiplier": golden})
+        # A gold ring round its foot and a slow sparkle over it.
         obj.setdefault("children", []).append(
+            {"id": ids.next("goldRing"), "name": "GoldRing", "transform": _xf((0, -0.45, 0), scale=(1.6, 0.04, 1.6)),
+             "components": [_mesh("ring", GOLD, False)]})
+        obj["children"].append(
             {"id": ids.next("shine"), "name": "Shine", "transform": _xf((0, 0.2, 0)), "components": [
                 {"type": "Vorland.Engine.ParticleEffect", "startColor": "#FFF3B0", "endColor": "#FFC30000", "emissionRate": 5,
                  "loop": True, "playOnAwake": True, "lifetime": 0.9, "startSpeed": 0.8}]})

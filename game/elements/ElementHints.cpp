@@ -48,7 +48,7 @@ const std::vector<ElementHints::Hint>& ElementHints::All() {
         {"SpeedPad", "HintShown.SpeedPad", "Run over the arrows for a burst of speed"},
         {"Blocker", "HintShown.Blocker", "Mind the rollers: they bump you back"},
         {"Gate", "HintShown.Gate", "Eat the ringed food to open the gate"},
-        {"FeastBell", "HintShown.FeastBell", "Ring the bell: food is worth more for a while"},
+        {"FeastBell", "HintShown.FeastBell", "Ring the bell: food pays more for a while"},
     };
     return hints;
 }
@@ -66,13 +66,13 @@ void ElementHints::Build() {
     canvas->sortingOrder = sortingOrder;
     Transform& root = canvasObject->transform();
 
-    Image& banner = Panel(root, "ElementHint", {0.5f, 0.70f}, {0, 0}, {900, 120}, Rgb(0x6A4C93, 0.92f));
+    Image& banner = Panel(root, "ElementHint", {0.5f, 0.70f}, {0, 0}, {960, 120}, Rgb(0x6A4C93, 0.92f));
     banner.cornerRadius = 60;
     banner_ = Ref<SceneObject>(&banner.sceneObject());
-    bannerText_ = Ref<Text>(&Label(banner.transform(), "Text", "", {0.5f, 0.5f}, {0, 0}, {880, 110}, 50, Color::white()));
+    bannerText_ = Ref<Text>(&Label(banner.transform(), "Text", "", {0.5f, 0.5f}, {0, 0}, {920, 110}, 46, Color::white()));
     banner.sceneObject().SetActive(false);
 
-    Image& feast = Panel(root, "FeastTimer", {0.5f, 0.93f}, {0, 0}, {420, 90}, Rgb(0xE76F51, 0.92f));
+    Image& feast = Panel(root, "FeastTimer", {0.5f, 0.83f}, {0, 0}, {420, 90}, Rgb(0xE76F51, 0.92f));
     feast.cornerRadius = 45;
     feast_ = Ref<SceneObject>(&feast.sceneObject());
     feastLabel_ = Ref<Text>(&Label(feast.transform(), "Text", "", {0.5f, 0.5f}, {0, 0}, {400, 80}, 48, Color::white()));
