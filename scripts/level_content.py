@@ -162,8 +162,8 @@ LEVELS = [
                  F(3, 2.7, 9, 54, where="back"), F(2, 3.6, 9, 96, where="back", golden=2)]),
     dict(name="Level30", theme="The great banquet", pal=palette("#FFF1E6", "#3D405B", "#E07A5F", "#FDF7F2"),
          kinds=["burger", "pizza", "donut", "cupcake", "icecream", "sushi", "apple", "cheese"],
-         style="walls4", field=(34, 52), speed=7.0, prices=(15, 15, 15), gate=12, pads=3, rollers=2, bell=True,
-         groups=[F(10, 0.9, 1, 11), F(3, 0.9, 1, 11, golden=4), C(6, 0.7, 1, 5), F(5, 1.3, 3, 17, where="key"), F(4, 1.9, 5, 29),
+         style="maze", field=(34, 50), speed=7.0, prices=(15, 15, 15), gate=12, pads=3, rollers=2, bell=True,
+         groups=[F(8, 0.9, 1, 11), F(3, 0.9, 1, 11, golden=4), C(6, 0.7, 1, 5), F(4, 1.3, 3, 17, where="key"), F(3, 1.9, 5, 29),
                  F(4, 0.9, 1, 11, where="back"), F(2, 2.7, 9, 54, where="back"), F(1, 3.6, 9, 102, where="back")]),
 ]
 
