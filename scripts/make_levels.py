@@ -310,6 +310,9 @@ def write(path, doc):
 def main():
     names = [spec["name"] for spec in LEVELS]
     assert len(set(names)) == len(names), "level names must differ"
+    # Later levels are larger: none walks slower than the first, so growing never feels like slowing down.
+    for spec in LEVELS:
+        assert spec["speed"] >= LEVELS[0]["speed"], f"{spec['name']} walks slower than {LEVELS[0]['name']}"
     for index, spec in enumerate(LEVELS):
         write(f"Scenes/{spec['name']}.json", level_scene(spec, index))
     # Level scenes no longer in the table are removed, so the database lists exactly the shipped ones.
