@@ -10,6 +10,7 @@
 #include "game/flow/LevelStates.hpp"
 #include "game/flow/WinCanvas.hpp"
 #include "game/food/Food.hpp"
+#include "game/hud/Hud.hpp"
 #include "tests/game/GameFixture.hpp"
 
 using namespace Vorland::Engine;
@@ -127,6 +128,12 @@ TEST_F(Elements, GateOpensOnceItsKeyFoodIsEatenAndNotBefore) {
     EXPECT_FALSE(gate->isOpen());
     EXPECT_TRUE(gate->Holds(behind));
     EXPECT_FALSE(gate->Holds(first)) << "only the food behind the gate is held";
+    // The guide's arrow leads to the key food, not to the nearer food behind the closed door.
+    Teleport({0, 0, 10});
+    const FoodGuide& guide = Find<Hud>()->guide();
+    ASSERT_NE(guide.arrowTarget(), nullptr);
+    EXPECT_NE(guide.arrowTarget(), &behind.transform());
+    Teleport({0, 0, 0});
 
     Teleport(Ground(first.transform().position()));
     host->StepFrames(2);
@@ -137,6 +144,8 @@ TEST_F(Elements, GateOpensOnceItsKeyFoodIsEatenAndNotBefore) {
     EXPECT_TRUE(gate->isOpen());
     EXPECT_FALSE(solid->enabled()) << "the door no longer blocks";
     EXPECT_FALSE(gate->Holds(behind));
+    Teleport({0, 0, 10});
+    EXPECT_EQ(guide.arrowTarget(), &behind.transform()) << "once open, the food behind is the nearest to go for";
 }
 
 TEST_F(Elements, FeastBellRaisesPricesOnceForItsDurationThenGivesThemBack) {
