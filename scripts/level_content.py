@@ -121,9 +121,10 @@ LEVELS = [
          style="pillars", field=(32, 50), speed=6.5, prices=(15, 15, 15), pads=3,
          groups=[F(14, 0.9, 1, 12), F(4, 0.9, 1, 12, golden=3), F(5, 1.3, 3, 21), F(3, 1.9, 5, 36), F(2, 2.7, 9, 64),
                  F(1, 3.6, 9, 112, golden=2)]),
+    # New: the magnet.
     dict(name="Level20", theme="Grand feast", pal=palette("#E2ECE9", "#3D405B", "#E07A5F", "#F4F1DE"),
          kinds=["burger", "pizza", "donut", "cupcake", "icecream", "sushi"],
-         style="maze", field=(32, 50), speed=7.0, prices=(15, 15, 15), gate=11, bell=True,
+         style="maze", field=(32, 50), speed=7.0, prices=(15, 15, 15), gate=11, magnet=True,
          groups=[F(8, 0.9, 1, 10), C(6, 0.7, 1, 5), F(4, 1.3, 3, 16, where="key"), F(3, 1.9, 5, 27), F(4, 0.9, 1, 10, where="back"),
                  F(1, 2.7, 9, 48, where="back"), F(1, 3.6, 9, 84, where="back")]),
     dict(name="Level21", theme="Tea party", pal=palette("#F1E3D3", "#99C1B9", "#8E7DBE", "#F2D0A9"), kinds=["cupcake", "donut"],
@@ -135,7 +136,7 @@ LEVELS = [
          groups=[F(10, 0.9, 1, 10), C(6, 0.6, 0, 5), F(3, 0.9, 1, 10, golden=4), F(5, 1.3, 3, 16), F(3, 1.9, 5, 27), F(1, 2.7, 9, 51),
                  F(1, 3.6, 9, 90)]),
     dict(name="Level23", theme="Night market", pal=palette("#CAD2C5", "#2B2D42", "#8D99AE", "#EDF2F4"), kinds=["sushi", "pizza"],
-         style="walls3", field=(36, 54), speed=7.0, prices=(15, 15, 15), gate=11, pads=3,
+         style="walls3", field=(36, 54), speed=7.0, prices=(15, 15, 15), gate=11, pads=3, magnet=True,
          groups=[F(10, 0.9, 1, 10), F(4, 1.3, 3, 16, where="key"), F(4, 1.9, 5, 27), F(4, 0.9, 1, 10, where="back"),
                  F(3, 2.7, 9, 51, where="back"), F(1, 3.6, 9, 90, where="back")]),
     dict(name="Level24", theme="Picnic", pal=palette("#C7F9CC", "#38A3A5", "#57CC99", "#E8FFF0"), kinds=["apple", "cheese"],
@@ -153,7 +154,7 @@ LEVELS = [
          groups=[F(10, 0.9, 1, 10), F(3, 0.9, 1, 10, golden=4), F(4, 1.3, 3, 16, where="key"), F(4, 1.9, 5, 28), F(5, 0.9, 1, 10, where="back"),
                  F(3, 2.7, 9, 53, where="back"), F(1, 3.6, 9, 96, where="back")]),
     dict(name="Level28", theme="Royal kitchen", pal=palette("#F8EDEB", "#6D597A", "#B56576", "#FCF5F3"), kinds=["cupcake", "pizza", "donut"],
-         style="walls4", field=(36, 54), speed=7.0, prices=(15, 15, 15), rollers=3, bell=True,
+         style="walls4", field=(36, 54), speed=7.0, prices=(15, 15, 15), rollers=3, bell=True, magnet=True,
          groups=[F(10, 0.9, 1, 10), F(3, 1.3, 3, 17, golden=3), C(6, 0.7, 1, 5), F(5, 1.3, 3, 17), F(4, 1.9, 5, 29), F(2, 2.7, 9, 54),
                  F(1, 3.6, 9, 96)]),
     dict(name="Level29", trees="#F4A261", theme="Harvest fair", pal=palette("#EAD7A4", "#8B5E34", "#A68A64", "#FBF3DB"), kinds=["carrot", "apple", "sphere"],
@@ -162,7 +163,7 @@ LEVELS = [
                  F(3, 2.7, 9, 54, where="back"), F(2, 3.6, 9, 96, where="back", golden=2)]),
     dict(name="Level30", theme="The great banquet", pal=palette("#FFF1E6", "#3D405B", "#E07A5F", "#FDF7F2"),
          kinds=["burger", "pizza", "donut", "cupcake", "icecream", "sushi", "apple", "cheese"],
-         style="maze", field=(34, 50), speed=7.0, prices=(15, 15, 15), gate=12, pads=3, rollers=2, bell=True,
+         style="maze", field=(34, 50), speed=7.0, prices=(15, 15, 15), gate=12, pads=3, rollers=2, bell=True, magnet=True,
          groups=[F(8, 0.9, 1, 11), F(3, 0.9, 1, 11, golden=4), C(6, 0.7, 1, 5), F(4, 1.3, 3, 17, where="key"), F(3, 1.9, 5, 29),
                  F(4, 0.9, 1, 11, where="back"), F(2, 2.7, 9, 54, where="back"), F(1, 3.6, 9, 102, where="back")]),
 ]
@@ -266,11 +267,11 @@ def layout(spec, index):
     """The level's obstacles, food and elements placed on a jittered grid: returns obstacles, food
     as a list of ("food", x, z, size, capacity, price, kind, colour, golden, where) and
     ("cake", x, z, pieces, size, capacity, price, kind, colour, ""), and the elements as a dict
-    (gate: (wall z, door obstacle); pads, rollers: lists of (x, z) and (x0, x1, z); bell: (x, z))."""
+    (gate: (wall z, door obstacle); pads, rollers: lists of (x, z) and (x0, x1, z); bell, magnet: (x, z))."""
     rng = random.Random(1000 + index)
     w, d = spec["field"]
     obstacles = obstacles_for(spec["style"], w, d)
-    elements = {"pads": [], "rollers": [], "bell": None, "gate": None}
+    elements = {"pads": [], "rollers": [], "bell": None, "gate": None, "magnet": None}
     door = None
     zg = None
     if spec.get("gate"):
@@ -363,11 +364,21 @@ def layout(spec, index):
                 break
         else:
             raise SystemExit(f"{spec['name']}: no room for the feast bell")
+    # The magnet: open floor about half way in, where food lies all round.
+    if spec.get("magnet"):
+        for x, z in sorted(slots, key=lambda p: abs(p[1] - front_limit / 2) + abs(p[0]) * 0.3):
+            if open_spot(x, z, 1.6):
+                elements["magnet"] = (round(x, 2), round(z, 2))
+                placed.append((x, z, 1.0))
+                break
+        else:
+            raise SystemExit(f"{spec['name']}: no room for the magnet")
     # With the gate closed everything in front must be reachable; the back once it is open.
     front = [it for it in items if it[-1] != "back"]
     back = [it for it in items if it[-1] == "back"]
-    if elements["bell"]:
-        front.append(("food", elements["bell"][0], elements["bell"][1], 1.0))
+    for key in ("bell", "magnet"):
+        if elements[key]:
+            front.append(("food", elements[key][0], elements[key][1], 1.0))
     check_reachable(spec, solid, front)
     if back:
         check_reachable(spec, obstacles, back)

@@ -1,4 +1,4 @@
-"""Scene objects of the level elements (speed pads, rollers, the gate, the feast bell) and the
+"""Scene objects of the level elements (speed pads, rollers, the gate, the feast bell, the magnet) and the
 marks on food that belongs to one (golden shine, the gate key's ring), for make_levels.py. Where
 they go is decided by level_content.layout; this only builds them."""
 
@@ -70,4 +70,14 @@ def element_objects(elements, ids, food_groups):
             "children": [{"id": "feastBellBody", "name": "Bell", "transform": _xf((0, 0.55, 0), scale=(1.1, 1.1, 1.1)), "components": [_mesh("cone", GOLD)]},
                          {"id": "feastBellRim", "name": "Rim", "transform": _xf((0, 0.05, 0), scale=(1.3, 0.1, 1.3)), "components": [_mesh("cylinder", "#E09F3E")]},
                          {"id": "feastBellKnob", "name": "Knob", "transform": _xf((0, 1.2, 0), scale=(0.3, 0.3, 0.3)), "components": [_mesh("sphere", GOLD)]}]})
+    if elements.get("magnet"):
+        x, z = elements["magnet"]
+        # A red horseshoe standing open side down, its tips silver.
+        parts = [("magnetLegL", (-0.32, 0.5, 0), (0.26, 0.8, 0.3), "#E63946"), ("magnetLegR", (0.32, 0.5, 0), (0.26, 0.8, 0.3), "#E63946"),
+                 ("magnetBar", (0, 1.0, 0), (0.9, 0.26, 0.3), "#E63946"),
+                 ("magnetTipL", (-0.32, 0.12, 0), (0.28, 0.2, 0.32), "#E9ECEF"), ("magnetTipR", (0.32, 0.12, 0), (0.28, 0.2, 0.32), "#E9ECEF")]
+        out.append({"id": "magnet", "name": "Magnet", "transform": _xf((x, 0, z)), "components": [
+            {"type": "Vorland.Engine.SphereCollider", "radius": 0.9, "center": [0, 0.7, 0], "isTrigger": True},
+            {"type": "Vorland.Game.Magnet", "radius": 4.5, "pull": 6.0, "duration": 8}],
+            "children": [{"id": pid, "name": "Part", "transform": _xf(pos, scale=sc), "components": [_mesh("box", col)]} for pid, pos, sc, col in parts]})
     return out

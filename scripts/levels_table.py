@@ -20,7 +20,7 @@ def style_name(spec):
     return name + (" (trees)" if spec.get("trees") else "")
 
 
-ELEMENTS = [("golden", "golden food"), ("pads", "speed pads"), ("rollers", "rollers"), ("gate", "gate"), ("bell", "feast bell")]
+ELEMENTS = [("golden", "golden food"), ("pads", "speed pads"), ("rollers", "rollers"), ("gate", "gate"), ("bell", "feast bell"), ("magnet", "magnet")]
 
 
 def elements_of(spec):

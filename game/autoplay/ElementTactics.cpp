@@ -47,9 +47,12 @@ Food* Choose(const std::vector<Food*>& edible, Vector3 me, int previous) {
 }
 
 std::optional<Vector3> Detour(const Player& player, Vector3 me, Vector3 to, bool eating) {
-    if (eating)
+    if (eating) {
         for (FeastBell* bell : All<FeastBell>())
             if (!bell->rung()) return bell->transform().position();
+        for (Magnet* magnet : All<Magnet>())
+            if (!magnet->used()) return magnet->transform().position();
+    }
     const float way = FlatDistance(me, to);
     if (player.speedFactor() > 1.0f || way < 8.0f) return std::nullopt;
     std::optional<Vector3> best;

@@ -1,6 +1,6 @@
 // ElementTactics: how the autoplayer meets the level elements, one small rule per element, kept
 // apart from its core loop (eat, sell, buy): food behind a closed gate is left for later, golden
-// food goes first, a feast bell or a speed pad close to the way is worth a detour, and a roller
+// food goes first, a feast bell, a magnet or a speed pad close to the way is worth a detour, and a roller
 // coming close is stepped around.
 #pragma once
 #include <optional>
@@ -24,8 +24,8 @@ int OpenGates();
 // still edible: straight distances mislead in a maze, and two goals each behind a different turn
 // would otherwise take turns and hold the character in place.
 Food* Choose(const std::vector<Food*>& edible, Vorland::Engine::Vector3 me, int previous);
-// A place worth passing on the way from `me` to `to`: an unrung feast bell while there is food to
-// eat, or a speed pad close by and ahead when the way is long and no burst is running.
+// A place worth passing on the way from `me` to `to`: an unrung feast bell or an unused magnet while
+// there is food to eat, or a speed pad close by and ahead when the way is long and no burst is running.
 std::optional<Vorland::Engine::Vector3> Detour(const Player& player, Vorland::Engine::Vector3 me, Vorland::Engine::Vector3 to, bool eating);
 // The stick direction `dir` (unit, on the ground) bent away from a roller that is close and coming.
 Vorland::Engine::Vector2 Dodge(Vorland::Engine::Vector3 me, Vorland::Engine::Vector2 dir);

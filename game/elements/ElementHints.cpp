@@ -38,6 +38,7 @@ bool Present(const std::string& element) {
     if (element == "Blocker") return InLevel<Blocker>();
     if (element == "Gate") return InLevel<Gate>();
     if (element == "FeastBell") return InLevel<FeastBell>();
+    if (element == "Magnet") return InLevel<Magnet>();
     return false;
 }
 }  // namespace
@@ -49,6 +50,7 @@ const std::vector<ElementHints::Hint>& ElementHints::All() {
         {"Blocker", "HintShown.Blocker", "Mind the rollers: they bump you back"},
         {"Gate", "HintShown.Gate", "Eat the ringed food to open the gate"},
         {"FeastBell", "HintShown.FeastBell", "Ring the bell: food pays more for a while"},
+        {"Magnet", "HintShown.Magnet", "Grab the magnet: nearby food flies to you"},
     };
     return hints;
 }

@@ -1,5 +1,5 @@
 // The level elements' rules: golden worth, speed bursts, the blocker's patrol and shove, gates
-// that open on an eaten group, and the feast bell's raised prices.
+// that open on an eaten group, the feast bell's raised prices and the magnet's pull.
 #include "game/elements/Elements.hpp"
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,8 @@
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/RaycastHit.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/scenes/SceneManager.hpp"
 #include "engine/time/Time.hpp"
@@ -29,6 +31,10 @@ VORLAND_REGISTER_TYPE(RegisterType<Blocker>("Vorland.Game.Blocker")
                           .Field("push", &Blocker::push, Between(0, 50))
                           .Field("pushSeconds", &Blocker::pushSeconds, Above(0, 5)));
 VORLAND_REGISTER_TYPE(RegisterType<Gate>("Vorland.Game.Gate").Field("key", &Gate::key).Field("locked", &Gate::locked).Field("door", &Gate::door));
+VORLAND_REGISTER_TYPE(RegisterType<Magnet>("Vorland.Game.Magnet")
+                          .Field("radius", &Magnet::radius, Above(0, 100))
+                          .Field("pull", &Magnet::pull, Above(0, 100))
+                          .Field("duration", &Magnet::duration, Above(0, 600)));
 VORLAND_REGISTER_TYPE(RegisterType<FeastBell>("Vorland.Game.FeastBell")
                           .Field("multiplier", &FeastBell::multiplier, Between(2, 100))
                           .Field("duration", &FeastBell::duration, Above(0, 600)));
@@ -134,6 +140,41 @@ void FeastBell::End() {
     for (Raised& r : raised_)
         if (r.food && r.food->isTrigger()) r.food->price = r.before;
     raised_.clear();
+}
+
+void Magnet::OnTriggerEnter(Collider& other) {
+    if (used_) return;
+    Player* p = PlayerOf(other);
+    if (!p) return;
+    used_ = true;
+    left_ = duration;
+    player_ = Ref<Player>(p);
+    Tweens::Scale(transform(), Vector3::zero(), 0.4f);
+}
+
+void Magnet::OnPhysicsStep() {
+    if (!active()) return;
+    const float dt = Time::fixedDeltaTime();
+    left_ = std::max(0.0f, left_ - dt);
+    Player* p = player_.get();
+    if (!p || p->collectedFood() >= p->playerCapacityMaxAmount) return;
+    auto& scenes = Services().Get<SceneManager>();
+    const std::vector<Gate*> gates = scenes.FindObjectsOfType<Gate>(false);
+    const Vector3 to = p->transform().position();
+    const float step = pull * dt;
+    for (Food* f : scenes.FindObjectsOfType<Food>(false)) {
+        if (!f->isTrigger() || f->size > p->playerFoodMaxAmount || static_cast<float>(f->capacity) >= p->playerCapacityMaxAmount) continue;
+        Vector3 at = f->transform().position();
+        Vector3 d{to.x - at.x, 0, to.z - at.z};
+        const float dist = d.magnitude();
+        if (dist > radius || dist < 1e-3f) continue;
+        if (std::any_of(gates.begin(), gates.end(), [f](Gate* g) { return g->Holds(*f); })) continue;
+        // Only through open air: the first solid thing on the way must be the character.
+        RaycastHit hit;
+        const Vector3 eye{at.x, 0.5f, at.z};
+        if (Physics::Raycast(eye, d, hit, dist, Physics::AllLayers, false) && hit.collider && PlayerOf(*hit.collider) != p) continue;
+        f->transform().setPosition(at + d * (std::min(step, dist) / dist));
+    }
 }
 
 }  // namespace Vorland::Game

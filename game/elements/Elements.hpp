@@ -1,5 +1,5 @@
 // The level elements that vary play between levels: golden food, speed pads, patrolling blockers,
-// gates opened by eating a group of food, and the feast bell. Each is an ordinary designer-data
+// gates opened by eating a group of food, the feast bell and the magnet. Each is an ordinary designer-data
 // component placed by the level's scene; none of them is needed for a level to work, and a level
 // without them plays as before.
 #pragma once
@@ -112,6 +112,29 @@ private:
     };
     std::vector<Raised> raised_;
     bool rung_ = false;
+    float left_ = 0;
+};
+
+// A pickup to walk into: for `duration` seconds after, the food the character can eat now that lies
+// within `radius` metres, in clear sight of it, is drawn towards it at `pull` metres per second (and
+// eaten on arrival, as usual). Food behind a closed gate stays put, and nothing is drawn while the
+// bag is full. It is used once.
+class Magnet : public Vorland::Engine::Behaviour {
+public:
+    float radius = 4.5f;
+    float pull = 6.0f;
+    float duration = 8.0f;
+
+    bool used() const { return used_; }
+    bool active() const { return used_ && left_ > 0; }
+
+protected:
+    void OnPhysicsStep() override;
+    void OnTriggerEnter(Vorland::Engine::Collider& other) override;
+
+private:
+    Vorland::Engine::Ref<Player> player_;
+    bool used_ = false;
     float left_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // The level elements' rules on a running level: golden worth, speed bursts, the roller's patrol and
-// shove, gates opened by their key food, the feast bell's raised prices, the one-time hints, and the
-// autoplayer's way round a roller.
+// shove, gates opened by their key food, the feast bell's raised prices, the magnet's pull, the
+// one-time hints, and the autoplayer's way round a roller.
 #include <cmath>
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/SphereCollider.hpp"
@@ -171,6 +171,35 @@ TEST_F(Elements, FeastBellRaisesPricesOnceForItsDurationThenGivesThemBack) {
     StepSeconds(2.2);
     EXPECT_FALSE(bell->active());
     EXPECT_EQ(after.price, 7) << "what is left goes back to its price";
+}
+
+TEST_F(Elements, MagnetDrawsEdibleFoodInClearSightWithinItsRadius) {
+    Food& near = MakeFood({3, 0.3f, 4}, 5);
+    Food& far = MakeFood({-6, 0.3f, 4}, 5);
+    Food& big = MakeFood({-2.5f, 0.3f, 4}, 5);
+    big.size = 3;  // too big to eat yet
+    Food& hidden = MakeFood({0, 0.3f, 7.5f}, 5);
+    SceneObject& wall = Make("Wall", {0, 0.5f, 6});
+    wall.transform().setLocalScale({3, 1, 0.4f});
+    wall.AddComponent<BoxCollider>();
+    SceneObject& magnetObject = Make("Magnet", {0, 0, 4});
+    Trigger<SphereCollider>(magnetObject).radius = 0.9f;
+    auto* magnet = magnetObject.AddComponent<Magnet>();
+    magnet->radius = 4;
+    magnet->pull = 6;
+    magnet->duration = 2;
+    host->StepFrame();
+    const Vector3 farAt = far.transform().position(), bigAt = big.transform().position(), hiddenAt = hidden.transform().position();
+    Teleport({0, 0, 4});
+    ASSERT_TRUE(magnet->active());
+    StepSeconds(1.0);
+    EXPECT_FALSE(near.isTrigger()) << "drawn in and eaten";
+    EXPECT_EQ(player()->totalFoodPrice, 5);
+    EXPECT_EQ(far.transform().position(), farAt) << "beyond the radius";
+    EXPECT_EQ(big.transform().position(), bigAt) << "not edible yet";
+    EXPECT_EQ(hidden.transform().position(), hiddenAt) << "behind a wall";
+    StepSeconds(1.2);
+    EXPECT_FALSE(magnet->active()) << "over after its duration";
 }
 
 TEST_F(Elements, AutoplayerStepsAsideFromARollerAheadOnly) {
