@@ -1,11 +1,12 @@
 // ElementHints: the one-time introduction of each level element. When a level starts that holds an
 // element the player has not been told about, a short banner names what it does; the store
 // remembers each element's hint under its own key ("HintShown.GoldenFood" and so on), from the
-// moment it shows, so it is shown once per data folder. While a feast bell's bonus runs, a small
-// label counts it down.
+// moment it shows, so it is shown once per data folder. Several new ones show one after another.
+// While a feast bell's bonus runs, a small label counts it down.
 #pragma once
 #include <deque>
 #include <string>
+#include <vector>
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/Text.hpp"
