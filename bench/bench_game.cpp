@@ -60,6 +60,24 @@ void BM_AutoplayLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayLevel)->Unit(benchmark::kMillisecond);
 
+// The last level, which holds every level element (golden food, speed pads, rollers, a gate, the
+// feast bell), won by autoplay: the elements' per-frame rules and the autoplayer's look at them.
+void BM_AutoplayElementsLevel(benchmark::State& state) {
+    double simulated = 0;
+    for (auto _ : state) {
+        GameOptions o;
+        o.autoplay = true;
+        o.levels = 1;
+        o.startLevel = 30;
+        RunningGame g(o);
+        double start = g.session->simulatedSeconds();
+        while (!g.session->Finished()) g.Frame();
+        simulated += g.session->simulatedSeconds() - start;
+    }
+    state.counters["simulatedSecondsPerSecond"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AutoplayElementsLevel)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

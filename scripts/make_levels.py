@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_content import LEVELS, layout  # noqa: E402  (what each shipped level holds: palette, food, obstacles)
+from level_elements import element_objects, mark_food  # noqa: E402  (speed pads, rollers, gates, the feast bell)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -122,7 +123,7 @@ def level_scene(spec, index):
     ids = Ids()
     w, d = spec["field"]
     pal = spec["pal"]
-    obstacles, items = layout(spec, index)
+    obstacles, items, elements = layout(spec, index)
     objects = []
     # Camera with the follow rig and the back-off on size upgrades. The rig stands far off with a
     # long lens, so that each size step's back-off (0, +5, -6) is small beside the distance and the
@@ -180,15 +181,18 @@ def level_scene(spec, index):
              "components": [{"type": "Vorland.Engine.ParticleEffect", "startColor": "#FFD166", "endColor": "#FFD16600", "burst": 12, "emissionRate": 0, "loop": False, "playOnAwake": False, "lifetime": 0.5, "startSpeed": 2.5}]},
             {"id": "waterEffect", "name": "WaterEffect", "transform": xf((0, 1.9, 0)),
              "components": [{"type": "Vorland.Engine.ParticleEffect", "startColor": "#8ECAE6", "endColor": "#8ECAE600", "emissionRate": 10, "loop": True, "playOnAwake": False, "lifetime": 0.7, "startSpeed": 1.2}]}]})
-    # Food under one parent, loose and in cakes.
+    # Food under one parent, loose and in cakes; a gate's key food and the food behind it each in
+    # a group of their own (a group removes itself once emptied, as a cake does).
     food_children = []
+    gate_groups = {"key": [], "back": []}
     for n, item in enumerate(items):
         yaw = (n * 137) % 360
         if item[0] == "food":
-            _, x, z, size, cap, price, kind, colour = item
-            food_children.append(food_object(ids, x, 0, z, size, cap, price, colour, kind, yaw))
+            _, x, z, size, cap, price, kind, colour, golden, where = item
+            obj = mark_food(food_object(ids, x, 0, z, size, cap, price, colour, kind, yaw), golden, where, ids)
+            (gate_groups[where] if where else food_children).append(obj)
             continue
-        _, x, z, pieces, size, cap, price, kind, colour = item
+        _, x, z, pieces, size, cap, price, kind, colour, _ = item
         cake_id = ids.next("cake")
         pieces_objs = []
         for p in range(pieces):
@@ -197,7 +201,13 @@ def level_scene(spec, index):
                                            kind, (yaw + p * 360 // pieces) % 360))
         food_children.append({"id": cake_id, "name": "Cake", "components": [{"type": "Vorland.Game.Cake"}],
                               "children": pieces_objs})
+    group_ids = {"key": "gateKeyFood", "back": "gateLockedFood"}
+    for where, children in gate_groups.items():
+        if children:
+            food_children.append({"id": group_ids[where], "name": "GateKeyFood" if where == "key" else "GateLockedFood",
+                                  "components": [{"type": "Vorland.Game.Cake"}], "children": children})
     objects.append({"id": "foodParent", "name": "FoodParent", "children": food_children})
+    objects.extend(element_objects(elements, ids, group_ids))
     # Sell zone with its spawn point, and the upgrade zone: each a flat, bright ring on the floor
     # around a pale pad, with its icon and name lying on the pad.
     objects.append({"id": "sellArea", "name": "SellArea", "transform": xf((-ZONE_X(w), 0.05, -0.4)), "components": [
@@ -326,6 +336,8 @@ def level_scene(spec, index):
         {"type": "Vorland.Game.ArrowRotateScript", "target": ref("sellArea")}]})
     # The heads-up display: it finds the level's pieces itself and builds its own canvas.
     objects.append({"id": "hud", "name": "Hud", "components": [{"type": "Vorland.Game.Hud"}]})
+    # The one-time introduction of each level element, the first time a level holds it.
+    objects.append({"id": "elementHints", "name": "ElementHints", "components": [{"type": "Vorland.Game.ElementHints"}]})
     return {"type": "Scene", "objects": objects}
 
 
@@ -340,6 +352,9 @@ def write(path, doc):
 def main():
     names = [spec["name"] for spec in LEVELS]
     assert len(set(names)) == len(names), "level names must differ"
+    # Later levels are larger: none walks slower than the first, so growing never feels like slowing down.
+    for spec in LEVELS:
+        assert spec["speed"] >= LEVELS[0]["speed"], f"{spec['name']} walks slower than {LEVELS[0]['name']}"
     for index, spec in enumerate(LEVELS):
         write(f"Scenes/{spec['name']}.json", level_scene(spec, index))
     # Level scenes no longer in the table are removed, so the database lists exactly the shipped ones.

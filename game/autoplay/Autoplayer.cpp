@@ -1,5 +1,6 @@
 // Autoplayer: a simple greedy player: eat what fits, sell when full, collect dollars, buy what is missing.
 #include "game/autoplay/Autoplayer.hpp"
+#include "game/autoplay/ElementTactics.hpp"
 #include <cstdio>
 #include "game/core/Saturating.hpp"
 #include <limits>
@@ -74,7 +75,7 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
         ReleaseStick();
         return;
     }
-    dir = dir / len;
+    dir = ElementTactics::Dodge(from, dir / len);
     auto* stick = FindActive<Joystick>();
     if (!stick) return;
     auto* rt = stick->sceneObject().GetComponent<RectTransform>();
@@ -91,8 +92,11 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
 }
 
 void Autoplayer::EnsureGrid(const Player& player) {
-    if (gridLevel_ == player.GetInstanceID() && !grid_.empty()) return;
+    // An opened gate frees the cells its door stood on: the grid is built again then.
+    const int gates = ElementTactics::OpenGates();
+    if (gridLevel_ == player.GetInstanceID() && gridGates_ == gates && !grid_.empty()) return;
     gridLevel_ = player.GetInstanceID();
+    gridGates_ = gates;
     path_.clear();
     // Solid colliders without a body stand still for the whole level: the ground, walls, obstacles.
     // What rises into the character's height band (knee to head) blocks; the ground does not.
@@ -240,6 +244,7 @@ void Autoplayer::Tick() {
     std::vector<Food*> foods;
     for (Food* f : FindAllActive<Food>())
         if (f->isTrigger()) foods.push_back(f);
+    ElementTactics::DropLocked(foods);
     auto nearest = [&](auto& items) {
         std::remove_reference_t<decltype(items.front())> best = nullptr;
         float bd = std::numeric_limits<float>::max();
@@ -300,7 +305,14 @@ void Autoplayer::Tick() {
     }
     if (!edible.empty()) {
         goal_ = "eat";
-        WalkTo(me, nearest(edible)->transform().position());
+        Food* food = ElementTactics::Choose(edible, me, eating_);
+        eating_ = food->GetInstanceID();
+        Vector3 to = food->transform().position();
+        if (auto detour = ElementTactics::Detour(*player, me, to, true)) {
+            goal_ = "eat (by way of an element)";
+            to = *detour;
+        }
+        WalkTo(me, to);
         return;
     }
     if ((needSize || needCapacity) && upgrade) {

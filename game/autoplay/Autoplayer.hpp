@@ -52,6 +52,8 @@ private:
     int leaveZoneFrames_ = 0;
     NavGrid grid_;
     int gridLevel_ = 0;  // instance id of the character the grid was built for
+    int gridGates_ = 0;  // gates open when it was built
+    int eating_ = 0;     // instance id of the food it walks to
     std::vector<Vorland::Engine::Vector3> path_;
     Vorland::Engine::Vector3 pathGoal_;
     int pathAge_ = 0;

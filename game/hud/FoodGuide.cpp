@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include "engine/core/LifecycleHost.hpp"
+#include "engine/core/ServiceTable.hpp"
 #include "engine/math/Quaternion.hpp"
+#include "engine/scenes/SceneManager.hpp"
 #include "game/camera/GameCamera.hpp"
+#include "game/elements/Elements.hpp"
 #include "game/food/Food.hpp"
 #include "game/player/Player.hpp"
 
@@ -102,7 +106,8 @@ void FoodGuide::AddSpot(Transform& t) {
     if (!food || !food->isTrigger()) return;
     const MeshRenderer* mr = t.sceneObject().GetComponent<MeshRenderer>();
     if (!mr) mr = t.sceneObject().GetComponentInChildren<MeshRenderer>(true);
-    spots_.push_back({Ref<Food>(food), t.position(), mr ? mr->color : Rgb(0xF4A259)});
+    const bool locked = std::any_of(gates_.begin(), gates_.end(), [food](Gate* g) { return g->Holds(*food); });
+    spots_.push_back({Ref<Food>(food), t.position(), mr ? mr->color : Rgb(0xF4A259), locked});
 }
 
 void FoodGuide::Rebuild(const HudContext& ctx) {
@@ -111,6 +116,8 @@ void FoodGuide::Rebuild(const HudContext& ctx) {
     if (!ctx.foodParent) return;
     Transform& parent = ctx.foodParent->transform();
     parentChildren_ = parent.childCount();
+    // A gate opens when its last key food is eaten, which marks the guide for a rebuild.
+    gates_ = Services().Get<SceneManager>().FindObjectsOfType<Gate>(false);
     // Food lies under the parent directly or one level down, inside cakes.
     for (Transform* child : parent.children()) {
         if (child->sceneObject().GetComponent<Food>()) {
@@ -120,6 +127,7 @@ void FoodGuide::Rebuild(const HudContext& ctx) {
         for (Transform* piece : child->children()) AddSpot(*piece);
     }
     total_ = std::max(total_, static_cast<int>(spots_.size()));
+    gates_.clear();
 }
 
 void FoodGuide::UpdateBar() {
@@ -156,6 +164,7 @@ void FoodGuide::FindNearest(Vector3 at) {
     std::array<float, kNearest> dist{};
     nearCount_ = 0;
     for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
+        if (spots_[i].locked) continue;
         const float dx = spots_[i].position.x - at.x, dz = spots_[i].position.z - at.z, d = dx * dx + dz * dz;
         if (nearCount_ == kNearest && d >= dist[kNearest - 1]) continue;
         int j = nearCount_ < kNearest ? nearCount_++ : kNearest - 1;

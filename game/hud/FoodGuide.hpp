@@ -11,6 +11,8 @@
 
 namespace Vorland::Game {
 
+class Gate;
+
 class Food;
 
 class FoodGuide {
@@ -35,6 +37,7 @@ private:
         Vorland::Engine::Ref<Food> food;
         Vorland::Engine::Vector3 position;
         Vorland::Engine::Color color;
+        bool locked = false;  // behind a gate still closed: counted, not pointed at
     };
     void Rebuild(const HudContext& ctx);
     void AddSpot(Vorland::Engine::Transform& t);
@@ -44,6 +47,7 @@ private:
     void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector);
 
     std::vector<Spot> spots_;
+    std::vector<Gate*> gates_;  // the level's gates, while a rebuild runs
     // Indices into spots_ of the nearest few, nearest first (the arrow and the markers use them).
     static constexpr int kNearest = 6;
     std::array<int, kNearest> near_{};

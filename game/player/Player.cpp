@@ -1,5 +1,6 @@
 // Player: movement in the physics step, contacts with food and zones, load display and upgrades.
 #include "game/player/Player.hpp"
+#include <algorithm>
 #include <cmath>
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -9,6 +10,7 @@
 #include "game/core/Saturating.hpp"
 #include "game/food/Food.hpp"
 #include "engine/math/Mathf.hpp"
+#include "engine/time/Time.hpp"
 
 namespace Vorland::Game {
 
@@ -53,7 +55,15 @@ void Player::OnPhysicsStep() {
     float v = joystick->Vertical();
     // The stick's direction on the ground (zero for a stick at rest).
     const Vector3 d = Vector3{h, 0, v}.normalized();
-    rigidbody->velocity = d * movementSpeed;
+    const float dt = Time::fixedDeltaTime();
+    Vector3 velocity = d * (movementSpeed * speedFactor());
+    boostLeft_ = std::max(0.0f, boostLeft_ - dt);
+    if (shoveLeft_ > 0) {
+        const float k = shoveLeft_ / shoveTime_;
+        velocity = velocity * (1 - k) + shove_ * k;
+        shoveLeft_ = std::max(0.0f, shoveLeft_ - dt);
+    }
+    rigidbody->velocity = velocity;
     if (d.sqrMagnitude() >= Mathf::VectorEpsilonSqr) {
         transform().setRotation(Quaternion::LookRotation(d));
         playerAnimator->SetFloat(blendHash, blend);
@@ -144,6 +154,18 @@ void Player::OnChangedSize(Vorland::Engine::Object*, const ChangedSizeEvent&) {
     playerFoodMaxAmount = playerFoodMaxAmount * playerFoodIncrease;
     Vector3 s = playerTransform->localScale();
     Tweens::Scale(*playerTransform, {s.x * playerSizeInscrease, s.y * playerSizeInscrease, s.z * playerSizeInscrease}, 0.2f);
+}
+
+void Player::Boost(float factor, float seconds) {
+    if (!std::isfinite(factor) || !std::isfinite(seconds) || factor <= 0 || seconds <= 0) return;
+    boostFactor_ = factor;
+    boostLeft_ = seconds;
+}
+
+void Player::Shove(Vector3 velocity, float seconds) {
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.z) || !std::isfinite(seconds) || seconds <= 0) return;
+    shove_ = Vector3{velocity.x, 0, velocity.z};
+    shoveLeft_ = shoveTime_ = seconds;
 }
 
 Routine Player::WaitAndAnim(float waitTime) {

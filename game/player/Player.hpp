@@ -53,6 +53,15 @@ public:
     // Resumable routine that slims the character after a wait; nothing in the game starts it.
     Vorland::Engine::Routine WaitAndAnim(float waitTime);
 
+    // Passing effects of the level's elements. A burst multiplies the walking speed by `factor`
+    // for `seconds` (a new burst replaces the one running); a shove is a velocity of its own that
+    // takes over from walking and fades back to it over `seconds`.
+    void Boost(float factor, float seconds);
+    void Shove(Vorland::Engine::Vector3 velocity, float seconds);
+    // The factor on the walking speed now (1 without a burst), and whether a shove is running.
+    float speedFactor() const { return boostLeft_ > 0 ? boostFactor_ : 1.0f; }
+    bool shoved() const { return shoveLeft_ > 0; }
+
 protected:
     void OnFirstFrame() override;
     void OnActivate() override;
@@ -78,6 +87,9 @@ private:
     Vorland::Engine::Tween fatTween;
     Vorland::Engine::Tween fitTween;
     Vorland::Engine::Tween mouthTween;
+    float boostFactor_ = 1.0f, boostLeft_ = 0;
+    Vorland::Engine::Vector3 shove_;
+    float shoveLeft_ = 0, shoveTime_ = 0;
 };
 
 }  // namespace Vorland::Game

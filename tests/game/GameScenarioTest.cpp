@@ -201,10 +201,11 @@ TEST_F(GameFixture, ShopPricesCountsCooldownAndDimming) {
     Teleport(Ground(upgrade->transform().position()));
     ASSERT_TRUE(shop->upgradePanel->activeSelf()) << "the shop panel shows in the upgrade zone";
     Counter<ChangedCapacityEvent> capacity;
+    const int32_t first = shop->capacityButtonPrice;  // the level's starting price; each purchase doubles it
     for (int i = 0; i < 5; ++i) Click("CapacityButton");
     EXPECT_EQ(capacity.count, 4) << "the fifth purchase is refused";
-    EXPECT_EQ(Coins(), 10000 - (20 + 40 + 80 + 160));
-    EXPECT_EQ(shop->capacityText->text, "320");
+    EXPECT_EQ(Coins(), 10000 - first * (1 + 2 + 4 + 8));
+    EXPECT_EQ(shop->capacityText->text, std::to_string(first * 16));
     EXPECT_EQ(player()->playerCapacityMaxAmount, 32.0f);
     host->StepFrame();
     EXPECT_EQ(shop->capacityImage->color, Color(0.5f, 0.5f, 0.5f, 1));

@@ -1,10 +1,13 @@
 // The shipped levels: each one is won by the autoplayer (which only uses a person's inputs), the
 // level label counts levels as played, and the end of the designed levels is marked.
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include "framework/prefs/PlayerPrefsGateway.hpp"
 #include "game/flow/LevelLabels.hpp"
 #include "game/flow/WinCanvas.hpp"
+#include "game/food/Food.hpp"
+#include "game/shop/GameCanvas.hpp"
 #include "tests/game/GameFixture.hpp"
 
 using namespace Vorland::Engine;
@@ -69,6 +72,24 @@ TEST_P(ShippedLevels, AutoplayWinsTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Database, ShippedLevels, ::testing::Range(0, ShippedLevelCount()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param + 1); });
+
+// The first shop visit can buy something: the load a first bag holds in level 1 sells for at
+// least the cheapest tile's price.
+TEST_F(ShippedLevels, TheFirstLevelsFullBagPaysForATile) {
+    StartAt(0, {});
+    TapToPlay();
+    auto* shop = Find<GameCanvas>();
+    ASSERT_NE(shop, nullptr);
+    const int32_t cheapest = std::min({shop->capacityButtonPrice, shop->speedButtonPrice, shop->sizeButtonPrice});
+    auto foods = host->runtime().Service<SceneManager>().FindObjectsOfType<Food>(false);
+    for (Food* f : foods) {
+        if (player()->collectedFood() >= player()->playerCapacityMaxAmount) break;
+        const Vector3 p = f->transform().position();
+        Teleport({p.x, 0, p.z});
+    }
+    ASSERT_GE(player()->collectedFood(), player()->playerCapacityMaxAmount) << "the bag is full";
+    EXPECT_GE(player()->totalFoodPrice, cheapest);
+}
 
 TEST_F(ShippedLevels, AfterTheLastLevelAllClearedThenTheCountGoesOn) {
     const int count = ShippedLevelCount();
