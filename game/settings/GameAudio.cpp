@@ -116,7 +116,7 @@ int GameAudio::ChoosePiece(int levelIndex) const {
     auto& scenes = Services().Get<SceneManager>();
     for (MeshRenderer* r : scenes.FindObjectsOfType<MeshRenderer>(true))
         if (r->sceneObject().name() == "Ground") return GameSounds::PieceForColour(r->color.r, r->color.g, r->color.b);
-    if (const Camera* cam = Camera::main()) return GameSounds::PieceForColour(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b);
+    if (const Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main()) return GameSounds::PieceForColour(cam->clearColor.r, cam->clearColor.g, cam->clearColor.b);
     return (levelIndex < 0 ? 0 : levelIndex) % GameSounds::PieceCount();
 }
 
