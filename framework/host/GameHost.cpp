@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/app/LayerLinks.hpp"
 #include "engine/app/Log.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/DataCheck.hpp"
@@ -163,6 +164,7 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
 // --check-data: every asset and scene file read and built once, every error printed.
 int CheckData(const GameInfo& game, const std::string& assetsDir) {
     try {
+        LayerLinks::RequireExpectedLayers();
         AssetDatabase db;
         const std::string root = assetsDir.empty() ? game.assetsRoot : assetsDir;
         if (root.empty()) throw DataException("no assets folder (give one with --assets DIR)");
@@ -222,6 +224,12 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     CLI11_PARSE(app, argc, argv);
     if (checkData) return CheckData(game, o.assetsDir);
     if (listTypes) {
+        try {
+            LayerLinks::RequireExpectedLayers();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s --list-types: %s\n", game.name.c_str(), e.what());
+            return 1;
+        }
         std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
         return 0;
     }

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include "engine/app/LayerLinks.hpp"
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
@@ -111,6 +112,9 @@ HostSession::~HostSession() {
 }
 
 void HostSession::Prepare(Runtime& runtime) {
+    // A layer linked plainly has lost its registrations: say so before anything reads designer data,
+    // which would otherwise fail on the first type the missing layer registers.
+    LayerLinks::RequireExpectedLayers();
     runtime_ = &runtime;
     runtime.screenWidth = options_.screenWidth;
     runtime.screenHeight = options_.screenHeight;
