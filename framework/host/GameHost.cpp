@@ -206,6 +206,9 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
                    "Simulated second at which --screenshot is taken (0 to " + Short(kMaxSeconds) + "); a run that ends before it fails")
         ->check(FiniteIn(0, kMaxSeconds));
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
+    app.add_flag("--watch", o.watch,
+                 "Rebuild the level being played when a file of the assets folder changes (within 0.5 s, the character put back, "
+                 "progress untouched); bad data is shown on screen and in the log and the last good level keeps running");
     app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
     app.add_option("--scene", o.firstScene,
                    "Start from this scene instead of the first of the build's scene list; a scene of the level database (e.g. " +

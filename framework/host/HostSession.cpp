@@ -28,6 +28,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiElementLocator.hpp"
 #include "framework/event_bus/EventBus.hpp"
+#include "framework/host/AssetWatch.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
@@ -182,6 +183,7 @@ void HostSession::Prepare(Runtime& runtime) {
 void HostSession::Start() {
     subscriptions_ += EB::EventBus<LM::Events::LevelLoadCompletedEvent>::Subscribe({this, &HostSession::OnLevelLoadCompleted});
     subscriptions_ += EB::EventBus<LM::Events::LevelCompletedEvent>::Subscribe({this, &HostSession::OnLevelCompleted});
+    if (options_.watch) watch_ = std::make_unique<AssetWatch>(*runtime_);
     OnStart();
     auto& db = runtime_->Service<AssetDatabase>();
     runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
@@ -247,6 +249,7 @@ void HostSession::RunScript() {
 }
 
 void HostSession::BeforeFrame() {
+    if (watch_) watch_->Poll();
     if (!script_.empty()) RunScript();
     OnBeforeFrame();
 }
@@ -264,6 +267,7 @@ bool HostSession::Finished() const {
 }
 
 void HostSession::OnLevelLoadCompleted(Object*, const LM::Events::LevelLoadCompletedEvent& e) {
+    if (watch_) watch_->OnLevelLoaded();
     LevelResult r;
     r.index = e.CurrentLevelIndexAfterLoad();
     r.virtualIndex = e.VirtualLevelIndexAfterLoad();

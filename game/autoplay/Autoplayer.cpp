@@ -256,6 +256,11 @@ void Autoplayer::Tick() {
     }
     if (auto* main = FindActive<MainCanvas>(); main && main->sceneObject().activeInHierarchy()) {
         goal_ = "start";
+        // A level rebuilt under a held stick (a reload) starts with the stick still down: let go first.
+        if (stickDown_) {
+            ReleaseStick();
+            return;
+        }
         Tap({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.8f});
         return;
     }
