@@ -98,8 +98,9 @@ public:
     // `sender` is passed through untouched. Inlined into the emitting code: the walk is a few
     // instructions around each call.
     [[gnu::always_inline]] static inline void Emit(Engine::Object* sender, const TEvent& e) {
-        const EventBusConfigModule& config = Config();
-        Lists& s = State();
+        const Context& context = Current();
+        const EventBusConfigModule& config = context.config ? *context.config : EventBusConfigModule::Instance();
+        Lists& s = *context.lists;
         if (config.LogEmit()) [[unlikely]]
             LogEmit(config, s, e);
         size_t position = s.listeners.size();
@@ -136,6 +137,25 @@ private:
         uint64_t changes = 0;
     };
     [[gnu::always_inline]] static Lists& State() { return Engine::RunLocal<Lists>::Get(); }
+    // What an emission needs of the run, found again only when the run's context changed (another
+    // run, a service made or gone, the settings module registered or gone): one compare.
+    struct Context {
+        uint64_t at = 0;
+        Lists* lists = nullptr;
+        const EventBusConfigModule* config = nullptr;  // the live settings module, or null
+    };
+    [[gnu::always_inline]] static const Context& Current() {
+        if (context_.at == Engine::ServiceTable::contextVersion()) [[likely]]
+            return context_;
+        return Refresh();
+    }
+    [[gnu::noinline]] static const Context& Refresh() {
+        context_.lists = &State();
+        context_.config = EventBusConfigModule::Live();
+        context_.at = Engine::ServiceTable::contextVersion();
+        return context_;
+    }
+    static inline Context context_;
 
     // Removes the earliest registration equal to the listener.
     static void Erase(const Listener& listener) {

@@ -44,13 +44,21 @@ public:
     bool LogRemoveListener() const { return logRemoveListener; }
 
 private:
-    void Init() override { LiveSlot() = this; }
+    // A change of the live module is a change of the run's context: the buses' caches of it
+    // (EventBus::Current) are asked anew.
+    void Init() override {
+        LiveSlot() = this;
+        Engine::ServiceTable::MarkContextChanged();
+    }
     void OnEngineDestroy() override {
         Forget();
         SingletonModule::OnEngineDestroy();
     }
     void Forget() {
-        if (LiveSlot() == this) LiveSlot() = nullptr;
+        if (LiveSlot() == this) {
+            LiveSlot() = nullptr;
+            Engine::ServiceTable::MarkContextChanged();
+        }
     }
     // The live registration, one per run (RunLocal).
     struct LiveRegistration {
