@@ -121,9 +121,8 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
     if (!stick) return;
     auto* rt = stick->sceneObject().GetComponent<RectTransform>();
     if (!rt) return;
-    Rect area = rt->GetScreenRect();
     if (!stickDown_) {
-        stickOrigin_ = area.center();
+        stickOrigin_ = rt->GetScreenRect().center();
         Down(kStickPointer, stickOrigin_);
         stickDown_ = true;
         return;
