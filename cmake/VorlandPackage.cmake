@@ -10,8 +10,11 @@ include(CMakePackageConfigHelpers)
 set(VORLAND_PACKAGE_VERSION 1.0.0)
 set(VORLAND_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vorland)
 
-# The user-facing targets: each brings its layer whole (its static initialisers register the layer's
-# types and modules; linked plainly, the linker would drop them) and the layers under it.
+# The user-facing targets, the only names the package exports: each brings its layer whole (its
+# static initialisers register the layer's types and modules; linked plainly, the linker would drop
+# them) and the layers under it. The archives themselves are installed as plain files, so that no
+# exported target links a layer the ordinary way; the usage requirements the layer targets carry in
+# this tree are restated here for the installed form.
 set(vorland_package_layers vorland_engine vorland_framework)
 if(TARGET vorland_render)
   list(APPEND vorland_package_layers vorland_render)
@@ -20,16 +23,30 @@ set(vorland_package_targets)
 foreach(layer ${vorland_package_layers})
   string(REPLACE "vorland_" "" short ${layer})
   add_library(vorland_${short}_package INTERFACE)
-  vorland_whole(whole ${layer})
-  target_link_libraries(vorland_${short}_package INTERFACE ${whole})
+  set(archive "$<INSTALL_PREFIX>/${CMAKE_INSTALL_LIBDIR}/${CMAKE_STATIC_LIBRARY_PREFIX}${layer}${CMAKE_STATIC_LIBRARY_SUFFIX}")
+  target_link_libraries(vorland_${short}_package INTERFACE
+    "$<BUILD_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>>"
+    "$<INSTALL_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>>")
   set_target_properties(vorland_${short}_package PROPERTIES EXPORT_NAME ${short})
   add_library(Vorland::${short} ALIAS vorland_${short}_package)
-  list(APPEND vorland_package_targets ${layer} vorland_${short}_package)
+  install(FILES $<TARGET_FILE:${layer}> DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  list(APPEND vorland_package_targets vorland_${short}_package)
 endforeach()
+# What the engine's archive needs at a user's compile and link.
+target_include_directories(vorland_engine_package INTERFACE $<INSTALL_INTERFACE:include/vorland>)
+target_compile_features(vorland_engine_package INTERFACE cxx_std_20)
+target_compile_definitions(vorland_engine_package INTERFACE
+  $<INSTALL_INTERFACE:VORLAND_HAS_OPENAL=1 $<$<BOOL:${VORLAND_PLAYER_BUILD}>:VORLAND_PLAYER_BUILD=1>>)
+target_link_libraries(vorland_engine_package INTERFACE
+  $<INSTALL_INTERFACE:nlohmann_json::nlohmann_json SQLite::SQLite3 fmt::fmt Threads::Threads PkgConfig::OPENAL>)
+target_link_libraries(vorland_framework_package INTERFACE $<INSTALL_INTERFACE:vorland_engine_package>)
+if(TARGET vorland_render)
+  target_compile_definitions(vorland_render_package INTERFACE $<INSTALL_INTERFACE:VORLAND_HAS_RENDER=1>)
+  target_link_libraries(vorland_render_package INTERFACE
+    $<INSTALL_INTERFACE:vorland_engine_package PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::EGL>)
+endif()
 
-install(TARGETS ${vorland_package_targets} EXPORT VorlandTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorland)
+install(TARGETS ${vorland_package_targets} EXPORT VorlandTargets)
 
 # Headers keep their place under the layer's folder.
 foreach(folder engine framework)
@@ -37,8 +54,9 @@ foreach(folder engine framework)
   if(NOT TARGET vorland_render)
     set(exclude PATTERN "render" EXCLUDE PATTERN "window" EXCLUDE)
   endif()
+  # StbHeaders.hpp is the renderer's own: it reads the stb headers, which only its sources see.
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorland/${folder}
-          FILES_MATCHING PATTERN "*.hpp" ${exclude})
+          FILES_MATCHING PATTERN "*.hpp" PATTERN "StbHeaders.hpp" EXCLUDE ${exclude})
 endforeach()
 
 install(EXPORT VorlandTargets NAMESPACE Vorland:: DESTINATION ${VORLAND_CMAKE_DIR})
@@ -55,7 +73,7 @@ install(FILES ${PROJECT_BINARY_DIR}/VorlandConfig.cmake ${PROJECT_BINARY_DIR}/Vo
 
 # A sanitized package needs its runtime at the user's link too.
 if(VORLAND_SANITIZE)
-  target_link_options(vorland_engine INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
+  target_link_options(vorland_engine_package INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
 endif()
 
 # The package as a user meets it: the examples built against the installed package and run headless.
@@ -68,6 +86,11 @@ if(VORLAND_BUILD_TESTS)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/drag_demo.sh ${PROJECT_BINARY_DIR}
                    ${PROJECT_SOURCE_DIR}/examples/drag_demo ${CMAKE_BUILD_TYPE})
   set_tests_properties(package.drag_demo PROPERTIES TIMEOUT 600)
+  add_test(NAME package.guide_walkthrough
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/walkthrough.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/walkthrough)
+  set_tests_properties(package.guide_walkthrough PROPERTIES TIMEOUT 900)
+  add_test(NAME package.headers_compile_alone COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/headers.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(package.headers_compile_alone PROPERTIES TIMEOUT 600)
 endif()
 
 # The type list designers' editors check level files with: every file of the game's assets must pass it.

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Checks that the engine's layers only point down: a file under engine/X includes engine/Y only
 when Y is a lower layer (or X itself). Prints every include that runs up or sideways and exits 1
-when there is one: a lower layer is handed what it needs by the runtime instead of including it."""
+when there is one: a lower layer is handed what it needs by the runtime instead of including it.
+
+Also checks that only the hosts reach for the running runtime: Runtime::Current() and
+Runtime::TryCurrent() appear only in the runtime itself and the hosts that make one (engine/app,
+engine/window, framework/host); everything below them is handed its runtime or its services."""
 import os
 import re
 import sys
@@ -17,6 +21,28 @@ RANK = {folder: rank for rank, group in enumerate(LAYERS) for folder in group}
 KNOWN: set = set()
 
 INCLUDE = re.compile(r'\s*#\s*include\s+"(engine/(\w+)/[^"]+)"')
+CURRENT = re.compile(r'\bRuntime::(Try)?Current\s*\(')
+HOSTS = ("engine/app/", "engine/window/", "framework/host/")
+
+
+def current_runtime_uses(root: str) -> list:
+    """Every use of the running runtime outside the hosts (comments aside), as "path:line"."""
+    uses = []
+    for top in ("engine", "framework", "game"):
+        for d, _, names in os.walk(os.path.join(root, top)):
+            for n in sorted(names):
+                if not n.endswith((".cpp", ".hpp")):
+                    continue
+                full = os.path.join(d, n)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                if rel.startswith(HOSTS):
+                    continue
+                with open(full, encoding="utf-8") as f:
+                    for number, line in enumerate(f, 1):
+                        code = line.split("//", 1)[0]
+                        if CURRENT.search(code):
+                            uses.append(f"{rel}:{number}: {line.strip()}")
+    return sorted(uses)
 
 
 def main() -> int:
@@ -47,7 +73,11 @@ def main() -> int:
     for item in gone:
         print("gone  " + item + " (remove it from KNOWN)")
     print(f"{len(found)} includes run up or sideways ({len(new)} new)")
-    return 1 if new or gone else 0
+    uses = current_runtime_uses(root)
+    for use in uses:
+        print("BELOW THE HOSTS " + use)
+    print(f"{len(uses)} uses of Runtime::Current() below the hosts")
+    return 1 if new or gone or uses else 0
 
 
 if __name__ == "__main__":

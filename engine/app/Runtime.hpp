@@ -22,6 +22,7 @@
 // Input::, Screen::, Application::, Physics::, TweenManager::Current(), EventSystem::Current()).
 #pragma once
 #include <algorithm>
+#include <type_traits>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -126,8 +127,17 @@ public:
     // (Runtime::StartServices); a service of a higher layer (renderer, audio) is made by its host, or
     // at its first use (see ServiceTable). Asking a service's constructor for itself throws
     // InvalidOperationException.
+    // A service whose constructor takes the runtime (a layer above the runtime, like the renderer)
+    // is handed this one when it is made on first use.
     template <class T>
-    T& Service() { return services_.Get<T>(); }
+    T& Service() {
+        if constexpr (std::is_constructible_v<T, Runtime&>) {
+            if (T* t = services_.TryGet<T>()) return *t;
+            return services_.Make<T>(*this);
+        } else {
+            return services_.Get<T>();
+        }
+    }
     template <class T>
     T* TryService() { return services_.TryGet<T>(); }
     ServiceTable& services() override { return services_; }

@@ -153,7 +153,15 @@ void ObjectBuilder::ReadComponent(const json& j, LoadContext& ctx, SceneObject& 
 }
 
 SceneObject* ObjectBuilder::BuildInstance(const json& j, LoadContext& ctx, Transform* parent) {
-    FieldReading::CheckKeys(j, ctx, {"template", "id", "name", "active", "transform", "overrides"}, "a template instance");
+    static constexpr std::string_view kInstanceKeys[] = {"template", "id", "name", "active", "transform", "overrides"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(std::begin(kInstanceKeys), std::end(kInstanceKeys), it.key()) == std::end(kInstanceKeys)) {
+            // The usual slip is writing a template's components or fields on the copy: say where they go.
+            auto s = ctx.Enter(it.key());
+            ctx.Fail("unknown member \"" + it.key() + "\" in a template instance (its members: template, id, name, active, transform, "
+                     "overrides); a copy changes its template's component fields with \"overrides\": [{\"component\": \"TYPE\", "
+                     "\"FIELD\": VALUE}], and \"target\": \"ID\" for an object inside the template");
+        }
     std::string path;
     const ObjectTemplate* tmpl = nullptr;
     {

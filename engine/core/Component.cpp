@@ -28,6 +28,7 @@ void Component::Enlist() {
     if (added) l.lists.emplace_back();
     auto& list = l.lists[it->second];
     typeList_ = it->second;
+    MarkMembershipChanged();
     typeSlot_ = static_cast<uint32_t>(list.size());
     list.push_back(this);
 }

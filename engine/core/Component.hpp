@@ -33,6 +33,15 @@ public:
     // one into its place). Scene-wide searches for a type visit only the lists of the types that
     // are one, instead of every component of every object.
     static const std::vector<std::vector<Component*>>& ListsByType();
+    // The component's type tag: the index of its concrete type's list in ListsByType(), the same
+    // for every component of one concrete type; UINT32_MAX until it is attached.
+    uint32_t typeTag() const { return typeList_; }
+    // Bumped when a component is attached, an object moves to another scene or a scene is loaded
+    // or unloaded: with Transform::hierarchyVersion() it says when a scene search (which
+    // components there are, in which order) may answer differently; activity and destruction are
+    // not counted, a kept answer asks those of each member. Starts at 1.
+    static uint64_t membershipVersion() { return membershipVersion_; }
+    static void MarkMembershipChanged() { ++membershipVersion_; }
     Transform& transform() const;
     // The owner's tag and name (convenience).
     const std::string& tag() const;
@@ -58,7 +67,40 @@ private:
     bool isBehaviour_ = false;
     uint32_t typeList_ = UINT32_MAX;  // index in ListsByType(), UINT32_MAX: in none
     uint32_t typeSlot_ = 0;
+    static inline uint64_t membershipVersion_ = 1;
 };
+
+namespace detail {
+// Per T, per type tag: -1 not known yet, 0 the type is not a T, 1 it is.
+template <class T>
+std::vector<signed char>& TypeTagTable() {
+    static std::vector<signed char> table;
+    return table;
+}
+}  // namespace detail
+
+// Whether a component's concrete type is a T, as a compare of its type tag: a fact of the type,
+// found once per (T, type) with a cast of a live, attached member, and a table look-up from then
+// on. The component as a T, or nullptr. A component not yet attached, or one being freed (which
+// has lost its concrete type already), is asked with a cast, and nothing is kept from the answer.
+template <class T>
+bool IsA(const Component& c) {
+    const uint32_t tag = c.typeTag();
+    if (tag == UINT32_MAX || !c.IsAlive()) return dynamic_cast<const T*>(&c) != nullptr;
+    auto& known = detail::TypeTagTable<std::remove_cv_t<T>>();
+    if (tag >= known.size()) known.resize(tag + 1, -1);
+    signed char& is = known[tag];
+    if (is < 0) is = dynamic_cast<const T*>(&c) != nullptr ? 1 : 0;
+    return is == 1;
+}
+template <class T>
+T* TagCast(Component* c) {
+    if (!c || !IsA<T>(*c)) return nullptr;
+    // The tag says the object is a T: a plain downcast is exact. A T that is no Component base (an
+    // interface a component also implements) or a virtual one needs the cast to find its place.
+    if constexpr (requires { static_cast<T*>(c); }) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+}
 
 // A component with the enabled flag and the lifecycle moments, called in the frame loop's order:
 // creation (once, when the owner is first active in the hierarchy, enabled or not), activation (each

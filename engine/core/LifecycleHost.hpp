@@ -14,6 +14,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include "engine/core/ServiceTable.hpp"
 
 namespace Vorland::Engine {
 
@@ -54,7 +55,10 @@ protected:
     ~LifecycleHost() = default;
     LifecycleHost(const LifecycleHost&) = delete;
     LifecycleHost& operator=(const LifecycleHost&) = delete;
-    static void SetCurrent(LifecycleHost* host) { current_ = host; }
+    static void SetCurrent(LifecycleHost* host) {
+        current_ = host;
+        ServiceTable::MarkContextChanged();
+    }
 
 private:
     static inline LifecycleHost* current_ = nullptr;

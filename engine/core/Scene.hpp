@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/Component.hpp"
 
 namespace Vorland::Engine {
 
@@ -32,7 +33,10 @@ public:
     // Engine internals.
     void Adopt(std::unique_ptr<SceneObject> o);
     std::unique_ptr<SceneObject> Release(SceneObject* o);
-    void setLoaded(bool l) { loaded_ = l; }
+    void setLoaded(bool l) {
+        loaded_ = l;
+        Component::MarkMembershipChanged();
+    }
     // Runs deactivation and destruction moments of every object, then frees them.
     void DestroyAllObjects();
 

@@ -126,6 +126,7 @@ void SceneObject::KeepAcrossScenes() {
 
 void SceneObject::MoveToScene(Scene* s) {
     if (!s || s == scene_) return;
+    Component::MarkMembershipChanged();
     if (scene_) s->Adopt(scene_->Release(this));
     else scene_ = s;
     for (Transform* c : transform_->children()) c->sceneObject().MoveToScene(s);

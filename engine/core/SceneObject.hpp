@@ -46,14 +46,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+            if (c->IsAlive())
+                if (T* t = TagCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+            if (c->IsAlive())
+                if (T* t = TagCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first from this object; inactive objects only when asked.

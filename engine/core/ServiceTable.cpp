@@ -27,14 +27,17 @@ size_t ServiceTable::NextIndex() {
 }
 
 void ServiceTable::Clear() {
+    clearing_ = true;
     while (!order_.empty()) {
         // Unlisted before it goes, so its destructor (and what it calls) cannot reach it half gone.
         std::unique_ptr<HolderBase> last = std::move(order_.back());
         order_.pop_back();
         if (last->index < byType_.size()) byType_[last->index] = nullptr;
+        MarkContextChanged();
         last.reset();
     }
     byType_.clear();
+    clearing_ = false;
 }
 
 void ServiceTable::ThrowCycle(const char* typeName) {

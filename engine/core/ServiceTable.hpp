@@ -10,6 +10,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -68,6 +69,7 @@ public:
         // Sized now: services made inside T's constructor may have grown the table.
         if (index >= byType_.size()) byType_.resize(index + 1, nullptr);
         byType_[index] = holder.get();
+        MarkContextChanged();
         T& made = holder->value;
         order_.push_back(std::move(holder));
         return made;
@@ -76,6 +78,14 @@ public:
     // or the services made after it.
     void Clear();
     const ServiceContext& context() const { return context_; }
+    // True while Clear runs: nothing is made then (RunLocal answers with its outside value).
+    bool clearing() const { return clearing_; }
+
+    // Bumped whenever what a run-local lookup answers may change: a service made or destroyed in
+    // any table, a different run made current. A cache of such a lookup stays good while it stays
+    // the same. Starts at 1.
+    static uint64_t contextVersion() { return contextVersion_; }
+    static void MarkContextChanged() { ++contextVersion_; }
 
 private:
     struct HolderBase {
@@ -103,6 +113,8 @@ private:
     std::vector<HolderBase*> byType_;                 // by type index; nullptr when not made
     std::vector<std::unique_ptr<HolderBase>> order_;  // in order of creation
     std::vector<size_t> building_;                    // types whose constructors are running
+    bool clearing_ = false;
+    static inline uint64_t contextVersion_ = 1;
 };
 
 }  // namespace Vorland::Engine

@@ -104,6 +104,7 @@ void Transform::Changed() {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    MarkHierarchyChanged();
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     parent_ = nullptr;
@@ -118,6 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     DetachFromParent();
     if (newParent) {
+        MarkHierarchyChanged();
         parent_ = newParent;
         newParent->children_.push_back(this);
         if (newParent->sceneObject().scene() != sceneObject().scene()) sceneObject().MoveToScene(newParent->sceneObject().scene());

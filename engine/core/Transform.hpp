@@ -63,6 +63,11 @@ public:
 
     // Bumped on every change of this transform or an ancestor's (physics and rendering read it).
     uint64_t version() const { return version_; }
+    // Bumped whenever any transform of the process gains, loses or changes its parent, and when a
+    // layer marks a change of what hangs on the hierarchy (a canvas added or removed): what a cache
+    // found by walking up the parents stays true while this stays the same. Starts at 1.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+    static void MarkHierarchyChanged() { ++hierarchyVersion_; }
 
     // One engine system (the physics world) may watch a transform to keep cached world poses current:
     // it hears of every change of this transform's pose or parent, including those of an ancestor,
@@ -89,6 +94,7 @@ private:
     Vector3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
     Observer* observer_ = nullptr;
+    static inline uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace Vorland::Engine

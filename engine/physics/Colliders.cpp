@@ -22,7 +22,7 @@ float NonNegative(float v) { return v > 0 ? v : 0.0f; }  // NaN counts as 0 too
 RigidBody* Collider::attachedRigidBody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         for (auto& c : t->sceneObject().components())
-            if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->IsAlive() && rb->enabled()) return rb;
+            if (auto* rb = TagCast<RigidBody>(c.get()); rb && rb->IsAlive() && rb->enabled()) return rb;
     return nullptr;
 }
 

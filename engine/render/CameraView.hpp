@@ -2,6 +2,8 @@
 // its projection of world points to the screen.
 #pragma once
 #include <cmath>
+#include "engine/animation/Camera.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/math/Math.hpp"
 
 namespace Vorland::Engine {
@@ -13,6 +15,19 @@ struct CameraView {
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Color clearColor{0.53f, 0.78f, 0.95f, 1.0f};
+
+    // The view of a scene camera: the one function the renderer and anything drawn over its
+    // picture (a HUD placing markers on the screen) take the view from, so both agree.
+    static CameraView Of(const Camera& cam) {
+        CameraView v;
+        v.position = cam.transform().position();
+        v.rotation = cam.transform().rotation();
+        v.fieldOfView = cam.fieldOfView;
+        v.nearClip = cam.nearClipPlane;
+        v.farClip = cam.farClipPlane;
+        v.clearColor = cam.clearColor;
+        return v;
+    }
 
     Matrix4x4 View() const { return Matrix4x4::TRS(position, rotation, Vector3::one()).InverseAffine(); }
     // Out-of-range settings are brought into range (field of view 1 to 179 degrees, near above 0,

@@ -100,11 +100,11 @@ struct Renderer::Gpu {
     }
 };
 
-Renderer::Renderer() = default;
+Renderer::Renderer(Runtime& runtime) : runtime_(runtime) {}
 
 Renderer::~Renderer() {
     if (stageId_)
-        if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveStage(stageId_);
+        runtime_.RemoveStage(stageId_);
     if (gpu_) {
         try {
             if (window_) window_->MakeCurrent();
@@ -126,7 +126,7 @@ void Renderer::AttachWindow(GlContext& window) {
     }
     offscreen_.reset();
     window_ = &window;
-    if (!stageId_) stageId_ = Runtime::Current().AddStage(FrameStage::Render, [this] { RenderWindowFrame(); });
+    if (!stageId_) stageId_ = runtime_.AddStage(FrameStage::Render, [this] { RenderWindowFrame(); });
 }
 
 void Renderer::DetachWindow() {
@@ -138,7 +138,7 @@ void Renderer::DetachWindow() {
     }
     window_ = nullptr;
     if (stageId_) {
-        Runtime::Current().RemoveStage(stageId_);
+        runtime_.RemoveStage(stageId_);
         stageId_ = 0;
     }
 }
@@ -277,7 +277,7 @@ void Renderer::RenderToPng(const std::filesystem::path& path, int width, int hei
         throw RenderException("Cannot take the screenshot '" + path.string() + "': the size " + std::to_string(width) + "x" +
                               std::to_string(height) + " is negative.");
     if (width == 0 || height == 0) {
-        Runtime& rt = Runtime::Current();
+        const Runtime& rt = runtime_;
         const float aspect = static_cast<float>(std::max(rt.screenWidth, 1)) / static_cast<float>(std::max(rt.screenHeight, 1));
         int w = std::max(rt.screenWidth / 2, 1), h = std::max(rt.screenHeight / 2, 1);
         if (window_) {
@@ -307,7 +307,7 @@ void Renderer::RenderWindowFrame() {
     int dw = 0, dh = 0;
     window_->DrawableSize(dw, dh);
     if (dw <= 0 || dh <= 0) return;  // minimised
-    Runtime& rt = Runtime::Current();
+    const Runtime& rt = runtime_;
     const float aspect = static_cast<float>(std::max(rt.screenWidth, 1)) / static_cast<float>(std::max(rt.screenHeight, 1));
     int vw = dw, vh = dh;
     if (static_cast<float>(dw) / static_cast<float>(dh) > aspect) vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(dh) * aspect)));
@@ -331,7 +331,7 @@ void Renderer::DrawScene(int width, int height) {
     stats_ = {};
     const CameraView cam = ActiveCamera();
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const SceneContents scene = SceneCollector::Collect(defaultGroundHeight, cam, aspect, height);
+    const SceneContents scene = SceneCollector::Collect(runtime_, defaultGroundHeight, cam, aspect, height);
     const Matrix4x4 viewProjection = cam.Projection(aspect) * cam.View();
     stats_.culled = scene.culled;
 
@@ -480,7 +480,7 @@ void Renderer::DrawScene(int width, int height) {
     for (const WorldCanvasBatch& wc : SceneCollector::WorldCanvases(scene, font)) drawUi(wc.batch, viewProjection * wc.canvasToWorld);
 
     glDisable(GL_DEPTH_TEST);
-    Runtime& rt = Runtime::Current();
+    const Runtime& rt = runtime_;
     const float sw = static_cast<float>(std::max(rt.screenWidth, 1)), sh = static_cast<float>(std::max(rt.screenHeight, 1));
     const Matrix4x4 screen = Matrix4x4::Ortho(0, sw, 0, sh, -1, 1);
     UiBatch screenBatch = SceneCollector::ScreenUi(scene, font);

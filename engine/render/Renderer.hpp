@@ -1,7 +1,8 @@
 // Renderer: draws the loaded scenes — lit procedural meshes (instanced per mesh kind), blend-shape
 // meshes, blob shadows, particles, world-space and screen-space UI — into a window or offscreen.
 //
-// A runtime service (`Runtime::Current().Service<Renderer>()`). It makes no GL call until it draws:
+// A runtime service (`runtime.Service<Renderer>()`), handed its runtime when it is made: the frame
+// stage it draws in and the logical screen come from there. It makes no GL call until it draws:
 // with a window attached (AttachWindow) it draws every frame in the FrameStage::Render stage and
 // presents; without one (headless runs, tests) it draws only when asked (RenderToPng,
 // RenderToImage), on an offscreen context that it makes at the first request, through the factory the platform
@@ -25,6 +26,7 @@
 namespace Vorland::Engine {
 
 class GpuMesh;
+class Runtime;
 class RenderTarget;
 class Font;
 
@@ -50,7 +52,7 @@ struct ScreenOverlay {
 
 class Renderer {
 public:
-    Renderer();
+    explicit Renderer(Runtime& runtime);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<RenderTarget> target_;  // the last offscreen frame, reused while its size holds
     int targetSamples_ = 0;
     RenderTarget& Target(int width, int height, int samples);
+    Runtime& runtime_;
     int stageId_ = 0;
     RenderStats stats_;
     int framesSinceErrorCheck_ = 0;

@@ -24,10 +24,8 @@ namespace {
 
 // Calls fn for every live object active in the hierarchy, in every loaded scene.
 template <class Fn>
-void ForEachActiveObject(Fn&& fn) {
-    Runtime* rt = Runtime::TryCurrent();
-    if (!rt) return;
-    for (const auto& scene : rt->scenes()) {
+void ForEachActiveObject(const SceneHost& scenes, Fn&& fn) {
+    for (const auto& scene : scenes.scenes()) {
         if (!scene->isLoaded()) continue;
         for (const auto& o : scene->objects())
             if (o->IsAlive() && o->activeInHierarchy()) fn(*o);
@@ -110,13 +108,13 @@ SceneCollector::Bounds SceneCollector::MeshBounds(const std::string& kind) {
     return {{}, {0.5f, 0.5f, 0.5f}};
 }
 
-SceneContents SceneCollector::Collect(float groundHeight, const CameraView& camera, float aspect, int viewportHeight) {
+SceneContents SceneCollector::Collect(const SceneHost& scenes, float groundHeight, const CameraView& camera, float aspect, int viewportHeight) {
     SceneContents out;
     const ViewVolume volume(camera, aspect, viewportHeight);
     std::vector<GroundPlane> planes;
     std::vector<Caster> casters;
     bool lightFound = false;
-    ForEachActiveObject([&](SceneObject& o) {
+    ForEachActiveObject(scenes, [&](SceneObject& o) {
         for (const auto& c : o.components()) {
             if (!c->IsAlive()) continue;
             if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
@@ -182,17 +180,9 @@ SceneContents SceneCollector::Collect(float groundHeight, const CameraView& came
 }
 
 std::optional<CameraView> SceneCollector::FindCamera() {
-    if (!Runtime::TryCurrent()) return std::nullopt;
-    Camera* cam = Camera::main();
+    const Camera* cam = Camera::main();
     if (!cam) return std::nullopt;
-    CameraView v;
-    v.position = cam->transform().position();
-    v.rotation = cam->transform().rotation();
-    v.fieldOfView = cam->fieldOfView;
-    v.nearClip = cam->nearClipPlane;
-    v.farClip = cam->farClipPlane;
-    v.clearColor = cam->clearColor;
-    return v;
+    return CameraView::Of(*cam);
 }
 
 bool SceneCollector::NeedsFont(const SceneContents& scene, const ScreenOverlay& overlay) { return scene.hasText || !overlay.labels.empty(); }

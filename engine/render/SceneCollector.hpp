@@ -14,6 +14,8 @@
 
 namespace Vorland::Engine {
 
+class SceneHost;
+
 struct ScreenOverlay;
 
 struct LightSetup {
@@ -73,7 +75,7 @@ public:
     // and height in pixels: mesh renderers wholly outside the view are left out, and those that
     // cover few pixels take the coarse mesh. Blob shadows fall on the highest plane under the
     // object, or on groundHeight where no plane lies under it.
-    static SceneContents Collect(float groundHeight, const CameraView& camera, float aspect, int viewportHeight);
+    static SceneContents Collect(const SceneHost& scenes, float groundHeight, const CameraView& camera, float aspect, int viewportHeight);
     // The first active camera of the scenes.
     static std::optional<CameraView> FindCamera();
     // Interface items of world-space canvases (one batch per canvas) and of the screen-space

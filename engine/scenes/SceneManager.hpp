@@ -74,12 +74,16 @@ public:
     // The same at the template's own pose (local to `parent` when given).
     SceneObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
 
+    // Changes whenever a search below may answer differently other than by a found component's
+    // destruction or activity: a caller may keep an answer (as Refs) while this stays the same.
+    static uint64_t searchVersion() { return Component::membershipVersion() + Transform::hierarchyVersion(); }
+
     // The first component of type T in the loaded scenes (scene order, then hierarchy order);
     // components of inactive objects only when asked.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         Component* c = FirstInSceneOrder(Gather<T>(includeInactive));
-        return c ? dynamic_cast<T*>(c) : nullptr;
+        return TagCast<T>(c);
     }
     // Every such component, in the same order.
     template <class T>
@@ -88,7 +92,7 @@ public:
         SortInSceneOrder(found);
         std::vector<T*> out;
         out.reserve(found.size());
-        for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+        for (Component* c : found) out.push_back(TagCast<T>(c));
         return out;
     }
 
@@ -100,22 +104,19 @@ private:
     struct Pending;
     // The components of type T that a search may return (unordered), in scratch storage that the
     // next search reuses. Only the per-type lists whose type is a T are visited; whether a type is
-    // one is a fact of the type, found once per list with a cast of one of its members.
+    // one is its type tag's entry (IsA), found once per list with one of its live members.
     template <class T>
     std::vector<Component*>& Gather(bool includeInactive) const {
-        static std::vector<signed char> isT;  // per list: -1 not known yet, 0 no, 1 yes
         const auto& lists = Component::ListsByType();
+        auto& isT = detail::TypeTagTable<std::remove_cv_t<T>>();
         if (isT.size() < lists.size()) isT.resize(lists.size(), -1);
         found_.clear();
         for (size_t k = 0; k < lists.size(); ++k) {
             const auto& list = lists[k];
             if (list.empty() || isT[k] == 0) continue;
             if (isT[k] < 0) {
-                // Asked of a live member: one that is being freed has lost its concrete type already.
                 auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c->IsAlive(); });
-                if (live == list.end()) continue;
-                isT[k] = dynamic_cast<T*>(*live) != nullptr ? 1 : 0;
-                if (isT[k] == 0) continue;
+                if (live == list.end() || !IsA<T>(**live)) continue;
             }
             for (Component* c : list)
                 if (Findable(*c, includeInactive)) found_.push_back(c);

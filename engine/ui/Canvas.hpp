@@ -11,6 +11,7 @@
 #pragma once
 #include "engine/core/EnumNames.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -28,6 +29,9 @@ VORLAND_ENUM_NAMES(CanvasScreenMatch, {"MatchWidthOrHeight", CanvasScreenMatch::
 
 class Canvas final : public Behaviour {
 public:
+    // A canvas changes which canvas the elements below it are laid out in (RectTransform's cache).
+    Canvas() { Transform::MarkHierarchyChanged(); }
+    ~Canvas() override { Transform::MarkHierarchyChanged(); }
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     Vector2 referenceResolution{1080, 1920};
     CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;

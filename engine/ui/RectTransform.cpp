@@ -11,9 +11,11 @@ namespace Vorland::Engine {
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
-Canvas* TopmostCanvas(const SceneObject& o) {
+const SceneObject* ParentObject(const SceneObject* s) { return s->transform().parent() ? &s->transform().parent()->sceneObject() : nullptr; }
+
+Canvas* TopmostCanvasWalk(const SceneObject& o) {
     Canvas* found = nullptr;
-    for (const SceneObject* s = &o; s; s = s->transform().parent() ? &s->transform().parent()->sceneObject() : nullptr)
+    for (const SceneObject* s = &o; s; s = ParentObject(s))
         if (auto* c = s->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
     return found;
 }
@@ -22,6 +24,24 @@ Canvas* TopmostCanvas(const SceneObject& o) {
     throw InvalidOperationException("RectTransform of '" + o.name() + "' " + what);
 }
 }  // namespace
+
+Canvas* TopmostCanvasOf(const SceneObject& o) {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return TopmostCanvasWalk(o);
+    if (rt->canvasesAt_ != Transform::hierarchyVersion()) {
+        rt->canvases_.clear();
+        for (const SceneObject* s = &o; s; s = ParentObject(s))
+            if (auto* c = s->GetComponent<Canvas>()) rt->canvases_.push_back(c);
+        rt->canvasesAt_ = Transform::hierarchyVersion();
+    }
+    Canvas* found = nullptr;
+    for (Canvas* c : rt->canvases_) {
+        // Destroyed but not yet freed: the object may hold another canvas; ask the hierarchy itself.
+        if (!c->IsAlive()) return TopmostCanvasWalk(o);
+        if (c->isActiveAndEnabled()) found = c;
+    }
+    return found;
+}
 
 Vector2 UiLayout::FromCanvas(Vector2 p) const {
     return {scale.x != 0 ? (p.x - offset.x) / scale.x : 0.0f, scale.y != 0 ? (p.y - offset.y) / scale.y : 0.0f};
@@ -62,7 +82,7 @@ UiLayout UiLayout::Child(const SceneObject& child) const {
 }
 
 std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object) {
-    Canvas* canvas = TopmostCanvas(object);
+    Canvas* canvas = TopmostCanvasOf(object);
     if (!canvas) return std::nullopt;
     std::vector<const SceneObject*> chain;  // from the object up to, not including, the canvas object
     for (const SceneObject* s = &object; s != &canvas->sceneObject(); s = &s->transform().parent()->sceneObject()) chain.push_back(s);
@@ -78,7 +98,7 @@ void RectTransform::Stretch() {
     sizeDelta = {};
 }
 
-Canvas* RectTransform::canvas() const { return TopmostCanvas(sceneObject()); }
+Canvas* RectTransform::canvas() const { return TopmostCanvasOf(sceneObject()); }
 
 UiLayout RectTransform::GetLayout() const {
     auto p = ComputeUiPlacement(sceneObject());

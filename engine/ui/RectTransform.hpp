@@ -65,7 +65,18 @@ public:
     void GetWorldCorners(Vector3 (&corners)[4]) const;
     // Moves the element (through anchoredPosition) so that its pivot lies at this screen point.
     void MovePivotToScreenPoint(Vector2 screenPoint);
+
+private:
+    friend Canvas* TopmostCanvasOf(const SceneObject& o);
+    // The canvases on this object and its ancestors (each object's first, nearest first), as the
+    // hierarchy stood at `canvasesAt_` (Transform::hierarchyVersion()); which of them is the
+    // topmost active one is asked anew each time, since activity changes without a re-parenting.
+    mutable std::vector<Canvas*> canvases_;
+    mutable uint64_t canvasesAt_ = 0;
 };
+
+// The topmost active canvas above (or on) an object, or null.
+Canvas* TopmostCanvasOf(const SceneObject& o);
 
 // The layout of any object under a canvas (nullopt when it is not under one), and that canvas.
 struct UiPlacement {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/Object.hpp"
+#include "engine/core/RunLocal.hpp"
 #include "framework/event_bus/EventBusConfigModule.hpp"
 #include "framework/event_bus/EventListener.hpp"
 #include "framework/event_bus/Subscription.hpp"
@@ -21,8 +22,9 @@ namespace BusLog {
 [[gnu::cold]] void Emission(const std::string& typeName, size_t listeners, const std::string* arguments);
 }  // namespace BusLog
 
-// One listener list per event type, created at the type's first use and never cleared: it outlives
-// scenes, so subscribers remove their listeners at deactivation. Every operation first reads
+// One listener list per event type and run, created at the type's first use in the run and kept in
+// the run's service table (RunLocal): it outlives scenes, so subscribers remove their listeners at
+// deactivation, and it goes with its run, so a run never calls the listeners of another. Every operation first reads
 // EventBusConfigModule::Instance() and raises its no-instance error, before changing anything,
 // when the module is not registered. Main thread only.
 //
@@ -48,18 +50,19 @@ public:
     // "EventBus<EventName>", computed once.
     static const std::string& TypeName() { return Utility::TypeName<EventBus>::Get(); }
     // The registrations, oldest first; a listener added twice appears twice.
-    static const std::vector<Listener>& Listeners() { return listeners_; }
+    static const std::vector<Listener>& Listeners() { return State().listeners; }
 
     static void AddListener(const Listener& listener) {
         if (Config().LogAddListener()) BusLog::ListenerChange(TypeName(), true);
-        listeners_.push_back(listener);
+        Lists& s = State();
+        s.listeners.push_back(listener);
         try {
-            numbers_.push_back(++lastNumber_);
+            s.numbers.push_back(++s.lastNumber);
         } catch (...) {
-            listeners_.pop_back();
+            s.listeners.pop_back();
             throw;
         }
-        ++changes_;
+        ++s.changes;
     }
 
     // The same with the operation fixed at compile time (one indirect call less per delivery):
@@ -95,40 +98,73 @@ public:
     // `sender` is passed through untouched. Inlined into the emitting code: the walk is a few
     // instructions around each call.
     [[gnu::always_inline]] static inline void Emit(Engine::Object* sender, const TEvent& e) {
-        const EventBusConfigModule& config = Config();
+        const Context& context = Current();
+        const EventBusConfigModule& config = context.config ? *context.config : EventBusConfigModule::Instance();
+        Lists& s = *context.lists;
         if (config.LogEmit()) [[unlikely]]
-            LogEmit(config, e);
-        size_t position = listeners_.size();
+            LogEmit(config, s, e);
+        size_t position = s.listeners.size();
         if (position == 0) return;
         // The list's storage and the walk's place stay in registers while no listener changes the
         // list; a change (any addition or removal, here or in a nested emission) is seen by one
         // compare of the change count after the call, and only then is the walk placed anew.
-        const Listener* entries = listeners_.data();
-        const uint64_t* numbers = numbers_.data();
-        uint64_t seen = changes_;
+        const Listener* entries = s.listeners.data();
+        const uint64_t* numbers = s.numbers.data();
+        uint64_t seen = s.changes;
         do {
             --position;
             const uint64_t called = numbers[position];
             // The call reads the entry before the operation runs, so the listener may change the
             // list (and move this entry) during the call.
             entries[position](sender, e);
-            if (changes_ != seen) [[unlikely]] {
-                seen = changes_;
-                entries = listeners_.data();
-                numbers = numbers_.data();
-                position = Resume(position, called);
+            if (s.changes != seen) [[unlikely]] {
+                seen = s.changes;
+                entries = s.listeners.data();
+                numbers = s.numbers.data();
+                position = Resume(s, position, called);
             }
         } while (position > 0);
     }
 
 private:
+    // The state of one event type in one run.
+    struct Lists {
+        std::vector<Listener> listeners;
+        // The registrations' numbers, in step with listeners, and the last number given.
+        std::vector<uint64_t> numbers;
+        uint64_t lastNumber = 0;
+        // Counts every change of listeners (additions and removals), for the walks' one-compare check.
+        uint64_t changes = 0;
+    };
+    [[gnu::always_inline]] static Lists& State() { return Engine::RunLocal<Lists>::Get(); }
+    // What an emission needs of the run, found again only when the run's context changed (another
+    // run, a service made or gone, the settings module registered or gone): one compare.
+    struct Context {
+        uint64_t at = 0;
+        Lists* lists = nullptr;
+        const EventBusConfigModule* config = nullptr;  // the live settings module, or null
+    };
+    [[gnu::always_inline]] static const Context& Current() {
+        if (context_.at == Engine::ServiceTable::contextVersion()) [[likely]]
+            return context_;
+        return Refresh();
+    }
+    [[gnu::noinline]] static const Context& Refresh() {
+        context_.lists = &State();
+        context_.config = EventBusConfigModule::Live();
+        context_.at = Engine::ServiceTable::contextVersion();
+        return context_;
+    }
+    static inline Context context_;
+
     // Removes the earliest registration equal to the listener.
     static void Erase(const Listener& listener) {
-        for (size_t i = 0; i < listeners_.size(); ++i) {
-            if (listeners_[i] == listener) {
-                listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
-                numbers_.erase(numbers_.begin() + static_cast<std::ptrdiff_t>(i));
-                ++changes_;
+        Lists& s = State();
+        for (size_t i = 0; i < s.listeners.size(); ++i) {
+            if (s.listeners[i] == listener) {
+                s.listeners.erase(s.listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                s.numbers.erase(s.numbers.begin() + static_cast<std::ptrdiff_t>(i));
+                ++s.changes;
                 return;
             }
         }
@@ -138,9 +174,9 @@ private:
     // numbered below the one just called, which was at `position` (the numbers rise along the list,
     // and those below the called one can only have moved down, so the search stays under it).
     // Values in and out, so that the walk's own state never leaves its registers.
-    [[gnu::noinline]] static size_t Resume(size_t position, uint64_t called) {
-        const size_t limit = position < numbers_.size() ? position : numbers_.size();
-        return static_cast<size_t>(std::lower_bound(numbers_.data(), numbers_.data() + limit, called) - numbers_.data());
+    [[gnu::noinline]] static size_t Resume(const Lists& s, size_t position, uint64_t called) {
+        const size_t limit = position < s.numbers.size() ? position : s.numbers.size();
+        return static_cast<size_t>(std::lower_bound(s.numbers.data(), s.numbers.data() + limit, called) - s.numbers.data());
     }
 
     // A handle's removal: checked (RemoveListener) on Reset; from a destructor, which cannot raise,
@@ -167,21 +203,14 @@ private:
         return EventBusConfigModule::Instance();
     }
 
-    [[gnu::noinline, gnu::cold]] static void LogEmit(const EventBusConfigModule& config, const TEvent& e) {
+    [[gnu::noinline, gnu::cold]] static void LogEmit(const EventBusConfigModule& config, const Lists& s, const TEvent& e) {
         if (config.LogArguments()) {
             const std::string arguments = Utility::Extensions::ToObjectSummaryString(e);
-            BusLog::Emission(TypeName(), listeners_.size(), &arguments);
+            BusLog::Emission(TypeName(), s.listeners.size(), &arguments);
         } else {
-            BusLog::Emission(TypeName(), listeners_.size(), nullptr);
+            BusLog::Emission(TypeName(), s.listeners.size(), nullptr);
         }
     }
-
-    static inline std::vector<Listener> listeners_;
-    // The registrations' numbers, in step with listeners_, and the last number given.
-    static inline std::vector<uint64_t> numbers_;
-    static inline uint64_t lastNumber_ = 0;
-    // Counts every change of listeners_ (additions and removals), for the walks' one-compare check.
-    static inline uint64_t changes_ = 0;
 };
 
 VORLAND_TEMPLATE_TYPE_NAME(EventBus)

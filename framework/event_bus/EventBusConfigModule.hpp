@@ -1,6 +1,7 @@
 // EventBusConfigModule: the designer's switches for the event bus's optional logs.
 #pragma once
 #include <string_view>
+#include "engine/core/RunLocal.hpp"
 #include "framework/modules/SingletonModule.hpp"
 
 namespace Vorland::Tessel::Common::EventBus {
@@ -31,7 +32,7 @@ public:
     // cleared when that module dies, by the engine's destruction (OnEngineDestroy, which precedes
     // the death mark) or by its destructor, so it is never a dead module. When it is null the
     // caller asks Instance(), which raises the no-instance error.
-    static const EventBusConfigModule* Live() { return live_; }
+    static const EventBusConfigModule* Live() { return LiveSlot(); }
 
     // Log each emission (default true).
     bool LogEmit() const { return logEmit; }
@@ -43,15 +44,27 @@ public:
     bool LogRemoveListener() const { return logRemoveListener; }
 
 private:
-    void Init() override { live_ = this; }
+    // A change of the live module is a change of the run's context: the buses' caches of it
+    // (EventBus::Current) are asked anew.
+    void Init() override {
+        LiveSlot() = this;
+        Engine::ServiceTable::MarkContextChanged();
+    }
     void OnEngineDestroy() override {
         Forget();
         SingletonModule::OnEngineDestroy();
     }
     void Forget() {
-        if (live_ == this) live_ = nullptr;
+        if (LiveSlot() == this) {
+            LiveSlot() = nullptr;
+            Engine::ServiceTable::MarkContextChanged();
+        }
     }
-    static inline const EventBusConfigModule* live_ = nullptr;
+    // The live registration, one per run (RunLocal).
+    struct LiveRegistration {
+        const EventBusConfigModule* module = nullptr;
+    };
+    static const EventBusConfigModule*& LiveSlot() { return Engine::RunLocal<LiveRegistration>::Get().module; }
 
     // Designer-set.
     bool logEmit = true;

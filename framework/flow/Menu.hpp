@@ -1,6 +1,7 @@
 // Menu<T>: a per-type singleton menu, opened and closed through its type without holding a reference to it.
 #pragma once
 #include <string>
+#include "engine/core/RunLocal.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -15,7 +16,7 @@
 namespace Vorland::Tessel::Common::MenuManagement {
 
 // A menu type X derives from Menu<X>. Its scene object always carries a canvas (added at creation
-// when the designer data has none). The registration `_instance` is static per T and outlives
+// when the designer data has none). The registration (one per T and run) outlives
 // scenes: a destroyed menu counts as absent and is never dereferenced, and so does one whose
 // destruction is already scheduled for the end of the frame, so that the menus of a level that
 // replaces another within one frame take over at once. A second live menu of the same type
@@ -31,9 +32,9 @@ public:
     // The menu of type T: the registered one, else the first found in the loaded scenes (inactive
     // objects included, so menus the manager hid before their creation are found). May be empty.
     static Vorland::Engine::Ref<T> Instance() {
-        if (IsLiveRegistration(_instance)) return _instance;
-        _instance = FindLoadedComponent<T>();
-        return _instance;
+        if (IsLiveRegistration(InstanceSlot())) return InstanceSlot();
+        InstanceSlot() = FindLoadedComponent<T>();
+        return InstanceSlot();
     }
 
     // Asks the scene's manager to open this type's menu. Raises TesselCommonException, with
@@ -63,11 +64,11 @@ protected:
 
     void OnCreate() override {
         if (!this->template GetComponent<Vorland::Engine::Canvas>()) this->sceneObject().template AddComponent<Vorland::Engine::Canvas>();
-        if (IsLiveRegistration(_instance) && static_cast<Menu*>(_instance.get()) != this) {
+        if (IsLiveRegistration(InstanceSlot()) && static_cast<Menu*>(InstanceSlot().get()) != this) {
             Vorland::Engine::Object::Destroy(this);
             return;
         }
-        _instance = Vorland::Engine::Ref<T>(static_cast<T*>(this));
+        InstanceSlot() = Vorland::Engine::Ref<T>(static_cast<T*>(this));
     }
 
     void OnDestroyed() override {
@@ -78,7 +79,11 @@ protected:
 private:
     static std::string Name() { return Utility::Utils::GetFormattedName<T>(); }
 
-    static inline Vorland::Engine::Ref<T> _instance;
+    // The registration, one per run (RunLocal).
+    struct Registration {
+        Vorland::Engine::Ref<T> instance;
+    };
+    static Vorland::Engine::Ref<T>& InstanceSlot() { return Vorland::Engine::RunLocal<Registration>::Get().instance; }
 };
 
 // The designer fields every menu has, for a concrete menu's registration:

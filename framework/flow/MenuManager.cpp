@@ -13,17 +13,17 @@ using Vorland::Engine::Ref;
 using Vorland::Tessel::Common::Core::TesselCommonException;
 
 Ref<MenuManager> MenuManager::Instance() {
-    if (IsLiveRegistration(_instance)) return _instance;
-    _instance = FindLoadedComponent<MenuManager>();
-    return _instance;
+    if (IsLiveRegistration(InstanceSlot())) return InstanceSlot();
+    InstanceSlot() = FindLoadedComponent<MenuManager>();
+    return InstanceSlot();
 }
 
 void MenuManager::OnCreate() {
-    if (IsLiveRegistration(_instance) && _instance.get() != this) {
+    if (IsLiveRegistration(InstanceSlot()) && InstanceSlot().get() != this) {
         Object::Destroy(this);
         return;
     }
-    _instance = Ref<MenuManager>(this);
+    InstanceSlot() = Ref<MenuManager>(this);
     Initialise();
 }
 

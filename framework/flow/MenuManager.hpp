@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/RunLocal.hpp"
 #include "engine/core/Ref.hpp"
 #include "framework/flow/MenuBase.hpp"
 
@@ -12,7 +13,7 @@ namespace Vorland::Tessel::Common::MenuManagement {
 // when it comes up. Opening a menu first closes the showing one: the old menu's object is
 // deactivated, its OnClose runs, the new menu's object is activated, its OnOpen runs.
 //
-// The registration `_instance` outlives scenes; a destroyed manager counts as absent, and so does
+// The registration (one per run) outlives scenes; a destroyed manager counts as absent, and so does
 // one whose destruction is already scheduled for the end of the frame (a level replaced within one
 // frame hands over to the next level's manager at once).
 class MenuManager : public Vorland::Engine::Behaviour {
@@ -45,7 +46,11 @@ private:
     void InternalOpen(const Vorland::Engine::Ref<Menu<>>& menu);
     void InternalClose();
 
-    static inline Vorland::Engine::Ref<MenuManager> _instance;
+    // The registration, one per run (RunLocal).
+    struct Registration {
+        Vorland::Engine::Ref<MenuManager> instance;
+    };
+    static Vorland::Engine::Ref<MenuManager>& InstanceSlot() { return Vorland::Engine::RunLocal<Registration>::Get().instance; }
     Vorland::Engine::Ref<Menu<>> _activeMenu;
 };
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/app/LayerLinks.hpp"
 #include "engine/app/Log.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/DataCheck.hpp"
@@ -229,6 +230,7 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
 // --check-data: every asset and scene file read and built once, every error printed.
 int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& assetsDir) {
     try {
+        LayerLinks::RequireExpectedLayers();
         AssetDatabase db;
         const std::string root = assetsDir.empty() ? game.assetsRoot : assetsDir;
         if (root.empty()) throw DataException("no assets folder (give one with --assets DIR)");
@@ -277,6 +279,9 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
                    "Simulated second at which --screenshot is taken (0 to " + Short(kMaxSeconds) + "); a run that ends before it fails")
         ->check(FiniteIn(0, kMaxSeconds));
     app.add_option("--audio-out", o.audioOut, "Write the mixed sound to a WAV file (headless: on the virtual clock)");
+    app.add_flag("--watch", o.watch,
+                 "Rebuild the level being played when a file of the assets folder changes (within 0.5 s, the character put back, "
+                 "progress untouched); bad data is shown on screen and in the log and the last good level keeps running");
     app.add_flag("--quiet", o.quiet, "No log lines or notes on standard error");
     app.add_flag("--verbose", o.verbose, "Also log the detail lines written once per happening (each pickup collected)");
     CLI::Option* scene = app.add_option("--scene", o.firstScene,
@@ -298,6 +303,12 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     CLI11_PARSE(app, argc, argv);
     if (checkData) return CheckData(game, hooks, o.assetsDir);
     if (listTypes) {
+        try {
+            LayerLinks::RequireExpectedLayers();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s --list-types: %s\n", game.name.c_str(), e.what());
+            return 1;
+        }
         std::printf("%s\n", TypeRegistry::Instance().JsonSchema().dump(1).c_str());
         return 0;
     }

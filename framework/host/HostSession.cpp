@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include "engine/app/LayerLinks.hpp"
 #include "engine/app/Log.hpp"
 #include "engine/app/Runtime.hpp"
 #include "engine/assets/AssetDatabase.hpp"
@@ -28,6 +29,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiElementLocator.hpp"
 #include "framework/event_bus/EventBus.hpp"
+#include "framework/host/AssetWatch.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelCompletedEvent.hpp"
 #include "framework/levels/LevelLoadCompletedEvent.hpp"
@@ -117,6 +119,9 @@ HostSession::~HostSession() {
 }
 
 void HostSession::Prepare(Runtime& runtime) {
+    // A layer linked plainly has lost its registrations: say so before anything reads designer data,
+    // which would otherwise fail on the first type the missing layer registers.
+    LayerLinks::RequireExpectedLayers();
     runtime_ = &runtime;
     runtime.screenWidth = options_.screenWidth;
     runtime.screenHeight = options_.screenHeight;
@@ -201,6 +206,7 @@ void HostSession::Prepare(Runtime& runtime) {
 void HostSession::Start() {
     subscriptions_ += EB::EventBus<LM::Events::LevelLoadCompletedEvent>::Subscribe({this, &HostSession::OnLevelLoadCompleted});
     subscriptions_ += EB::EventBus<LM::Events::LevelCompletedEvent>::Subscribe({this, &HostSession::OnLevelCompleted});
+    if (options_.watch) watch_ = std::make_unique<AssetWatch>(*runtime_);
     OnStart();
     auto& db = runtime_->Service<AssetDatabase>();
     runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
@@ -266,6 +272,7 @@ void HostSession::RunScript() {
 }
 
 void HostSession::BeforeFrame() {
+    if (watch_) watch_->Poll();
     if (!script_.empty()) RunScript();
     OnBeforeFrame();
 }
@@ -283,6 +290,7 @@ bool HostSession::Finished() const {
 }
 
 void HostSession::OnLevelLoadCompleted(Object*, const LM::Events::LevelLoadCompletedEvent& e) {
+    if (watch_) watch_->OnLevelLoaded();
     LevelResult r;
     r.index = e.CurrentLevelIndexAfterLoad();
     r.virtualIndex = e.VirtualLevelIndexAfterLoad();

@@ -58,6 +58,7 @@ struct HostOptions {
     std::string reportPath;   // JSON report written at exit
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool watch = false;       // rebuild the level being played when a file of the assets folder changes (AssetWatch)
     float frameTime = 1.0f / 60.0f;
     std::string screenshotPath;
     double screenshotAt = -1;
@@ -139,6 +140,8 @@ public:
     // The runtime this session prepared while it is still the running one; nullptr before Prepare
     // and once that run has ended.
     Vorland::Engine::Runtime* liveRuntime() const;
+    // The live reload of --watch (null without it, and before Start).
+    const class AssetWatch* assetWatch() const { return watch_.get(); }
 
 protected:
     // The game's own parts of a run, called at the matching points of the host's.
@@ -170,6 +173,7 @@ private:
     size_t scriptPos_ = 0;
     // The run's own listeners, removed when the session goes (quietly, if the run is already over).
     EventBus::Subscriptions subscriptions_;
+    std::unique_ptr<class AssetWatch> watch_;
     int64_t frames_ = 0;
     int levelsWon_ = 0;
     std::vector<LevelResult> levels_;

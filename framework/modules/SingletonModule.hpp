@@ -2,6 +2,7 @@
 #pragma once
 #include <concepts>
 #include <string>
+#include "engine/core/RunLocal.hpp"
 #include "engine/core/Ref.hpp"
 #include "framework/modules/Module.hpp"
 #include "framework/modules/ModuleRegistry.hpp"
@@ -19,7 +20,7 @@ public:
     // The registered module; raises TesselCommonException(NoInstanceExceptionMessage()) when none
     // is live. One static read and the liveness test: no lookup, no allocation.
     static T& Instance() {
-        if (T* instance = _instance.get()) [[likely]]
+        if (T* instance = InstanceSlot().get()) [[likely]]
             return *instance;
         ThrowNoInstance();
     }
@@ -57,8 +58,8 @@ protected:
     // Registration: refused (the first module stays, this one's Init does not run) when a live
     // module of T is registered already.
     void Bootstrap() final {
-        if (_instance) throw Core::TesselCommonException(MultipleInstanceExceptionMessage());
-        _instance = Engine::Ref<T>(static_cast<T*>(this));
+        if (InstanceSlot()) throw Core::TesselCommonException(MultipleInstanceExceptionMessage());
+        InstanceSlot() = Engine::Ref<T>(static_cast<T*>(this));
         this->Init();
     }
 
@@ -69,7 +70,11 @@ private:
         throw Core::TesselCommonException(ModuleRegistry::MissingInstanceMessage(NoInstanceExceptionMessage(), FormattedTypeName(), &IsInstance));
     }
 
-    static inline Engine::Ref<T> _instance;
+    // The registration, one per run (RunLocal): a run never sees the modules of another.
+    struct Registration {
+        Engine::Ref<T> instance;
+    };
+    static Engine::Ref<T>& InstanceSlot() { return Engine::RunLocal<Registration>::Get().instance; }
 };
 
 }  // namespace Vorland::Tessel::Common::ModuleManagement

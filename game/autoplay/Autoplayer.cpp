@@ -33,15 +33,57 @@ constexpr int kTapPointer = 0;
 // (levels that start slower than this are the ones that need it).
 constexpr float kComfortableSpeed = 5.9f;
 
-template <class T>
-T* FindActive() {
-    return Services().Get<SceneManager>().FindObjectOfType<T>(false);
+// A small number per searched type, the index of its kept search.
+size_t NextKeptSlot() {
+    static size_t next = 0;
+    return next++;
 }
 template <class T>
-std::vector<T*> FindAllActive() {
-    return Services().Get<SceneManager>().FindObjectsOfType<T>(false);
+size_t KeptSlot() {
+    static const size_t slot = NextKeptSlot();
+    return slot;
 }
+
+// Findable by a search for active components: alive, on an object active in the hierarchy.
+bool ActiveNow(const Component& c) { return c.IsAlive() && c.sceneObject().activeInHierarchy(); }
 }  // namespace
+
+template <class T>
+struct Autoplayer::Kept : KeptBase {
+    std::vector<Ref<T>> all;  // inactive ones too: activity changes without a new search
+};
+
+template <class T>
+Autoplayer::Kept<T>& Autoplayer::Keep() const {
+    const size_t index = KeptSlot<T>();
+    if (kept_.size() <= index) kept_.resize(index + 1);
+    auto& slot = kept_[index];
+    if (!slot) slot = std::make_unique<Kept<T>>();
+    auto& kept = static_cast<Kept<T>&>(*slot);
+    auto& scenes = Services().Get<SceneManager>();
+    if (kept.at != SceneManager::searchVersion() || kept.by != &scenes) {
+        kept.all.clear();
+        for (T* t : scenes.FindObjectsOfType<T>(true)) kept.all.emplace_back(t);
+        kept.at = SceneManager::searchVersion();
+        kept.by = &scenes;
+    }
+    return kept;
+}
+
+template <class T>
+T* Autoplayer::FindActive() const {
+    for (const Ref<T>& r : Keep<T>().all)
+        if (T* t = r.get(); t && ActiveNow(*t)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Autoplayer::FindAllActive() const {
+    std::vector<T*> out;
+    for (const Ref<T>& r : Keep<T>().all)
+        if (T* t = r.get(); t && ActiveNow(*t)) out.push_back(t);
+    return out;
+}
 
 void Autoplayer::Tap(Vector2 pos) {
     if (pointerHeld_) {
@@ -80,9 +122,8 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
     if (!stick) return;
     auto* rt = stick->sceneObject().GetComponent<RectTransform>();
     if (!rt) return;
-    Rect area = rt->GetScreenRect();
     if (!stickDown_) {
-        stickOrigin_ = area.center();
+        stickOrigin_ = rt->GetScreenRect().center();
         Down(kStickPointer, stickOrigin_);
         stickDown_ = true;
         return;
@@ -226,6 +267,11 @@ void Autoplayer::Tick() {
     winSeen_ = false;
     if (auto* main = FindActive<MainCanvas>(); main && main->sceneObject().activeInHierarchy()) {
         goal_ = "start";
+        // A level rebuilt under a held stick (a reload) starts with the stick still down: let go first.
+        if (stickDown_) {
+            ReleaseStick();
+            return;
+        }
         Tap({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.8f});
         return;
     }

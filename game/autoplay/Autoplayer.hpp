@@ -1,5 +1,6 @@
 // Autoplayer: plays the game through the same inputs a person uses (taps, the on-screen joystick, buttons).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 #include "engine/app/Runtime.hpp"
@@ -38,6 +39,26 @@ private:
     void ReleaseStick();
     bool ClickObject(const std::string& objectName);
     void Tap(Vorland::Engine::Vector2 pos);
+
+    // What it looks for in the level (the character, the zones, the menus, food, pickups), kept
+    // between frames per type, in scene order, as Refs: searched again only when the scenes'
+    // membership or hierarchy changed (a level load, a spawn, a re-parenting; SceneManager::
+    // searchVersion), each member asked at use whether it is still alive and active.
+    struct KeptBase {
+        virtual ~KeptBase() = default;
+        uint64_t at = 0;
+        const void* by = nullptr;  // the scene manager searched
+    };
+    template <class T>
+    struct Kept;
+    template <class T>
+    Kept<T>& Keep() const;
+    // The first active T, and every active T, in scene order (as SceneManager finds them).
+    template <class T>
+    T* FindActive() const;
+    template <class T>
+    std::vector<T*> FindAllActive() const;
+    mutable std::vector<std::unique_ptr<KeptBase>> kept_;  // by KeptSlot<T>()
 
     void Down(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Down, p}); }
     void Move(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Move, p}); }

@@ -36,6 +36,7 @@ void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, 
     originZ_ = extent.min().z;
     width_ = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
     depth_ = std::max(1, static_cast<int>(std::ceil(size.z / cell)));
+    last_ = {};
     blocked_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
     for (const Bounds& b : obstacles) {
         const float x0 = b.min().x - clearance, x1 = b.max().x + clearance, z0 = b.min().z - clearance, z1 = b.max().z + clearance;
@@ -106,6 +107,77 @@ int NavGrid::NearestFree(int x0, int z0) const {
     return -1;
 }
 
+void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) const {
+    const float reach = goalBlocked ? kGoalReach : 0.0f;
+    auto atGoal = [&](int i) {
+        if (!goalBlocked) return i == goalCell;
+        const Vector3 c = Centre(i % width_, i / width_);
+        return (c.x - to.x) * (c.x - to.x) + (c.z - to.z) * (c.z - to.z) <= reach * reach;
+    };
+
+    last_ = {};
+    const size_t n = blocked_.size();
+    if (stamp_.size() != n || ++search_ == 0) {
+        stamp_.assign(n, 0);
+        cost_.resize(n);
+        came_.resize(n);
+        search_ = 1;
+    }
+    auto costOf = [&](int i) { return stamp_[static_cast<size_t>(i)] == search_ ? cost_[static_cast<size_t>(i)] : std::numeric_limits<float>::infinity(); };
+    auto setCost = [&](int i, float c, int from) {
+        stamp_[static_cast<size_t>(i)] = search_;
+        cost_[static_cast<size_t>(i)] = c;
+        came_[static_cast<size_t>(i)] = from;
+    };
+    using Entry = std::pair<float, int>;
+    open_.clear();
+    auto push = [&](Entry e) {
+        open_.push_back(e);
+        std::push_heap(open_.begin(), open_.end(), std::greater<>{});
+    };
+    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
+    auto heuristic = [&](int i) {
+        const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
+        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
+    };
+    int goal = -1;
+    setCost(start, 0, -1);
+    push({heuristic(start), start});
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
+        auto [f, i] = open_.back();
+        open_.pop_back();
+        if (atGoal(i)) {
+            goal = i;
+            break;
+        }
+        const float g = costOf(i);
+        if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
+        const int x = i % width_, z = i / width_;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dz) continue;
+                const int nx = x + dx, nz = z + dz;
+                if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_ || blocked_[static_cast<size_t>(Index(nx, nz))]) continue;
+                if (dx && dz && (blocked_[static_cast<size_t>(Index(x + dx, z))] || blocked_[static_cast<size_t>(Index(x, z + dz))])) continue;
+                const int j = Index(nx, nz);
+                const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
+                if (ng < costOf(j)) {
+                    setCost(j, ng, i);
+                    push({ng + heuristic(j), j});
+                }
+            }
+    }
+    last_.found = goal >= 0;
+    for (int i = goal; goal >= 0 && i != start; i = came_[static_cast<size_t>(i)]) last_.cells.push_back(i);
+    std::reverse(last_.cells.begin(), last_.cells.end());
+    last_.valid = true;
+    last_.start = start;
+    last_.goalCell = goalCell;
+    last_.goalX = to.x;
+    last_.goalZ = to.z;
+}
+
 std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     std::vector<Vector3> path;
     if (!std::isfinite(from.x) || !std::isfinite(from.z) || !std::isfinite(to.x) || !std::isfinite(to.z)) return path;
@@ -120,56 +192,14 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     // A goal inside an obstacle's margin is reached at any free cell near it, so the nearest free
     // cell on the far side of a wall does not send the walk the wrong way.
     const bool goalBlocked = blocked_[static_cast<size_t>(Index(tx, tz))] != 0;
-    const float reach = goalBlocked ? kGoalReach : 0.0f;
-    auto atGoal = [&](int i) {
-        if (!goalBlocked) return i == Index(tx, tz);
-        const Vector3 c = Centre(i % width_, i / width_);
-        return (c.x - to.x) * (c.x - to.x) + (c.z - to.z) * (c.z - to.z) <= reach * reach;
-    };
-
-    const size_t n = blocked_.size();
-    std::vector<float> cost(n, std::numeric_limits<float>::infinity());
-    std::vector<int> came(n, -1);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
-    auto heuristic = [&](int i) {
-        const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
-        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
-    };
-    int goal = -1;
-    cost[static_cast<size_t>(start)] = 0;
-    open.push({heuristic(start), start});
-    while (!open.empty()) {
-        auto [f, i] = open.top();
-        open.pop();
-        if (atGoal(i)) {
-            goal = i;
-            break;
-        }
-        const float g = cost[static_cast<size_t>(i)];
-        if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
-        const int x = i % width_, z = i / width_;
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                const int nx = x + dx, nz = z + dz;
-                if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_ || blocked_[static_cast<size_t>(Index(nx, nz))]) continue;
-                if (dx && dz && (blocked_[static_cast<size_t>(Index(x + dx, z))] || blocked_[static_cast<size_t>(Index(x, z + dz))])) continue;
-                const int j = Index(nx, nz);
-                const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
-                if (ng < cost[static_cast<size_t>(j)]) {
-                    cost[static_cast<size_t>(j)] = ng;
-                    came[static_cast<size_t>(j)] = i;
-                    open.push({ng + heuristic(j), j});
-                }
-            }
-    }
-    if (goal < 0) return path;
+    const int goalCell = Index(tx, tz);
+    const bool same = last_.valid && last_.start == start && last_.goalCell == goalCell && (!goalBlocked || (last_.goalX == to.x && last_.goalZ == to.z));
+    if (!same) Search(start, goalCell, goalBlocked, to);
+    if (!last_.found) return path;
 
     std::vector<Vector3> cells;
-    for (int i = goal; i != start; i = came[static_cast<size_t>(i)]) cells.push_back(Centre(i % width_, i / width_));
-    std::reverse(cells.begin(), cells.end());
+    cells.reserve(last_.cells.size() + 1);
+    for (int i : last_.cells) cells.push_back(Centre(i % width_, i / width_));
     cells.push_back(to);
     // Pull straight: walk the cells from where we stand and keep a corner only where the straight
     // line from the last kept point stops being clear; one line check per cell.

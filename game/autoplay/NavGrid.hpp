@@ -30,10 +30,31 @@ private:
     bool CellOf(Vorland::Engine::Vector3 p, int& x, int& z) const;
     Vorland::Engine::Vector3 Centre(int x, int z) const;
     int NearestFree(int x, int z) const;
+    // A* from the start cell to the goal (the goal cell, or any free cell within reach of `to`
+    // when that cell is blocked); the result goes to last_.
+    void Search(int start, int goalCell, bool goalBlocked, Vorland::Engine::Vector3 to) const;
 
     float cell_ = 0.5f, originX_ = 0, originZ_ = 0;
     int width_ = 0, depth_ = 0;
     std::vector<uint8_t> blocked_;
+    // The last search's cells, reused while its start cell, its goal (the goal cell, or the exact
+    // goal when that cell is blocked) and the blocked cells (Build) stay the same: the same search
+    // would find the same cells. Only the straightening from the exact positions is redone.
+    struct LastSearch {
+        bool valid = false;
+        int start = -1, goalCell = -1;
+        float goalX = 0, goalZ = 0;
+        bool found = false;
+        std::vector<int> cells;  // from the cell after the start to the goal
+    };
+    mutable LastSearch last_;
+    // The search's working storage, kept between searches: a cell's cost and predecessor count
+    // only when its stamp is the current search's, so no search clears the whole grid.
+    mutable std::vector<float> cost_;
+    mutable std::vector<int> came_;
+    mutable std::vector<uint32_t> stamp_;
+    mutable std::vector<std::pair<float, int>> open_;
+    mutable uint32_t search_ = 0;
 };
 
 }  // namespace Vorland::Game

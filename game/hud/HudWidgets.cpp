@@ -52,12 +52,7 @@ Projector::Projector(const Canvas& canvas) {
     size_ = {static_cast<float>(width) / scale_, static_cast<float>(height) / scale_};
     const Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main();
     if (!cam || width <= 0 || height <= 0) return;
-    CameraView v;
-    v.position = cam->transform().position();
-    v.rotation = cam->transform().rotation();
-    v.fieldOfView = cam->fieldOfView;
-    v.nearClip = cam->nearClipPlane;
-    v.farClip = cam->farClipPlane;
+    const CameraView v = CameraView::Of(*cam);
     view_ = v.View();
     const Matrix4x4 p = v.Projection(static_cast<float>(width) / static_cast<float>(height));
     m00_ = p.m[0][0];

@@ -81,3 +81,26 @@ TEST(NavGridTest, PositionsOffTheGridOrNotNumbersFindNoWay) {
 }
 
 }  // namespace
+
+// A search is reused while its start cell, its goal and the blocked cells stay the same: the reused
+// one must end at the exact goal asked for and be straightened from the exact start, and a rebuilt
+// grid (the gap closed) must be searched anew.
+TEST(NavGridTest, ARepeatedSearchIsReusedUntilTheGridChanges) {
+    NavGrid g = FieldWithGap();
+    const auto first = g.FindPath({4, 0, -5}, {4, 0, 5});
+    const auto again = g.FindPath({4.1f, 0, -5.1f}, {4.1f, 0, 5.1f});  // the same cells
+    ASSERT_EQ(first.size(), again.size());
+    EXPECT_TRUE(Vector3::Approx(again.back(), Vector3{4.1f, 0, 5.1f}));
+    EXPECT_TRUE(PathClear(g, {4.1f, 0, -5.1f}, again));
+    // A goal beside the wall (its cell blocked) is kept by its exact place, not by its cell.
+    const auto beside = g.FindPath({4, 0, -5}, {4, 0, 0.7f});
+    const auto besideAgain = g.FindPath({4, 0, -5}, {4.05f, 0, 0.75f});
+    ASSERT_FALSE(besideAgain.empty());
+    EXPECT_TRUE(Vector3::Approx(besideAgain.back(), Vector3{4.05f, 0, 0.75f}));
+    EXPECT_FALSE(beside.empty());
+
+    std::vector<Bounds> walls = {{{0, 0.5f, -10.5f}, {22, 1, 1}}, {{0, 0.5f, 10.5f}, {22, 1, 1}}, {{-10.5f, 0.5f, 0}, {1, 1, 22}},
+                                 {{10.5f, 0.5f, 0}, {1, 1, 22}},  {{2, 0.5f, 0}, {16, 1, 0.8f}},  {{-8, 0.5f, 0}, {4, 1, 0.8f}}};
+    g.Build(Bounds{{0, 0, 0}, {22, 2, 22}}, walls, 0.8f);
+    EXPECT_TRUE(g.FindPath({4, 0, -5}, {4, 0, 5}).empty()) << "the closed gap must be seen";
+}

@@ -20,3 +20,35 @@ TEST(PlainLinkTest, BootNamesTheLayerThatWasNotLinkedWhole) {
     }
     EXPECT_FALSE(host.runtime().startupHooksRan());
 }
+
+#ifdef PLAIN_LINK_GAME_ASSETS
+#include "framework/host/GameHost.hpp"
+
+// The whole program as a game writes it: RunGame must stop at the link check, before it reads the
+// designer data (whose types the dropped layer would have registered, so the data check would
+// otherwise report an unknown type instead of the cause).
+TEST(PlainLinkTest, RunGameNamesTheLayerBeforeReadingTheData) {
+    namespace Host = Vorland::Tessel::Common::Host;
+    Host::GameInfo game;
+    game.name = "plain";
+    game.dataFolder = "plain";
+    game.assetsRoot = PLAIN_LINK_GAME_ASSETS;
+    const char* argv[] = {"plain", "--headless", "--memory-store", "--seconds", "1"};
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int code = Host::RunGameWith(5, const_cast<char**>(argv), game, {}, {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("The " PLAIN_LAYER " library was not linked whole"), std::string::npos) << err;
+    EXPECT_EQ(err.find("unknown"), std::string::npos) << err;
+
+    const char* check[] = {"plain", "--check-data"};
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Host::RunGameWith(2, const_cast<char**>(check), game, {}, {}), 1);
+    const std::string checkErr = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(checkErr.find("The " PLAIN_LAYER " library was not linked whole"), std::string::npos) << checkErr;
+}
+#endif

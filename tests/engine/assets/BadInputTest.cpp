@@ -75,6 +75,8 @@ TEST(BadInputTest, EachFaultIsOneDataExceptionWithFilePlaceAndReason) {
         {Kind::Scene, "Scenes/AssetOutside", {"Scenes/AssetOutside.json: /objects/0/components/1/settings/asset: ", "leaves the assets folder"}},
         {Kind::Scene, "Scenes/MissingTemplate", {"Scenes/MissingTemplate.json: /objects/1/template: ", "names no asset"}},
         {Kind::Scene, "Scenes/BadTemplateInstance", {"Scenes/BadTemplateInstance.json: /objects/1/template: ", "Templates/Bad.json: /root/components/0/label: ", "expected a string"}},
+        {Kind::Scene, "Scenes/InstanceComponents", {"Scenes/InstanceComponents.json: /objects/0/components: ", "unknown member \"components\" in a template instance",
+                                                    "\"overrides\": [{\"component\": \"TYPE\", \"FIELD\": VALUE}]"}},
         {Kind::Scene, "Scenes/LoopInstance", {"Templates/Loop.json: /root/children/0/template: ", "circular"}},
         {Kind::Scene, "Scenes/NotAScene", {"Scenes/NotAScene.json", "not a scene"}},
         {Kind::Scene, "Scenes/Nowhere", {"no scene \"Scenes/Nowhere\""}},

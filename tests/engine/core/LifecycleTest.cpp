@@ -82,3 +82,43 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPose) {
 }
 
 }  // namespace
+
+namespace {
+// A base, two kinds of it, an interface one of them also implements.
+class TagBase : public Behaviour {};
+class TagLeft final : public TagBase {};
+struct ITagged {
+    virtual ~ITagged() = default;
+    int mark = 7;
+};
+class TagRight final : public TagBase, public ITagged {};
+
+// Searches compare type tags; what they find must be what a cast would find, for base types,
+// interfaces, unrelated types and destroyed components, asked before and after the tag is known.
+TEST_F(LifecycleTest, TypeTagSearchesAgreeWithCasts) {
+    SceneObject* o = SceneObject::Create("tags");
+    auto* left = o->AddComponent<TagLeft>();
+    auto* right = o->AddComponent<TagRight>();
+    for (int round = 0; round < 2; ++round) {  // the first round fills the tables, the second reads them
+        EXPECT_EQ(o->GetComponent<TagBase>(), left);
+        EXPECT_EQ(o->GetComponent<TagRight>(), right);
+        EXPECT_EQ(o->GetComponents<TagBase>(), (std::vector<TagBase*>{left, right}));
+        ITagged* i = o->GetComponent<ITagged>();
+        ASSERT_EQ(i, static_cast<ITagged*>(right));
+        EXPECT_EQ(i->mark, 7);
+        EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+        EXPECT_TRUE(IsA<Behaviour>(*left));
+        EXPECT_FALSE(IsA<TagRight>(*left));
+        EXPECT_EQ(TagCast<ITagged>(left), nullptr);
+    }
+    Object::DestroyImmediate(left);
+    EXPECT_EQ(o->GetComponent<TagBase>(), right);
+    Object::Destroy(right);  // live until the end of the frame
+    EXPECT_EQ(o->GetComponent<ITagged>(), static_cast<ITagged*>(right));
+    host.StepFrame();
+    EXPECT_EQ(o->GetComponent<ITagged>(), nullptr);
+    auto* again = o->AddComponent<TagRight>();
+    EXPECT_EQ(o->GetComponents<TagBase>(), (std::vector<TagBase*>{again}));
+}
+
+}  // namespace

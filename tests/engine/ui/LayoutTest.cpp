@@ -132,3 +132,36 @@ TEST_F(UiFixture, ElementsOutsideAScreenCanvasHaveNoScreenRect) {
     EXPECT_NEAR(corners[2].x, 0.25f, 1e-5);
     EXPECT_NEAR(corners[2].y, 2.125f, 1e-5);
 }
+
+// An element keeps the canvases above it between calls; what it answers must follow every change of
+// the hierarchy and of the canvases' activity, in any order of asking.
+TEST_F(UiFixture, TheTopmostCanvasFollowsReparentingActivityAndCanvasesAddedOrRemoved) {
+    SceneObject* panel = Element("panel", nullptr, {0, 0}, {400, 400});
+    SceneObject* button = Element("button", panel, {0, 0}, {100, 100});
+    auto* rt = button->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->canvas(), canvas);
+
+    auto* inner = panel->AddComponent<Canvas>();  // a nested canvas: the outer one stays the topmost
+    EXPECT_EQ(rt->canvas(), canvas);
+    canvas->setEnabled(false);
+    EXPECT_EQ(rt->canvas(), inner);  // activity changes without any re-parenting
+    canvas->setEnabled(true);
+    EXPECT_EQ(rt->canvas(), canvas);
+
+    SceneObject* other = SceneObject::Create("Other");
+    auto* otherCanvas = other->AddComponent<Canvas>();
+    panel->transform().SetParent(&other->transform(), false);  // an ancestor moves, not the element
+    EXPECT_EQ(rt->canvas(), otherCanvas);
+    button->transform().SetParent(nullptr, false);
+    EXPECT_EQ(rt->canvas(), nullptr);
+    button->transform().SetParent(&panel->transform(), false);
+    EXPECT_EQ(rt->canvas(), otherCanvas);
+
+    Object::DestroyImmediate(otherCanvas);
+    EXPECT_EQ(rt->canvas(), inner);
+    Object::Destroy(inner);  // live until the end of the frame
+    EXPECT_EQ(rt->canvas(), inner);
+    host.StepFrame();
+    EXPECT_EQ(rt->canvas(), nullptr);
+    EXPECT_THROW(rt->GetScreenRect(), InvalidOperationException);
+}

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "engine/app/HeadlessHost.hpp"
 #include "framework/event_bus/EventBus.hpp"
+#include "framework/modules/TesselCommonException.hpp"
 #include "framework/modules/ModuleRegistry.hpp"
 #include "tests/framework/modules/ExpectThrow.hpp"
 #include "tests/framework/modules/LogCapture.hpp"
@@ -52,7 +54,7 @@ class EventBusTest : public ::testing::Test {
 protected:
     void SetUp() override { Configure({.logEmit = false}); }
     void TearDown() override {
-        // The lists are process-wide: leave them empty for the next test.
+        // The lists outside any run are the process's: leave them empty for the next test.
         while (!PingBus::Listeners().empty()) PingBus::RemoveListener(PingBus::Listeners().back());
         while (!EventBus<Pong>::Listeners().empty()) EventBus<Pong>::RemoveListener(EventBus<Pong>::Listeners().back());
     }
@@ -418,6 +420,27 @@ TEST_F(EventBusTest, AHandleOutlivingTheConfigModuleStillLeavesQuietly) {
     early = Subscription();
     EXPECT_TRUE(PingBus::Listeners().empty());
     Configure({.logEmit = false});
+}
+
+// Each run keeps its own listener lists and module registrations: what one run registers is never
+// called by another run's emissions, even when left registered at its end, and a run does not see
+// what was registered outside any run (nor that outside module).
+TEST_F(EventBusTest, EachRunHasItsOwnListenersAndModules) {
+    using Vorland::Tessel::Common::Core::TesselCommonException;
+    PingBus::AddListener(a.Listener());
+    for (Subscriber* inRun : {&b, &c}) {
+        Vorland::Engine::HeadlessHost run;
+        EXPECT_THROW(PingBus::Emit(nullptr, Ping{1}), TesselCommonException) << "the module registered outside is not this run's";
+        EventBusConfigModule runConfig({.logEmit = false});
+        ModuleRegistry runRegistry;
+        runRegistry.modules = {&runConfig};
+        runRegistry.Bootstrap();
+        EXPECT_TRUE(PingBus::Listeners().empty());
+        PingBus::AddListener(inRun->Listener());  // left registered when the run ends
+        EXPECT_EQ(Emit(), (Calls{inRun->name}));
+    }
+    EXPECT_EQ(Emit(), (Calls{"A"}));
+    EXPECT_EQ(PingBus::Listeners().size(), 1u);
 }
 
 }  // namespace
