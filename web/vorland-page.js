@@ -5,6 +5,10 @@
   const $ = (id) => document.getElementById(id);
   const DATA = '/data';            // IndexedDB-backed folder of the saved progress
   const STORE_DIR = DATA + '/vorland';
+  // A published page names its files by their content (vorland.js -> vorland.<hash>.js); the map
+  // comes on this script's tag. Without one (the build's own folder) every file has its plain name.
+  const files = JSON.parse((document.currentScript && document.currentScript.dataset.files) || '{}');
+  const fileName = (name) => (Object.prototype.hasOwnProperty.call(files, name) ? files[name] : name);
 
   function showMessage(text, reloadButton) {
     $('loading').style.display = 'none';
@@ -98,6 +102,7 @@
   const bar = $('bar').firstElementChild;
   window.Module = {
     canvas: $('canvas'),
+    locateFile: (name, prefix) => (prefix || '') + fileName(name),
     arguments: args,
     preRun: [function () {
       const FS = Module.FS;
@@ -158,7 +163,7 @@
   }
 
   const script = document.createElement('script');
-  script.src = 'vorland.js';
+  script.src = fileName('vorland.js');
   script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
   document.body.appendChild(script);
 })();

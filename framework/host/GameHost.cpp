@@ -1,11 +1,12 @@
 // GameHost: the standard command line, the runs (headless, window, page) and the program's one catch.
 #include "framework/host/GameHost.hpp"
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <thread>
@@ -16,7 +17,10 @@
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
 #ifdef __EMSCRIPTEN__
+#include <charconv>
 #include "framework/host/PageRun.hpp"
+#else
+#include <CLI/CLI.hpp>
 #endif
 
 namespace Vorland::Tessel::Common::Host {
@@ -40,6 +44,7 @@ std::string Short(double v) {
     return buf;
 }
 
+#ifndef __EMSCRIPTEN__
 // A finite number in [lo, hi] (lo itself excluded when loOpen); refuses nan, inf and text.
 CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
     const std::string range = std::string(loOpen ? "(" : "[") + Short(lo) + ", " + Short(hi) + "]";
@@ -54,6 +59,7 @@ CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
         },
         "NUMBER in " + range);
 }
+#endif
 
 // Takes the screenshot once the run reaches its time (headless: --at; window: the first frame after it).
 struct Screenshot {
@@ -160,6 +166,7 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
     return Finish(session, code);
 }
 
+#ifndef __EMSCRIPTEN__
 // --check-data: every asset and scene file read and built once, every error printed.
 int CheckData(const GameInfo& game, const std::string& assetsDir) {
     try {
@@ -177,9 +184,66 @@ int CheckData(const GameInfo& game, const std::string& assetsDir) {
         return 1;
     }
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The page's options, which web/vorland-page.js builds from the page's address: the store's
+// folder, the switches, a seed and a level count. Read without the command-line parser, whose code
+// would be a good part of what the page downloads; a bad value is refused as on the command line.
+// Returns 0, or the exit status of a refusal (printed).
+int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& o) {
+    const auto whole = [](const char* text, long long lo, long long hi, long long& out) {
+        const char* end = text + std::strlen(text);
+        const auto [at, ec] = std::from_chars(text, end, out);
+        return ec == std::errc() && at == end && at != text && out >= lo && out <= hi;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long n = 0;
+        if (name == "--reset-progress") {
+            o.resetProgress = true;
+        } else if (name == "--memory-store") {
+            o.memoryStore = true;
+        } else if (name == "--quiet") {
+            o.quiet = true;
+        } else if (name == "--data-dir" && value) {
+            o.dataDir = value;
+            ++i;
+        } else if (name == "--levels" && value) {
+            if (!whole(value, 1, kMaxLevels, n)) {
+                std::fprintf(stderr, "--levels: expected a whole number from 1 to %d, got '%s'\n", kMaxLevels, value);
+                return 105;
+            }
+            o.levels = static_cast<int>(n);
+            ++i;
+        } else if (name == "--seed" && value) {
+            if (!whole(value, INT32_MIN, INT32_MAX, n)) {
+                std::fprintf(stderr, "--seed: expected a 32-bit integer, got '%s'\n", value);
+                return 105;
+            }
+            o.seed = static_cast<int32_t>(n);
+            ++i;
+        } else {
+            const auto flag = std::find_if(hooks.flags.begin(), hooks.flags.end(), [&](const GameHooks::Flag& f) { return f.name == name; });
+            if (flag == hooks.flags.end() || !flag->value) {
+                std::fprintf(stderr, "The page does not take the option '%s'%s\n", argv[i],
+                             name == "--data-dir" || name == "--levels" || name == "--seed" ? " without a value" : "");
+                return 109;
+            }
+            *flag->value = true;
+        }
+    }
+    return 0;
+}
+#endif
 
 int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, const Presentation& presentation) {
     HostOptions o;
+    std::string screen = "1080x1920";
+#ifdef __EMSCRIPTEN__
+    if (const int refused = ReadPageOptions(argc, argv, hooks, o)) return refused;
+#else
     CLI::App app{game.description};
     app.add_flag("--headless", o.headless, "Run with no window on a virtual clock at a fixed frame time");
     app.add_option("--levels", o.levels, "Stop after N won levels (1 to " + std::to_string(kMaxLevels) + ")")->check(CLI::Range(1, kMaxLevels));
@@ -192,7 +256,6 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     app.add_option("--seed", seed, "Seed of the shared random source (a 32-bit integer)");
     app.add_option("--assets", o.assetsDir, "Run on another copy of the designer data")->check(CLI::ExistingDirectory);
     app.add_option("--report", o.reportPath, "Write a JSON report of the run to FILE at exit (a failed write exits non-zero)");
-    std::string screen = "1080x1920";
     app.add_option("--screen", screen,
                    "Logical screen size WxH, each side " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
                        " (default 1080x1920, portrait)");
@@ -218,6 +281,9 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
                  "Validate all designer data (of --assets DIR, or the built-in folder), print every error, exit 0 if none or 1; plays nothing");
     bool listTypes = false;
     app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
+    for (const GameHooks::Flag& f : hooks.flags) {
+        if (f.value) app.add_flag(f.name, *f.value, f.help);
+    }
     if (hooks.addOptions) hooks.addOptions(app);
     CLI11_PARSE(app, argc, argv);
     if (checkData) return CheckData(game, o.assetsDir);
@@ -226,6 +292,7 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
         return 0;
     }
     o.seed = seed;
+#endif
     int w = 0, h = 0;
     char tail = 0;
     if (std::sscanf(screen.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide ||

@@ -225,7 +225,7 @@ const tests = {
       const { page, problems } = await openPage(ctx, own.url);
       await h.waitReady(page);
       await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-      await h.waitFor(page, async () => (await (await caches.open('vorland-v1')).keys()).length >= 9, undefined, 20000);
+      await h.waitFor(page, async () => (await (await caches.open('vorland-dev')).keys()).length >= 9, undefined, 20000);
       own.stop();
       await page.reload();
       await h.waitReady(page);
