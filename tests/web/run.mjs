@@ -4,6 +4,7 @@
 // run exits non-zero after the rest have run.
 import * as h from './harness.mjs';
 import { decodePng } from './png.mjs';
+import { tests as publishTests } from './publish.mjs';
 
 function check(cond, what) { if (!cond) throw new Error(what); }
 
@@ -238,6 +239,8 @@ const tests = {
     }
   },
 };
+
+Object.assign(tests, publishTests);
 
 const wanted = process.argv.slice(2);
 const server = await h.serve();
