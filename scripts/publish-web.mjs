@@ -3,15 +3,19 @@
 // mixes with an old one in a browser's cache), index.html pointing at them, the service worker's
 // cache named by the release, and beside each large file its .br and .gz for hosts that send
 // precompressed files. Also writes DIR.zip (the folder without the compressed copies) for portals
-// that take one, and prints the sizes. docs/publishing.md says how to serve the folder.
+// that take one, and prints the sizes. The JavaScript is shortened with terser (scripts/minify-js.mjs)
+// and the .gz copies are written by zopfli, whose gzip streams are some 4% smaller than zlib's.
+// docs/publishing.md says how to serve the folder.
 //   node scripts/publish-web.mjs --out DIR [--site build/web/site] [--no-zip]
 // DIR must be missing, empty, or a folder this script wrote before (it is then replaced).
 import { createHash } from 'node:crypto';
-import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { execFile, spawnSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { brotliCompressSync, constants as zc, gzipSync } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, constants as zc, gzip } from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const options = { site: path.join(here, '..', 'build', 'web', 'site'), out: null, zip: true };
@@ -51,11 +55,20 @@ if (existsSync(out)) {
   if (readdirSync(out).length && !isOurs(out)) fail(`${out} is not empty and is not a published page: give a new or empty folder`);
 }
 
+// The JavaScript shortened in a scratch folder (the built page stays readable for debugging).
+const scratch = mkdtempSync(path.join(tmpdir(), 'vorland-publish-'));
+const scripts = HASHED.filter((f) => f.endsWith('.js'));
+for (const f of scripts) copyFileSync(path.join(site, f), path.join(scratch, f));
+const nodePath = [process.env.NODE_PATH, '/usr/share/nodejs', '/usr/lib/nodejs'].filter(Boolean).join(':');
+const minified = spawnSync(process.execPath, [path.join(here, 'minify-js.mjs'), ...scripts.map((f) => path.join(scratch, f))],
+  { encoding: 'utf8', env: { ...process.env, NODE_PATH: nodePath } });
+if (minified.status !== 0) { rmSync(scratch, { recursive: true, force: true }); fail('shortening the JavaScript failed: ' + (minified.stderr || '').trim()); }
+
 const sha = (bytes) => createHash('sha256').update(bytes).digest('hex');
 const files = new Map();  // name in the folder -> bytes
 const names = {};         // built name -> published name
 for (const f of HASHED) {
-  const bytes = readFileSync(path.join(site, f));
+  const bytes = readFileSync(path.join(scripts.includes(f) ? scratch : site, f));
   const ext = path.extname(f);
   names[f] = `${f.slice(0, -ext.length)}.${sha(bytes).slice(0, 12)}${ext}`;
   files.set(names[f], bytes);
@@ -69,6 +82,7 @@ const map = JSON.stringify({ 'vorland.js': names['vorland.js'], 'vorland.wasm': 
 html = html.replace(tag, `<script src="${names['vorland-page.js']}" data-files="${map.replace(/&/g, '&amp;').replace(/"/g, '&quot;')}"></script>`);
 files.set('index.html', Buffer.from(html));
 for (const f of ['manifest.webmanifest', 'icon-192.png', 'icon-512.png']) files.set(f, readFileSync(path.join(site, f)));
+rmSync(scratch, { recursive: true, force: true });
 
 // The release: a hash of every other file, so any change to the page makes a new one.
 const release = sha([...files].sort(([a], [b]) => (a < b ? -1 : 1)).map(([n, b]) => n + '\0' + sha(b)).join('\n')).slice(0, 12);
@@ -87,26 +101,36 @@ files.set('sw.js', Buffer.from(sw.replace(block, () => '// release:begin\n' +
 const staging = `${out}.publishing-${process.pid}`;
 rmSync(staging, { recursive: true, force: true });
 mkdirSync(staging, { recursive: true });
-const rows = [];
 const compressible = (name) => !name.endsWith('.png');
-for (const [name, bytes] of files) {
-  writeFileSync(path.join(staging, name), bytes);
+const zopfli = spawnSync('zopfli', ['-h'], { encoding: 'utf8' }).error ? null : 'zopfli';
+if (!zopfli) console.error('publish-web: no zopfli on PATH (scripts/deps.sh web installs it): the .gz copies come from zlib, some 4% larger');
+const run = promisify(execFile);
+async function compress(name, bytes) {
+  const file = path.join(staging, name);
+  writeFileSync(file, bytes);
   const row = { name, raw: bytes.length, gz: bytes.length, br: bytes.length };
-  if (compressible(name) && bytes.length >= 1024) {
-    const gz = gzipSync(bytes, { level: 9 });
-    const br = brotliCompressSync(bytes, {
+  if (!compressible(name) || bytes.length < 1024) return row;
+  const [, br] = await Promise.all([
+    zopfli ? run(zopfli, ['--i5', file]) : promisify(gzip)(bytes, { level: 9 }).then((gz) => writeFileSync(file + '.gz', gz)),
+    promisify(brotliCompress)(bytes, {
       params: {
         [zc.BROTLI_PARAM_QUALITY]: 11,
         [zc.BROTLI_PARAM_SIZE_HINT]: bytes.length,
         [zc.BROTLI_PARAM_MODE]: /\.(js|html)$/.test(name) ? zc.BROTLI_MODE_TEXT : zc.BROTLI_MODE_GENERIC,
       },
-    });
-    writeFileSync(path.join(staging, name + '.gz'), gz);
-    writeFileSync(path.join(staging, name + '.br'), br);
-    row.gz = gz.length;
-    row.br = br.length;
-  }
-  rows.push(row);
+    }),
+  ]);
+  writeFileSync(file + '.br', br);
+  row.gz = statSync(file + '.gz').size;
+  row.br = br.length;
+  return row;
+}
+let rows;
+try {
+  rows = await Promise.all([...files].map(([name, bytes]) => compress(name, bytes)));
+} catch (e) {
+  rmSync(staging, { recursive: true, force: true });
+  fail('compressing failed: ' + e.message);
 }
 
 rmSync(out, { recursive: true, force: true });
