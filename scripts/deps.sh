@@ -16,7 +16,7 @@ packages=(
 # ./test --fuzz: libFuzzer comes with clang and its runtime libraries.
 case "${1:-}" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  web) packages+=(emscripten:emcc binaryen:wasm-opt nodejs:node npm:npm chromium:chromium python3-fonttools) ;;
+  web) packages+=(emscripten:emcc binaryen:wasm-opt nodejs:node npm:npm chromium:chromium python3-fonttools node-terser zopfli) ;;
   "") ;;
   *) echo "deps.sh: unknown set '$1' (fuzz, web)" >&2; exit 2 ;;
 esac
