@@ -30,9 +30,11 @@ using namespace Vorland::Engine;
 namespace {
 
 // The bounds of the numeric options, shown in --help and in the refusals.
+#ifndef __EMSCRIPTEN__
 constexpr double kMaxSeconds = 1e7;        // simulated seconds (about 115 days)
 constexpr double kMinFrameTime = 1e-4;     // a finer step would make a run of any length take hours
 constexpr double kMaxFrameTime = 0.5;      // coarser steps let the character pass through walls
+#endif
 constexpr int kMinScreenSide = 16;
 constexpr int kMaxScreenSide = 4096;       // 4096x4096 is 64 MiB per frame buffer
 constexpr int kMaxLevels = 1000000;
