@@ -34,7 +34,14 @@
   const hook = { ready: false, drawing: false, finished: false, storeUnreadable: false, state: () => null };
   window.vorland = hook;
 
-  // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
+  // The game's module is fetched and compiled off the main thread from here on, while the checks
+  // below run (creating a WebGL context takes a few hundred ms); the runtime instantiates it.
+  const compiled = typeof WebAssembly === 'object' && WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch(fileName('vorland.wasm'), { credentials: 'same-origin' }))
+    : null;
+  if (compiled) compiled.catch(() => {});  // a failure is reported when the runtime asks for it
+
+  // Refused before the game starts: a browser without WebGL2 gets a clear word, not a blank page.
   if (!document.createElement('canvas').getContext('webgl2')) {
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
     return;
@@ -103,6 +110,11 @@
   window.Module = {
     canvas: $('canvas'),
     locateFile: (name, prefix) => (prefix || '') + fileName(name),
+    instantiateWasm: compiled ? (imports, done) => {
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+        .catch((e) => showMessage('Vorland could not start: ' + e, true));
+      return {};
+    } : undefined,
     arguments: args,
     preRun: [function () {
       const FS = Module.FS;
