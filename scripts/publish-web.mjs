@@ -97,45 +97,59 @@ files.set('sw.js', Buffer.from(sw.replace(block, () => '// release:begin\n' +
   `const HASHED = ${list(hashedNames)};\n` +
   '// release:end\n')));
 
-// Written beside the target and moved into place at the end: a failure leaves the old folder whole.
-const staging = `${out}.publishing-${process.pid}`;
-rmSync(staging, { recursive: true, force: true });
-mkdirSync(staging, { recursive: true });
 const compressible = (name) => !name.endsWith('.png');
-const zopfli = spawnSync('zopfli', ['-h'], { encoding: 'utf8' }).error ? null : 'zopfli';
-if (!zopfli) console.error('publish-web: no zopfli on PATH (scripts/deps.sh web installs it): the .gz copies come from zlib, some 4% larger');
-const run = promisify(execFile);
-async function compress(name, bytes) {
-  const file = path.join(staging, name);
-  writeFileSync(file, bytes);
-  const row = { name, raw: bytes.length, gz: bytes.length, br: bytes.length };
-  if (!compressible(name) || bytes.length < 1024) return row;
-  const [, br] = await Promise.all([
-    zopfli ? run(zopfli, ['--i5', file]) : promisify(gzip)(bytes, { level: 9 }).then((gz) => writeFileSync(file + '.gz', gz)),
-    promisify(brotliCompress)(bytes, {
-      params: {
-        [zc.BROTLI_PARAM_QUALITY]: 11,
-        [zc.BROTLI_PARAM_SIZE_HINT]: bytes.length,
-        [zc.BROTLI_PARAM_MODE]: /\.(js|html)$/.test(name) ? zc.BROTLI_MODE_TEXT : zc.BROTLI_MODE_GENERIC,
-      },
-    }),
-  ]);
-  writeFileSync(file + '.br', br);
-  row.gz = statSync(file + '.gz').size;
-  row.br = br.length;
-  return row;
-}
-let rows;
-try {
-  rows = await Promise.all([...files].map(([name, bytes]) => compress(name, bytes)));
-} catch (e) {
-  rmSync(staging, { recursive: true, force: true });
-  fail('compressing failed: ' + e.message);
-}
 
-rmSync(out, { recursive: true, force: true });
-mkdirSync(path.dirname(out), { recursive: true });
-renameSync(staging, out);
+// The same release already in place (./play --web on an unchanged build): kept as it is.
+const sizeOf = (f) => statSync(f).size;
+const hasCopies = (name) => !compressible(name) || files.get(name).length < 1024 ||
+  (existsSync(path.join(out, name + '.gz')) && existsSync(path.join(out, name + '.br')));
+const same = existsSync(out) && isOurs(out) && [...files].every(([name, bytes]) => {
+  const f = path.join(out, name);
+  return existsSync(f) && sizeOf(f) === bytes.length && readFileSync(f).equals(bytes) && hasCopies(name);
+});
+let rows;
+if (same) {
+  const copy = (name, ext) => (existsSync(path.join(out, name + ext)) ? sizeOf(path.join(out, name + ext)) : files.get(name).length);
+  rows = [...files].map(([name, bytes]) => ({ name, raw: bytes.length, gz: copy(name, '.gz'), br: copy(name, '.br') }));
+} else {
+  // Written beside the target and moved into place at the end: a failure leaves the old folder whole.
+  const staging = `${out}.publishing-${process.pid}`;
+  rmSync(staging, { recursive: true, force: true });
+  mkdirSync(staging, { recursive: true });
+  const zopfli = spawnSync('zopfli', ['-h'], { encoding: 'utf8' }).error ? null : 'zopfli';
+  if (!zopfli) console.error('publish-web: no zopfli on PATH (scripts/deps.sh web installs it): the .gz copies come from zlib, some 4% larger');
+  const run = promisify(execFile);
+  async function compress(name, bytes) {
+    const file = path.join(staging, name);
+    writeFileSync(file, bytes);
+    const row = { name, raw: bytes.length, gz: bytes.length, br: bytes.length };
+    if (!compressible(name) || bytes.length < 1024) return row;
+    const [, br] = await Promise.all([
+      zopfli ? run(zopfli, ['--i5', file]) : promisify(gzip)(bytes, { level: 9 }).then((gz) => writeFileSync(file + '.gz', gz)),
+      promisify(brotliCompress)(bytes, {
+        params: {
+          [zc.BROTLI_PARAM_QUALITY]: 11,
+          [zc.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+          [zc.BROTLI_PARAM_MODE]: /\.(js|html)$/.test(name) ? zc.BROTLI_MODE_TEXT : zc.BROTLI_MODE_GENERIC,
+        },
+      }),
+    ]);
+    writeFileSync(file + '.br', br);
+    row.gz = statSync(file + '.gz').size;
+    row.br = br.length;
+    return row;
+  }
+  try {
+    rows = await Promise.all([...files].map(([name, bytes]) => compress(name, bytes)));
+  } catch (e) {
+    rmSync(staging, { recursive: true, force: true });
+    fail('compressing failed: ' + e.message);
+  }
+
+  rmSync(out, { recursive: true, force: true });
+  mkdirSync(path.dirname(out), { recursive: true });
+  renameSync(staging, out);
+}
 
 const zipPath = out + '.zip';
 if (options.zip) {
@@ -147,7 +161,7 @@ if (options.zip) {
 const kb = (n) => (n / 1000).toFixed(1).padStart(8);
 rows.sort((a, b) => b.raw - a.raw);
 const total = rows.reduce((t, r) => ({ raw: t.raw + r.raw, gz: t.gz + r.gz, br: t.br + r.br }), { raw: 0, gz: 0, br: 0 });
-console.log(`Published release ${release} to ${out}` + (options.zip ? ` (and ${zipPath})` : ''));
+console.log(`${same ? 'Unchanged' : 'Published'} release ${release} in ${out}` + (options.zip ? ` (and ${zipPath})` : ''));
 console.log(`${'file'.padEnd(30)}${'raw kB'.padStart(8)}${'gzip kB'.padStart(9)}${'br kB'.padStart(8)}`);
 for (const r of [...rows, { name: 'all (a first visit)', ...total }]) console.log(`${r.name.padEnd(30)}${kb(r.raw)} ${kb(r.gz)}${kb(r.br)}`);
 const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(html);

@@ -130,10 +130,10 @@ export const tests = {
       await ctx.close();
     }
 
-    // A changed build (its page script differs by a line) published over the first.
+    // A changed build (its page script does one thing more) published over the first.
     const changed = path.join(work, 'site');
     cpSync(site, changed, { recursive: true });
-    appendFileSync(path.join(changed, 'vorland-page.js'), '\n// the second release\n');
+    appendFileSync(path.join(changed, 'vorland-page.js'), '\nwindow.vorlandSecondRelease = true;\n');
     publishOrFail(dist, changed, ['--no-zip']);
     const second = releaseOf(dist);
     check(second !== first, 'a changed build kept the release ' + first);
@@ -146,7 +146,8 @@ export const tests = {
       await page.goto(server.url);
       await h.waitReady(page);
       const script = await page.evaluate(() => document.querySelector('script[data-files]').getAttribute('src'));
-      check(script === newScript, `the second visit ran ${script}, not the new release's ${newScript}`);
+      check(script === newScript && (await page.evaluate(() => window.vorlandSecondRelease === true)),
+        `the second visit ran ${script}, not the new release's ${newScript}`);
       const s = await h.state(page);
       check(s.coins === won.coins && s.loader.currentLevelIndex === 1,
         `after the update ${s.coins} coins at level ${s.loader.currentLevelIndex + 1}, expected ${won.coins} at level 2`);
