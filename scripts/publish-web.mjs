@@ -84,9 +84,10 @@ files.set('index.html', Buffer.from(html));
 for (const f of ['manifest.webmanifest', 'icon-192.png', 'icon-512.png']) files.set(f, readFileSync(path.join(site, f)));
 rmSync(scratch, { recursive: true, force: true });
 
-// The release: a hash of every other file, so any change to the page makes a new one.
-const release = sha([...files].sort(([a], [b]) => (a < b ? -1 : 1)).map(([n, b]) => n + '\0' + sha(b)).join('\n')).slice(0, 12);
+// The release: a hash of every file and of the service worker's own code, so any change to the
+// page makes a new one.
 const sw = readFileSync(path.join(site, 'sw.js'), 'utf8');
+const release = sha([...files, ['sw.js', Buffer.from(sw)]].sort(([a], [b]) => (a < b ? -1 : 1)).map(([n, b]) => n + '\0' + sha(b)).join('\n')).slice(0, 12);
 const block = /\/\/ release:begin\n[\s\S]*?\/\/ release:end\n/;
 if (!block.test(sw)) fail(`${site}/sw.js has no release:begin ... release:end block`);
 const list = (xs) => '[' + xs.map((x) => `'${x}'`).join(', ') + ']';
