@@ -111,7 +111,14 @@
     canvas: $('canvas'),
     locateFile: (name, prefix) => (prefix || '') + fileName(name),
     instantiateWasm: compiled ? (imports, done) => {
-      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+      compiled
+        // A host that sends the module under another type than application/wasm refuses streaming:
+        // then it is compiled from its bytes.
+        .catch(() => fetch(fileName('vorland.wasm'), { credentials: 'same-origin' }).then((r) => {
+          if (!r.ok) throw new Error('the game\'s module could not be downloaded (HTTP ' + r.status + ')');
+          return r.arrayBuffer();
+        }).then((bytes) => WebAssembly.compile(bytes)))
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
         .catch((e) => showMessage('Vorland could not start: ' + e, true));
       return {};
     } : undefined,
