@@ -168,6 +168,23 @@ export const tests = {
     }
   },
 
+  async 'a host that sends the module as application/octet-stream still runs the page'({ url, profile }) {
+    const ctx = await h.launch(profile);
+    try {
+      const page = ctx.pages()[0] || (await ctx.newPage());
+      await page.route(/\.wasm$/, async (route) => {
+        const r = await route.fetch();
+        await route.fulfill({ response: r, headers: { ...r.headers(), 'content-type': 'application/octet-stream' } });
+      });
+      const problems = h.watch(page);
+      await page.goto(url + '?nosw');
+      await h.waitReady(page);
+      noProblems(problems);
+    } finally {
+      await ctx.close();
+    }
+  },
+
   async 'published: the local server sends brotli, then gzip, with the right types; a foreign folder is left alone'() {
     const work = mkdtempSync(path.join(tmpdir(), 'vorland-serve-'));
     const dist = path.join(work, 'dist');
