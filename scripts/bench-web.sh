@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # BM_GameFrame as WebAssembly under node beside the native program, in one sitting, alternating
-# ROUNDS times (default 3). The WebAssembly build is in build/web-bench; the native one in build/release.
+# ROUNDS times (default 3). The WebAssembly build is in build/web-bench, in unity batches like the page;
+# the native one in build/release.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 rounds=${1:-3}
 sqlite_dir=$(bash scripts/web-deps.sh --build | tail -n 1)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
 emcmake cmake -S . -B build/web-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAND_BUILD_TESTS=OFF -DVORLAND_BUILD_BENCH=ON \
-  -DVORLAND_BUILD_RENDER=OFF -DVORLAND_SQLITE_DIR="$PWD/$sqlite_dir" >/dev/null
+  -DVORLAND_BUILD_RENDER=OFF -DVORLAND_SQLITE_DIR="$PWD/$sqlite_dir" -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build/web-bench -j "${VORLAND_JOBS:-$(nproc)}" --target bench_game >&2
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "${VORLAND_JOBS:-$(nproc)}" --target bench_game >&2
