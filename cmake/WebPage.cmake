@@ -45,7 +45,7 @@ target_link_options(vorland PRIVATE
   "SHELL:--preload-file ${VORLAND_PAGE_ASSETS}@/assets"
   "SHELL:--preload-file ${VORLAND_PAGE_FONT}@${VORLAND_FONT}")
 # Binaryen's optimiser once more over the linked module, at -O3 (the link itself runs it at the
-# build's -O2): 1% smaller and no slower. -Os/-Oz would shrink it more but make a frame several
+# build's -O2): 1% smaller, the frame as fast within measuring noise. -Os/-Oz would shrink it more but make a frame several
 # times slower.
 find_program(VORLAND_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET vorland POST_BUILD
