@@ -63,14 +63,15 @@ export const tests = {
   async 'published: a plain static server on a sub-path serves it, it plays under its CSP with no violation'({ profile }) {
     const root = mkdtempSync(path.join(tmpdir(), 'vorland-host-'));
     const dist = path.join(root, 'games', 'vorland');
-    const out = publishOrFail(dist);
-    check(/Content-Security-Policy: default-src 'self'/.test(out), 'publish-web did not print the policy to send:\n' + out);
-    // The portal's zip: the folder's files, without the precompressed copies.
-    const listing = spawnSync('python3', ['-m', 'zipfile', '-l', dist + '.zip'], { encoding: 'utf8' }).stdout;
-    check(/\bindex\.html\b/.test(listing) && /vorland\.[0-9a-f]{12}\.wasm\b/.test(listing) && !/\.(br|gz)\s/.test(listing), 'the zip is not the folder:\n' + listing);
-    const server = await plainServer(root);
-    const ctx = await h.launch(profile);
+    let server = null, ctx = null;
     try {
+      const out = publishOrFail(dist);
+      check(/Content-Security-Policy: default-src 'self'/.test(out), 'publish-web did not print the policy to send:\n' + out);
+      // The portal's zip: the folder's files, without the precompressed copies.
+      const listing = spawnSync('python3', ['-m', 'zipfile', '-l', dist + '.zip'], { encoding: 'utf8' }).stdout;
+      check(/\bindex\.html\b/.test(listing) && /vorland\.[0-9a-f]{12}\.wasm\b/.test(listing) && !/\.(br|gz)\s/.test(listing), 'the zip is not the folder:\n' + listing);
+      server = await plainServer(root);
+      ctx = await h.launch(profile);
       await recordViolations(ctx);
       const page = ctx.pages()[0] || (await ctx.newPage());
       const problems = h.watch(page);
@@ -100,8 +101,8 @@ export const tests = {
       check(violations.length === 0, 'the policy was violated: ' + violations.join('; '));
       noProblems(problems);
     } finally {
-      await ctx.close();
-      server.stop();
+      if (ctx) await ctx.close();
+      if (server) server.stop();
       rmSync(root, { recursive: true, force: true });
       rmSync(dist + '.zip', { force: true });
     }
@@ -110,60 +111,64 @@ export const tests = {
   async 'published: a new release reaches a returning player and the progress carries over'({ profile }) {
     const work = mkdtempSync(path.join(tmpdir(), 'vorland-releases-'));
     const dist = path.join(work, 'dist');
-    publishOrFail(dist, site, ['--no-zip']);
-    const first = releaseOf(dist);
-    const server = await h.serve(dist);
-    let ctx = await h.launch(profile);
-    let won;
+    let server = null;
     try {
-      const page = ctx.pages()[0] || (await ctx.newPage());
-      const problems = h.watch(page);
-      await page.goto(server.url + '?autoplay&levels=1');
-      await h.waitFor(page, () => window.vorland.finished === true, undefined, 360000);
-      won = await h.state(page);
-      check(won.levelsWon === 1 && won.coins > 0, 'level 1 not won with coins: ' + JSON.stringify(won.levels));
-      await h.waitSaved(page);
-      await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-      await h.waitFor(page, async (name) => (await caches.keys()).includes(name), 'vorland-' + first, 20000);
-      noProblems(problems);
-    } finally {
-      await ctx.close();
-    }
+      publishOrFail(dist, site, ['--no-zip']);
+      const first = releaseOf(dist);
+      server = await h.serve(dist);
+      let ctx = await h.launch(profile);
+      let won;
+      try {
+        const page = ctx.pages()[0] || (await ctx.newPage());
+        const problems = h.watch(page);
+        await page.goto(server.url + '?autoplay&levels=1');
+        await h.waitFor(page, () => window.vorland.finished === true, undefined, 360000);
+        won = await h.state(page);
+        check(won.levelsWon === 1 && won.coins > 0, 'level 1 not won with coins: ' + JSON.stringify(won.levels));
+        await h.waitSaved(page);
+        await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+        await h.waitFor(page, async (name) => (await caches.keys()).includes(name), 'vorland-' + first, 20000);
+        noProblems(problems);
+      } finally {
+        await ctx.close();
+      }
 
-    // A changed build (its page script does one thing more) published over the first.
-    const changed = path.join(work, 'site');
-    cpSync(site, changed, { recursive: true });
-    appendFileSync(path.join(changed, 'vorland-page.js'), '\nwindow.vorlandSecondRelease = true;\n');
-    publishOrFail(dist, changed, ['--no-zip']);
-    const second = releaseOf(dist);
-    check(second !== first, 'a changed build kept the release ' + first);
-    const newScript = readdirSync(dist).find((f) => /^vorland-page\.[0-9a-f]{12}\.js$/.test(f));
+      // A changed build (its page script does one thing more) published over the first.
+      const changed = path.join(work, 'site');
+      cpSync(site, changed, { recursive: true });
+      appendFileSync(path.join(changed, 'vorland-page.js'), '\nwindow.vorlandSecondRelease = true;\n');
+      publishOrFail(dist, changed, ['--no-zip']);
+      const second = releaseOf(dist);
+      check(second !== first, 'a changed build kept the release ' + first);
+      const newScript = readdirSync(dist).find((f) => /^vorland-page\.[0-9a-f]{12}\.js$/.test(f));
 
-    ctx = await h.launch(profile);
-    try {
-      const page = ctx.pages()[0] || (await ctx.newPage());
-      const problems = h.watch(page);
-      await page.goto(server.url);
-      await h.waitReady(page);
-      const script = await page.evaluate(() => document.querySelector('script[data-files]').getAttribute('src'));
-      check(script === newScript && (await page.evaluate(() => window.vorlandSecondRelease === true)),
-        `the second visit ran ${script}, not the new release's ${newScript}`);
-      const s = await h.state(page);
-      check(s.coins === won.coins && s.loader.currentLevelIndex === 1,
-        `after the update ${s.coins} coins at level ${s.loader.currentLevelIndex + 1}, expected ${won.coins} at level 2`);
-      // The new release's worker takes over and the old release's copy goes.
-      await h.waitFor(page, async (name) => { const k = (await caches.keys()).filter((x) => x.startsWith('vorland-')); return k.length === 1 && k[0] === name; },
-        'vorland-' + second, 30000);
-      // The visit after that is answered by the new worker, from its own copy, with no network.
-      server.stop();
-      await page.reload();
-      await h.waitReady(page);
-      const offline = await page.evaluate(() => document.querySelector('script[data-files]').getAttribute('src'));
-      check(offline === newScript, 'offline the page ran ' + offline);
-      noProblems(problems.filter((p) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(p)));
+      ctx = await h.launch(profile);
+      try {
+        const page = ctx.pages()[0] || (await ctx.newPage());
+        const problems = h.watch(page);
+        await page.goto(server.url);
+        await h.waitReady(page);
+        const script = await page.evaluate(() => document.querySelector('script[data-files]').getAttribute('src'));
+        check(script === newScript && (await page.evaluate(() => window.vorlandSecondRelease === true)),
+          `the second visit ran ${script}, not the new release's ${newScript}`);
+        const s = await h.state(page);
+        check(s.coins === won.coins && s.loader.currentLevelIndex === 1,
+          `after the update ${s.coins} coins at level ${s.loader.currentLevelIndex + 1}, expected ${won.coins} at level 2`);
+        // The new release's worker takes over and the old release's copy goes.
+        await h.waitFor(page, async (name) => { const k = (await caches.keys()).filter((x) => x.startsWith('vorland-')); return k.length === 1 && k[0] === name; },
+          'vorland-' + second, 30000);
+        // The visit after that is answered by the new worker, from its own copy, with no network.
+        server.stop();
+        await page.reload();
+        await h.waitReady(page);
+        const offline = await page.evaluate(() => document.querySelector('script[data-files]').getAttribute('src'));
+        check(offline === newScript, 'offline the page ran ' + offline);
+        noProblems(problems.filter((p) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(p)));
+      } finally {
+        await ctx.close();
+      }
     } finally {
-      await ctx.close();
-      server.stop();
+      if (server) server.stop();
       rmSync(work, { recursive: true, force: true });
     }
   },
