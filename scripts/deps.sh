@@ -17,8 +17,10 @@ packages=(
 case "${1:-}" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # The browser tests run in three engines: chromium, Firefox ESR and WebKitGTK (through its
-  # WebDriver), the last two in a virtual X display with a null sound device.
-  web) packages+=(emscripten:emcc nodejs:node npm:npm chromium:chromium firefox-esr webkit2gtk-driver xvfb xauth pulseaudio) ;;
+  # WebDriver), the last two in a virtual X display with a null sound device; publishing the page
+  # takes wasm-opt, the font subsetter, terser and zopfli.
+  web) packages+=(emscripten:emcc nodejs:node npm:npm chromium:chromium firefox-esr webkit2gtk-driver xvfb xauth pulseaudio
+    binaryen:wasm-opt python3-fonttools node-terser zopfli) ;;
   "") ;;
   *) echo "deps.sh: unknown set '$1' (fuzz, web)" >&2; exit 2 ;;
 esac

@@ -5,6 +5,10 @@
   const $ = (id) => document.getElementById(id);
   const DATA = '/data';            // IndexedDB-backed folder of the saved progress
   const STORE_DIR = DATA + '/vorland';
+  // A published page names its files by their content (vorland.js -> vorland.<hash>.js); the map
+  // comes on this script's tag. Without one (the build's own folder) every file has its plain name.
+  const files = JSON.parse((document.currentScript && document.currentScript.dataset.files) || '{}');
+  const fileName = (name) => (Object.prototype.hasOwnProperty.call(files, name) ? files[name] : name);
 
   // The message screen; its one button reloads the page, or does what `button` says
   // ({ label, action }).
@@ -104,7 +108,14 @@
   document.addEventListener('resume', lookedBack);
   window.addEventListener('pageshow', (e) => { if (e.persisted) lookedBack(); });
 
-  // Refused before anything downloads: a browser without WebGL2 gets a clear word, not a blank page.
+  // The game's module is fetched and compiled off the main thread from here on, while the checks
+  // below run (creating a WebGL context takes a few hundred ms); the runtime instantiates it.
+  const compiled = typeof WebAssembly === 'object' && WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch(fileName('vorland.wasm'), { credentials: 'same-origin' }))
+    : null;
+  if (compiled) compiled.catch(() => {});  // a failure is reported when the runtime asks for it
+
+  // Refused before the game starts: a browser without WebGL2 gets a clear word, not a blank page.
   if (!document.createElement('canvas').getContext('webgl2')) {
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
     return;
@@ -183,6 +194,19 @@
   const bar = $('bar').firstElementChild;
   window.Module = {
     canvas: $('canvas'),
+    locateFile: (name, prefix) => (prefix || '') + fileName(name),
+    instantiateWasm: compiled ? (imports, done) => {
+      compiled
+        // A host that sends the module under another type than application/wasm refuses streaming:
+        // then it is compiled from its bytes.
+        .catch(() => fetch(fileName('vorland.wasm'), { credentials: 'same-origin' }).then((r) => {
+          if (!r.ok) throw new Error('the game\'s module could not be downloaded (HTTP ' + r.status + ')');
+          return r.arrayBuffer();
+        }).then((bytes) => WebAssembly.compile(bytes)))
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+        .catch((e) => showMessage('Vorland could not start: ' + e, true));
+      return {};
+    } : undefined,
     arguments: args,
     preRun: [function () {
       const FS = Module.FS;
@@ -269,7 +293,7 @@
 
   function loadGame() {
     const script = document.createElement('script');
-    script.src = 'vorland.js';
+    script.src = fileName('vorland.js');
     script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
     document.body.appendChild(script);
   }

@@ -1,6 +1,5 @@
 // vorland: the game program (a window by default; --headless for a windowless run on a virtual
 // clock). The framework's host runs it; the game adds autoplay and its own session.
-#include <CLI/CLI.hpp>
 #include <memory>
 #include "framework/host/GameHost.hpp"
 #include "game/app/GameSession.hpp"
@@ -11,9 +10,7 @@ namespace Host = Vorland::Tessel::Common::Host;
 int main(int argc, char** argv) {
     bool autoplay = false;
     Host::GameHooks hooks;
-    hooks.addOptions = [&](CLI::App& app) {
-        app.add_flag("--autoplay", autoplay, "The game plays itself through the same inputs a person uses");
-    };
+    hooks.flags.push_back({"--autoplay", "The game plays itself through the same inputs a person uses", &autoplay});
     hooks.checkData = [](Vorland::Engine::AssetDatabase& db) { return Vorland::Game::CheckLevelsCanBeWon(db); };
     hooks.makeSession = [&](const Host::HostOptions& standard, const Host::GameInfo&) -> std::unique_ptr<Host::HostSession> {
         Vorland::Game::GameOptions o;

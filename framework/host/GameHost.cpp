@@ -1,12 +1,13 @@
 // GameHost: the standard command line, the runs (headless, window, page) and the program's one catch.
 #include "framework/host/GameHost.hpp"
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <thread>
@@ -19,7 +20,10 @@
 #include "engine/core/Exceptions.hpp"
 #include "framework/host/SetupCheck.hpp"
 #ifdef __EMSCRIPTEN__
+#include <charconv>
 #include "framework/host/PageRun.hpp"
+#else
+#include <CLI/CLI.hpp>
 #endif
 
 namespace Vorland::Tessel::Common::Host {
@@ -29,9 +33,11 @@ using namespace Vorland::Engine;
 namespace {
 
 // The bounds of the numeric options, shown in --help and in the refusals.
+#ifndef __EMSCRIPTEN__
 constexpr double kMaxSeconds = 1e7;        // simulated seconds (about 115 days)
 constexpr double kMinFrameTime = 1e-4;     // a finer step would make a run of any length take hours
 constexpr double kMaxFrameTime = 0.5;      // coarser steps let the character pass through walls
+#endif
 constexpr int kMinScreenSide = 16;
 constexpr int kMaxScreenSide = 4096;       // 4096x4096 is 64 MiB per frame buffer
 constexpr int kMaxLevels = 1000000;
@@ -43,6 +49,7 @@ std::string Short(double v) {
     return buf;
 }
 
+#ifndef __EMSCRIPTEN__
 // Numbers on the command line are written the plain decimal way: the C library's readers also take
 // hexadecimal, leading blanks and a plus sign, which no one means on purpose.
 bool Digits(const std::string& text, size_t& at, size_t most = std::string::npos) {
@@ -100,6 +107,7 @@ CLI::Validator FiniteIn(double lo, double hi, bool loOpen = false) {
         },
         "NUMBER in " + range);
 }
+#endif
 
 // SIGTERM and SIGINT end a run after the frame in progress: the session sees the request as a
 // quit, the report is written and the store compacted as at any end, and the exit status is
@@ -227,6 +235,7 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
     return WithStopSignal(Finish(session, code));
 }
 
+#ifndef __EMSCRIPTEN__
 // --check-data: every asset and scene file read and built once, every error printed.
 int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& assetsDir) {
     try {
@@ -249,9 +258,73 @@ int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& a
         return 1;
     }
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The page's options, which web/vorland-page.js builds from the page's address: the store's
+// folder, the switches, a seed, a level count and a first level. Read without the command-line parser, whose code
+// would be a good part of what the page downloads; a bad value is refused as on the command line.
+// Returns 0, or the exit status of a refusal (printed).
+int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& o) {
+    const auto whole = [](const char* text, long long lo, long long hi, long long& out) {
+        const char* end = text + std::strlen(text);
+        const auto [at, ec] = std::from_chars(text, end, out);
+        return ec == std::errc() && at == end && at != text && out >= lo && out <= hi;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long n = 0;
+        if (name == "--reset-progress") {
+            o.resetProgress = true;
+        } else if (name == "--memory-store") {
+            o.memoryStore = true;
+        } else if (name == "--quiet") {
+            o.quiet = true;
+        } else if (name == "--data-dir" && value) {
+            o.dataDir = value;
+            ++i;
+        } else if (name == "--levels" && value) {
+            if (!whole(value, 1, kMaxLevels, n)) {
+                std::fprintf(stderr, "--levels: expected a whole number from 1 to %d, got '%s'\n", kMaxLevels, value);
+                return 105;
+            }
+            o.levels = static_cast<int>(n);
+            ++i;
+        } else if (name == "--level" && value) {
+            if (!whole(value, 1, kMaxLevels, n)) {
+                std::fprintf(stderr, "--level: expected a whole number from 1 to %d, got '%s'\n", kMaxLevels, value);
+                return 105;
+            }
+            o.startLevel = static_cast<int>(n);
+            ++i;
+        } else if (name == "--seed" && value) {
+            if (!whole(value, INT32_MIN, INT32_MAX, n)) {
+                std::fprintf(stderr, "--seed: expected a 32-bit integer, got '%s'\n", value);
+                return 105;
+            }
+            o.seed = static_cast<int32_t>(n);
+            ++i;
+        } else {
+            const auto flag = std::find_if(hooks.flags.begin(), hooks.flags.end(), [&](const GameHooks::Flag& f) { return f.name == name; });
+            if (flag == hooks.flags.end() || !flag->value) {
+                std::fprintf(stderr, "The page does not take the option '%s'%s\n", argv[i],
+                             name == "--data-dir" || name == "--levels" || name == "--level" || name == "--seed" ? " without a value" : "");
+                return 109;
+            }
+            *flag->value = true;
+        }
+    }
+    return 0;
+}
+#endif
 
 int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, const Presentation& presentation) {
     HostOptions o;
+    std::string screen = "1080x1920";
+#ifdef __EMSCRIPTEN__
+    if (const int refused = ReadPageOptions(argc, argv, hooks, o)) return refused;
+#else
     CLI::App app{game.description};
     app.add_flag("--headless", o.headless, "Run with no window on a virtual clock at a fixed frame time");
     app.add_option("--levels", o.levels, "Stop after N won levels (1 to " + std::to_string(kMaxLevels) + ")")
@@ -267,7 +340,6 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
     app.add_option("--seed", seed, "Seed of the shared random source (a 32-bit integer)")->check(PlainInteger());
     app.add_option("--assets", o.assetsDir, "Run on another copy of the designer data")->check(CLI::ExistingDirectory);
     app.add_option("--report", o.reportPath, "Write a JSON report of the run to FILE at exit (a failed write exits non-zero)");
-    std::string screen = "1080x1920";
     app.add_option("--screen", screen,
                    "Logical screen size WxH, each side " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
                        " (default 1080x1920, portrait)");
@@ -299,6 +371,9 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
                  "Validate all designer data (of --assets DIR, or the built-in folder), print every error, exit 0 if none or 1; plays nothing");
     bool listTypes = false;
     app.add_flag("--list-types", listTypes, "Print every designer-data type with its fields as JSON Schema, then exit");
+    for (const GameHooks::Flag& f : hooks.flags) {
+        if (f.value) app.add_flag(f.name, *f.value, f.help);
+    }
     if (hooks.addOptions) hooks.addOptions(app);
     CLI11_PARSE(app, argc, argv);
     if (checkData) return CheckData(game, hooks, o.assetsDir);
@@ -318,6 +393,7 @@ int Run(int argc, char** argv, const GameInfo& game, const GameHooks& hooks, con
         return 2;
     }
     o.seed = seed;
+#endif
     int w = 0, h = 0;
     size_t at = 0;
     const bool plain = Digits(screen, at, 5) && at < screen.size() && screen[at++] == 'x' && Digits(screen, at, 5) && at == screen.size();

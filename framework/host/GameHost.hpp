@@ -29,7 +29,16 @@ class AssetDatabase;
 namespace Vorland::Tessel::Common::Host {
 
 struct GameHooks {
-    // Adds the game's own options (and their checks) to the command line before it is read.
+    // The game's own on/off switches ("--autoplay"), read on the command line and, in the browser
+    // page, from the few options the page passes (the page has no command-line parser).
+    struct Flag {
+        std::string name;  // with its dashes: "--autoplay"
+        std::string help;
+        bool* value = nullptr;
+    };
+    std::vector<Flag> flags;
+    // Adds the game's own options (and their checks) to the command line before it is read; the
+    // native programs only: the page reads the standard options and `flags`, nothing else.
     std::function<void(CLI::App&)> addOptions;
     // The session of one run from the parsed standard options (default: a plain HostSession).
     std::function<std::unique_ptr<HostSession>(const HostOptions&, const GameInfo&)> makeSession;

@@ -6,6 +6,7 @@ import * as h from './harness.mjs';
 import { decodePng } from './png.mjs';
 import { tests as screenTests } from './screen.mjs';
 import { tests as phoneTests } from './phone.mjs';
+import { tests as publishTests } from './publish.mjs';
 
 function check(cond, what) { if (!cond) throw new Error(what); }
 
@@ -228,7 +229,7 @@ const tests = {
       const { page, problems } = await openPage(ctx, own.url);
       await h.waitReady(page);
       await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-      await h.waitFor(page, async () => (await (await caches.open('vorland-v1')).keys()).length >= 9, undefined, 20000);
+      await h.waitFor(page, async () => (await (await caches.open('vorland-dev')).keys()).length >= 9, undefined, 20000);
       own.stop();
       await page.reload();
       await h.waitReady(page);
@@ -242,7 +243,7 @@ const tests = {
   },
 };
 
-Object.assign(tests, screenTests, phoneTests);
+Object.assign(tests, screenTests, phoneTests, publishTests);
 
 const wanted = process.argv.slice(2);
 const server = await h.serve();
