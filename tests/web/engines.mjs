@@ -303,7 +303,8 @@ const tests = {
     await b.goto(url + '?nosw');
     await ready(b);
     const reloaded = await state(b);
-    check(reloaded.coins === won.coins, `after a reload ${reloaded.coins} coins, expected ${won.coins}`);
+    // The level after a recorded win starts from 0 coins, as the win menu's NEXT starts it.
+    check(reloaded.coins === 0, `after a reload ${reloaded.coins} coins, expected 0 (the level after a win starts from 0)`);
     check(reloaded.loader.currentLevelIndex > won.levels[0].index,
       `after a reload level ${reloaded.loader.currentLevelIndex + 1}, expected the one after the won level ${won.levels[0].index + 1}`);
     await noProblems(b);

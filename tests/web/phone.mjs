@@ -126,8 +126,9 @@ export const tests = {
       if (process.env.VORLAND_WEB_SHOTS) await a.screenshot({ path: process.env.VORLAND_WEB_SHOTS + '/taken-over.png' });
       await h.waitReady(b);
       const startB = await h.state(b);
-      check(startB.loader.currentLevelIndex === 1 && startB.coins === wonA.coins,
-        `the second tab starts at level ${startB.loader.currentLevelIndex + 1} with ${startB.coins} coins, expected 2 with ${wonA.coins}`);
+      // A level entered after a recorded win starts with the balance NEXT gives: none.
+      check(wonA.levelsWon === 1 && startB.loader.currentLevelIndex === 1 && startB.coins === 0,
+        `the second tab starts at level ${startB.loader.currentLevelIndex + 1} with ${startB.coins} coins, expected 2 with 0`);
       // The second wins level 2; the first takes the game back and finds that win.
       await waitWon(b);
       const wonB = await h.state(b);
@@ -135,8 +136,8 @@ export const tests = {
       await h.waitFor(b, () => window.vorland.tab === 'stopped' && window.vorland.released === true, undefined, 10000);
       await h.waitReady(a);
       const back = await h.state(a);
-      check(back.loader.currentLevelIndex === 2 && back.coins >= wonB.coins,
-        `back in the first tab: level ${back.loader.currentLevelIndex + 1} with ${back.coins} coins, expected 3 with ${wonB.coins}`);
+      check(wonB.levelsWon === 1 && back.loader.currentLevelIndex === 2 && back.coins === 0,
+        `back in the first tab: level ${back.loader.currentLevelIndex + 1} with ${back.coins} coins, expected 3 with 0`);
       noProblems(pa);
       noProblems(pb);
     } finally {

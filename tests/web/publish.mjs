@@ -152,8 +152,9 @@ export const tests = {
         check(script === newScript && (await page.evaluate(() => window.vorlandSecondRelease === true)),
           `the second visit ran ${script}, not the new release's ${newScript}`);
         const s = await h.state(page);
-        check(s.coins === won.coins && s.loader.currentLevelIndex === 1,
-          `after the update ${s.coins} coins at level ${s.loader.currentLevelIndex + 1}, expected ${won.coins} at level 2`);
+        // The progress is the won level; the level after it starts from 0 coins, as NEXT starts it.
+        check(s.coins === 0 && s.loader.currentLevelIndex === 1,
+          `after the update ${s.coins} coins at level ${s.loader.currentLevelIndex + 1}, expected 0 at level 2`);
         // The new release's worker takes over and the old release's copy goes.
         await h.waitFor(page, async (name) => { const k = (await caches.keys()).filter((x) => x.startsWith('vorland-')); return k.length === 1 && k[0] === name; },
           'vorland-' + second, 30000);
