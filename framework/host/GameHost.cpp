@@ -49,7 +49,6 @@ std::string Short(double v) {
     return buf;
 }
 
-#ifndef __EMSCRIPTEN__
 // Numbers on the command line are written the plain decimal way: the C library's readers also take
 // hexadecimal, leading blanks and a plus sign, which no one means on purpose.
 bool Digits(const std::string& text, size_t& at, size_t most = std::string::npos) {
@@ -58,6 +57,7 @@ bool Digits(const std::string& text, size_t& at, size_t most = std::string::npos
     return at > start && (at == text.size() || text[at] < '0' || text[at] > '9');
 }
 
+#ifndef __EMSCRIPTEN__
 // [-]digits[.digits] or [-].digits, then an optional exponent e[+-]digits.
 bool PlainDecimal(const std::string& text) {
     size_t at = 0;

@@ -60,7 +60,8 @@ export const tests = {
       // The page hands the browser's safe-area insets (here those of a notched phone: 47 CSS px
       // on top, 34 below) to the game, in its logical pixels.
       await page.evaluate(() => { Module.vorlandSafeArea = { top: 47, right: 0, bottom: 34, left: 0 }; });
-      await page.waitForTimeout(200);
+      // The next frames take it up (a loaded machine may run few of them in a moment).
+      await h.waitFor(page, () => { const st = window.vorland.state(); return st && st.screen.safeArea[1] > 0; }, undefined, 5000).catch(() => {});
       const perCss = s.screen.width / 390;
       const safe = (await h.state(page)).screen.safeArea;
       check(Math.abs(safe[1] - 34 * perCss) < 1 && Math.abs(safe[3] - (s.screen.height - 81 * perCss)) < 1,
