@@ -5,9 +5,9 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/core/Exceptions.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "framework/event_bus/EventBus.hpp"
-#include "engine/core/Exceptions.hpp"
 #include "framework/modules/TesselCommonException.hpp"
 #include "framework/modules/ModuleRegistry.hpp"
 #include "tests/framework/modules/ExpectThrow.hpp"
