@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "engine/app/HeadlessHost.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/modules/ModuleRegistry.hpp"
 
@@ -142,11 +143,48 @@ void BM_EventBusEmitMutating(benchmark::State& state) {
     ClearBus();
 }
 
+// Two runs alive together, the current one switched before every emission (the worst case of a
+// preview stepped beside the game: there the switch comes once per frame, not per emission). Each
+// switch sends the bus to its run's lists and settings module anew.
+void BM_EventBusEmitSwitchingRuns(benchmark::State& state) {
+    using Vorland::Engine::HeadlessHost;
+    using Vorland::Engine::Runtime;
+    const auto n = static_cast<size_t>(state.range(0));
+    struct Run {
+        HeadlessHost host;
+        std::unique_ptr<BusConfig> config;
+        std::unique_ptr<Sink[]> sinks;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (int r = 0; r < 2; ++r) {
+        auto run = std::make_unique<Run>();
+        const Runtime::Scope in(run->host.runtime());
+        run->config = std::make_unique<BusConfig>();
+        run->sinks = std::make_unique<Sink[]>(n);
+        for (size_t i = 0; i < n; ++i) Bus::AddListener({&run->sinks[i], &Sink::OnCoins});
+        runs.push_back(std::move(run));
+    }
+    CoinsChanged e{1, 0};
+    size_t which = 0;
+    for (auto _ : state) {
+        ++e.total;
+        const Runtime::Scope in(runs[which]->host.runtime());
+        Bus::Emit(nullptr, e);
+        which ^= 1;
+        benchmark::ClobberMemory();
+    }
+    for (auto& run : runs) {
+        const Runtime::Scope in(run->host.runtime());
+        run->config.reset();
+    }
+}
+
 BENCHMARK(BM_EventBusEmit)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_EventBusEmitPlainClass)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_EventBusEmitBound)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_RawCallLoop)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_EventBusEmitMutating)->Arg(8)->Arg(64);
+BENCHMARK(BM_EventBusEmitSwitchingRuns)->Arg(8);
 
 }  // namespace
 

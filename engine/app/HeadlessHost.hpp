@@ -23,6 +23,7 @@ public:
     // Runs the start-up hooks (once); call before loading the first scene.
     void Boot();
 
+    // A frame runs with this host's runtime current (Runtime::Frame makes it so for its length).
     void StepFrame() { runtime_->Frame(options_.frameTime); }
     void StepFrames(int n);
     // Frames until at least this many seconds of real time have passed.

@@ -35,17 +35,49 @@ std::vector<std::function<void()>>& StartupHooks() {
 }
 }  // namespace
 
+namespace {
+// The runtimes alive now, in order of making. Never freed: a runtime may be destroyed during static
+// destruction.
+std::vector<const Runtime*>& LiveRuntimes() {
+    static auto* live = new std::vector<const Runtime*>();
+    return *live;
+}
+}  // namespace
+
+bool Runtime::IsLive(const Runtime* runtime) {
+    if (!runtime) return false;
+    const auto& live = LiveRuntimes();
+    return std::find(live.begin(), live.end(), runtime) != live.end();
+}
+
+void Runtime::MakeCurrent(Runtime* runtime) {
+    if (runtime == current_) return;
+    current_ = runtime;
+    Time::Bind(runtime ? &runtime->time_ : nullptr);
+    Screen::Bind(runtime);
+    Application::Bind(runtime);
+    Input::Bind(runtime ? runtime->services_.TryGet<InputState>() : nullptr);
+    SetCurrent(runtime);
+}
+
+Runtime::Scope::Scope(Runtime& runtime) : previous_(current_) { MakeCurrent(&runtime); }
+
+Runtime::Scope::~Scope() { MakeCurrent(IsLive(previous_) ? previous_ : nullptr); }
+
 Runtime::Runtime() {
-    if (current_) throw InvalidOperationException("A runtime is already running in this process.");
-    current_ = this;
-    SetCurrent(this);
+    Runtime* const previous = current_;
+    LiveRuntimes().push_back(this);
+    MakeCurrent(this);
     try {
         StartServices();
     } catch (...) {
         services_.Clear();
-        Unbind();
+        std::erase(LiveRuntimes(), this);
+        MakeCurrent(IsLive(previous) ? previous : nullptr);
         throw;
     }
+    // Made beside a run that is current (a preview made by the game's frame): that run goes on.
+    if (IsLive(previous)) MakeCurrent(previous);
 }
 
 // The one place the run's engine services are made, lowest layer first, so each one's dependencies
@@ -56,12 +88,9 @@ Runtime::Runtime() {
 // window or the sound device.
 void Runtime::StartServices() {
     routines_ = std::make_unique<RoutineScheduler>(time_);
-    Time::Bind(&time_);
-    Screen::Bind(this);
-    Application::Bind(this);
     InputState& input = services_.Make<InputState>();
     AddStage(FrameStage::Input, [&input] { input.BeginFrame(); });
-    Input::Bind(&input);
+    Input::Bind(&input);  // made current before its input existed
     AssetDatabase& assets = services_.Make<AssetDatabase>();
     services_.Make<SceneManager>(*this, *this, assets);
     services_.Make<PhysicsWorld>(*this);
@@ -69,16 +98,11 @@ void Runtime::StartServices() {
     services_.Make<EventSystem>(*this, input);
 }
 
-void Runtime::Unbind() {
-    Input::Bind(nullptr);
-    Application::Bind(nullptr);
-    Screen::Bind(nullptr);
-    Time::Bind(nullptr);
-    SetCurrent(nullptr);
-    current_ = nullptr;
-}
-
 Runtime::~Runtime() {
+    // The teardown runs with this run current (its objects' last moments reach their own services),
+    // and the run that was current before comes back after, unless it was this one.
+    Runtime* const previous = current_;
+    MakeCurrent(this);
     // Scenes first (their moments may still use services), then services in reverse order. A
     // destruction moment that throws here is logged; the object it ran for is finished on the
     // next attempt (its moments do not run twice), so every object still goes through its moments.
@@ -103,7 +127,8 @@ Runtime::~Runtime() {
     scenes_.clear();
     FlushGraveyard();
     routines_.reset();
-    Unbind();
+    std::erase(LiveRuntimes(), this);
+    MakeCurrent(IsLive(previous) ? previous : nullptr);
 }
 
 void Runtime::StopRoutines(const Behaviour& host) { routines_->StopAll(host); }
@@ -111,7 +136,7 @@ void Runtime::StopRoutines(const Behaviour& host) { routines_->StopAll(host); }
 void Runtime::ReportError(const std::string& message) { Log::Error(message); }
 
 Runtime& Runtime::Current() {
-    if (!current_) throw InvalidOperationException("No engine runtime is running.");
+    if (!current_) throw InvalidOperationException(NoCurrentRunMessage);
     return *current_;
 }
 
@@ -139,6 +164,7 @@ void Runtime::RunStage(FrameStage s) {
 
 void Runtime::Frame(float unscaledDelta) {
     if (!(unscaledDelta >= 0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0;
+    const Scope current(*this);  // whoever steps this runtime, its frame runs as the current run
     inFrame_ = true;
     struct Guard {
         Runtime* r;
@@ -407,6 +433,7 @@ void Runtime::RunStartupHooks() {
     // loses them silently, so its absence is named here rather than as a missing type later.
     LayerLinks::RequireExpectedLayers();
     startupRan_ = true;
+    const Scope current(*this);
     for (auto& h : StartupHooks()) h();
 }
 

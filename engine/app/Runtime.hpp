@@ -54,9 +54,31 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime of this run; throws InvalidOperationException when there is none.
+    // The current run: the runtime a host is stepping (a Scope below). Several runtimes may live at
+    // once (a test's two runs, a level preview beside the game); the static lookups beneath
+    // (LifecycleHost::Current(), Services(), Time::, Input::, Screen::, Application::, and the
+    // run-local state above them) answer the current one. A runtime made while no run is current
+    // becomes current and stays so, as a program's one run does; one made while another run is
+    // current leaves that one current once it is made. Current() throws InvalidOperationException
+    // when no run is current.
     static Runtime& Current();
     static Runtime* TryCurrent() { return current_; }
+    // Whether the runtime is alive (made and not yet destroyed); a host's pointer may outlive it.
+    static bool IsLive(const Runtime* runtime);
+
+    // Makes a runtime the current run for the scope's lifetime, then gives back the run that was
+    // current before (or none, when that one is gone by then). Hosts hold one while they step their
+    // runtime or work on its scenes; Frame holds one itself. Scopes nest; main thread only.
+    class Scope {
+    public:
+        explicit Scope(Runtime& runtime);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Runtime* previous_;
+    };
 
     // One frame of the loop, in this order:
     //  1. Input stage.
@@ -144,7 +166,8 @@ public:
 
 private:
     void StartServices();
-    void Unbind();
+    // Binds the static lookups to this runtime (nullptr: to none); nothing happens when it is current.
+    static void MakeCurrent(Runtime* runtime);
     void RunStage(FrameStage s);
     void RunMoments();  // the frame's moments and stages up to Late, in order
     void RunFixedSteps();

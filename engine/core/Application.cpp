@@ -8,7 +8,7 @@ namespace {
 ApplicationSettings* g_settings = nullptr;
 
 ApplicationSettings& S() {
-    if (!g_settings) throw InvalidOperationException("No engine runtime is running.");
+    if (!g_settings) throw InvalidOperationException(NoCurrentRunMessage);
     return *g_settings;
 }
 }  // namespace

@@ -36,6 +36,12 @@ public:
     using std::logic_error::logic_error;
 };
 
+// What a lookup of the current run (its clock, input, screen, services) says when no run is current:
+// the run a host is stepping is the current one, and outside its frames no run is unless a host or
+// test makes one current (Runtime::Scope).
+inline constexpr const char* NoCurrentRunMessage =
+    "No engine run is current (a runtime is current while its host steps it, or inside a Runtime::Scope).";
+
 // Use of an empty or destroyed reference.
 class NullReferenceException : public std::runtime_error {
 public:

@@ -5,7 +5,7 @@
 namespace Vorland::Engine {
 
 LifecycleHost& LifecycleHost::Current() {
-    if (!current_) throw InvalidOperationException("No engine runtime is running.");
+    if (!current_) throw InvalidOperationException(NoCurrentRunMessage);
     return *current_;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include "engine/core/Exceptions.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
 
@@ -31,7 +32,7 @@ void Keep(std::exception_ptr& first, const SceneObject& o) {
 
 LifecycleHost& Host() {
     LifecycleHost* host = LifecycleHost::TryCurrent();
-    if (!host) throw InvalidOperationException("No engine runtime is running.");
+    if (!host) throw InvalidOperationException(NoCurrentRunMessage);
     return *host;
 }
 }  // namespace

@@ -14,7 +14,7 @@ const char* const kNames[] = {"None", "A", "B", "C", "D", "E", "F", "G", "H", "I
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(KeyCode::Count));
 InputState* g_state = nullptr;
 InputState& S() {
-    if (!g_state) throw InvalidOperationException("No engine runtime is running.");
+    if (!g_state) throw InvalidOperationException(NoCurrentRunMessage);
     return *g_state;
 }
 // A key's slot, or -1 for None and values outside the enumeration.

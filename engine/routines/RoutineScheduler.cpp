@@ -124,7 +124,7 @@ size_t RoutineScheduler::runningCount() const {
 // Behaviour's routine entry points live here, with the scheduler they use.
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     LifecycleHost* host = LifecycleHost::TryCurrent();
-    if (!host) throw InvalidOperationException("No engine runtime is running.");
+    if (!host) throw InvalidOperationException(NoCurrentRunMessage);
     return host->routines().Start(*this, std::move(routine));
 }
 void Behaviour::StopRoutine(RoutineHandle h) {

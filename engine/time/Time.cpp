@@ -9,7 +9,7 @@ namespace Vorland::Engine {
 namespace {
 TimeState* g_clock = nullptr;
 TimeState& T() {
-    if (!g_clock) throw InvalidOperationException("No engine runtime is running.");
+    if (!g_clock) throw InvalidOperationException(NoCurrentRunMessage);
     return *g_clock;
 }
 }  // namespace

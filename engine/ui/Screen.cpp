@@ -10,7 +10,7 @@ namespace {
 const ScreenSettings* g_screen = nullptr;
 
 const ScreenSettings& S() {
-    if (!g_screen) throw InvalidOperationException("No engine runtime is running.");
+    if (!g_screen) throw InvalidOperationException(NoCurrentRunMessage);
     return *g_screen;
 }
 }  // namespace

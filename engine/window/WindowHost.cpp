@@ -15,6 +15,7 @@ WindowHost::WindowHost(WindowHostOptions options) : runtime_(std::make_unique<Ru
     logicalWidth_ = options.screenWidth;
     window_ = std::make_unique<Window>(options.window);
     FollowWindow();
+    const Runtime::Scope current(*runtime_);  // the renderer is made for this run, beside any other
     Renderer& renderer = runtime_->Service<Renderer>();
     renderer.SetOffscreenContextFactory(OffscreenContext::Factory());
     renderer.AttachWindow(*window_);
@@ -22,7 +23,10 @@ WindowHost::WindowHost(WindowHostOptions options) : runtime_(std::make_unique<Ru
 
 WindowHost::~WindowHost() {
     // The renderer's GPU objects go while the window's context still exists.
-    if (auto* r = runtime_->TryService<Renderer>()) r->DetachWindow();
+    if (auto* r = runtime_->TryService<Renderer>()) {
+        const Runtime::Scope current(*runtime_);
+        r->DetachWindow();
+    }
     window_.reset();
     runtime_.reset();
 }
@@ -58,6 +62,8 @@ void WindowHost::FollowWindow() {
 }
 
 void WindowHost::StepFrame(float deltaSeconds) {
+    // This run is current for the whole step: the window's events go to its input and screen.
+    const Runtime::Scope current(*runtime_);
     // The shape first, so that this frame's pointer positions and layout use the same screen.
     FollowWindow();
     const Vector2 logical{static_cast<float>(runtime_->screenWidth), static_cast<float>(runtime_->screenHeight)};

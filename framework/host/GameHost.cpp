@@ -179,6 +179,8 @@ int RunHeadless(HostSession& session, const HostOptions& o, const Presentation& 
     ho.screenWidth = o.screenWidth;
     ho.screenHeight = o.screenHeight;
     HeadlessHost host(ho);
+    // The session's work between frames (loading, input scripts, the report) is on this run.
+    const Runtime::Scope current(host.runtime());
     Screenshot shot{presentation, o.screenshotPath, o.screenshotAt, o.quiet};
     int code = Guarded(session, 1, [&] {
         session.Prepare(host.runtime());
@@ -211,6 +213,8 @@ int RunWindow(HostSession& session, const HostOptions& o, const Presentation& pr
         },
         "cannot open a window (try --headless)");
     if (opened != 0) return Finish(session, opened);
+    // The session's work between frames (loading, input scripts, the report) is on this run.
+    const Runtime::Scope current(host->runtime());
     Screenshot shot{presentation, o.screenshotPath, o.screenshotAt, o.quiet};
     const int code = Guarded(session, 1, [&] {
         session.Prepare(host->runtime());

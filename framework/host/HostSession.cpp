@@ -112,7 +112,7 @@ HostSession::HostSession(HostOptions options, GameInfo game)
 
 size_t HostSession::errorsLogged() const { return errors_->count; }
 
-Runtime* HostSession::liveRuntime() const { return runtime_ && Runtime::TryCurrent() == runtime_ ? runtime_ : nullptr; }
+Runtime* HostSession::liveRuntime() const { return Runtime::IsLive(runtime_) ? runtime_ : nullptr; }
 
 HostSession::~HostSession() {
     Log::RemoveSink(errors_);
@@ -353,7 +353,8 @@ std::string HostSession::ReportJson() const {
         j["store"] = {{"readable", true}};
     nlohmann::json loader = {{"currentLevelIndex", -1}, {"virtualCurrentLevelIndex", -1}, {"isLoading", false}};
     try {
-        if (liveRuntime()) {
+        if (Runtime* rt = liveRuntime()) {
+            const Runtime::Scope current(*rt);  // the locator of this session's run, whichever run is current
             if (auto* l = LM::LevelServiceLocator::Instance().TryActiveLoader()) {
                 loader = {{"currentLevelIndex", l->CurrentLevelIndex()}, {"virtualCurrentLevelIndex", l->VirtualCurrentLevelIndex()}, {"isLoading", l->IsLoading()}};
             }

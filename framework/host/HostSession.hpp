@@ -137,8 +137,8 @@ public:
     const HostOptions& hostOptions() const { return options_; }
     const GameInfo& game() const { return game_; }
     Vorland::Engine::Runtime* runtime() const { return runtime_; }
-    // The runtime this session prepared while it is still the running one; nullptr before Prepare
-    // and once that run has ended.
+    // The runtime this session prepared while it is still alive (current or not); nullptr before
+    // Prepare and once that run has ended.
     Vorland::Engine::Runtime* liveRuntime() const;
     // The live reload of --watch (null without it, and before Start).
     const class AssetWatch* assetWatch() const { return watch_.get(); }

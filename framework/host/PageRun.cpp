@@ -151,6 +151,7 @@ void Frame(void*) {
         // A game at rest runs and draws only what it needs (a phone left on the pause menu must not
         // drain its battery); the frames after the player's touch always run in full.
         Runtime& rt = r.host->runtime();
+        const Runtime::Scope current(rt);
         bool run = true, draw = true;
         if (now >= r.awakeUntil) {
             switch (rt.frameNeed) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include "engine/app/Log.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/RunLocal.hpp"
 #include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "framework/event_bus/EventBus.hpp"
@@ -16,11 +17,12 @@ namespace Vorland::Tessel::Common::LevelManagement {
 using Core::PlayerPrefsGateway;
 
 namespace {
-// The manager whose second pass subscribed; the bus listener forwards to it while it is live.
-Engine::Ref<ProgressionManager>& Subscriber() {
-    static Engine::Ref<ProgressionManager> subscriber;
-    return subscriber;
-}
+// The manager whose second pass subscribed in the run being hosted; the bus listener (on that
+// run's bus) forwards to it while it is live. One per run (RunLocal), like the bus's lists.
+struct SubscriberSlot {
+    Engine::Ref<ProgressionManager> manager;
+};
+Engine::Ref<ProgressionManager>& Subscriber() { return Engine::RunLocal<SubscriberSlot>::Get().manager; }
 
 bool IsEditor() { return Engine::Application::running() && Engine::Application::isEditor(); }
 }  // namespace

@@ -20,24 +20,24 @@ T* FindIn(const Engine::Scene& scene) {
 }  // namespace
 
 GlobalBehaviourSurrogate& GlobalBehaviourSurrogate::Instance() {
-    if (GlobalBehaviourSurrogate* live = _instance.get(); live && !live->IsDestroyPending()) return *live;
+    if (GlobalBehaviourSurrogate* live = _instance().get(); live && !live->IsDestroyPending()) return *live;
     Engine::LifecycleHost& host = Engine::LifecycleHost::Current();
     GlobalBehaviourSurrogate* found = FindIn<GlobalBehaviourSurrogate>(host.persistentScene());
     const auto& scenes = host.services().Get<Engine::SceneManager>().scenes();
     for (size_t i = 0; !found && i < scenes.size(); ++i) found = FindIn<GlobalBehaviourSurrogate>(*scenes[i]);
     if (!found) found = Engine::SceneObject::Create("GlobalBehaviourSurrogate")->AddComponent<GlobalBehaviourSurrogate>();
     found->sceneObject().KeepAcrossScenes();
-    _instance = Engine::Ref<GlobalBehaviourSurrogate>(found);
+    _instance() = Engine::Ref<GlobalBehaviourSurrogate>(found);
     return *found;
 }
 
 SceneBehaviourSurrogate& SceneBehaviourSurrogate::Instance() {
     Engine::Scene& active = Engine::LifecycleHost::Current().activeScene();
-    if (SceneBehaviourSurrogate* live = _instance.get(); live && !live->IsDestroyPending() && live->sceneObject().scene() == &active)
+    if (SceneBehaviourSurrogate* live = _instance().get(); live && !live->IsDestroyPending() && live->sceneObject().scene() == &active)
         return *live;
     SceneBehaviourSurrogate* found = FindIn<SceneBehaviourSurrogate>(active);
     if (!found) found = Engine::SceneObject::Create("SceneBehaviourSurrogate", &active)->AddComponent<SceneBehaviourSurrogate>();
-    _instance = Engine::Ref<SceneBehaviourSurrogate>(found);
+    _instance() = Engine::Ref<SceneBehaviourSurrogate>(found);
     return *found;
 }
 

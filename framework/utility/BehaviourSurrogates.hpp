@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/core/RunLocal.hpp"
 
 namespace Vorland::Tessel::Common::Utility {
 
@@ -13,7 +14,11 @@ public:
     static GlobalBehaviourSurrogate& Instance();
 
 private:
-    static inline Engine::Ref<GlobalBehaviourSurrogate> _instance;
+    // The live one of the run being hosted (RunLocal): a run never hosts its routines on another's.
+    struct Slot {
+        Engine::Ref<GlobalBehaviourSurrogate> _instance;
+    };
+    static Engine::Ref<GlobalBehaviourSurrogate>& _instance() { return Engine::RunLocal<Slot>::Get()._instance; }
 };
 
 // The host of the active scene: found there or created there on a new scene object named
@@ -24,7 +29,11 @@ public:
     static SceneBehaviourSurrogate& Instance();
 
 private:
-    static inline Engine::Ref<SceneBehaviourSurrogate> _instance;
+    // The one of the run being hosted (RunLocal), as above.
+    struct Slot {
+        Engine::Ref<SceneBehaviourSurrogate> _instance;
+    };
+    static Engine::Ref<SceneBehaviourSurrogate>& _instance() { return Engine::RunLocal<Slot>::Get()._instance; }
 };
 
 }  // namespace Vorland::Tessel::Common::Utility

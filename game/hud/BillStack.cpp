@@ -2,6 +2,7 @@
 #include "game/hud/BillStack.hpp"
 #include <algorithm>
 #include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/RunLocal.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/physics/RigidBody.hpp"
@@ -16,10 +17,14 @@ VORLAND_REGISTER_TYPE(RegisterType<BillStack>("Vorland.Game.BillStack")
                           .Field("layerHeight", &BillStack::layerHeight, Between(0, 100))
                           .Field("groundHeight", &BillStack::groundHeight, Between(-1e5, 1e5)));
 
-std::vector<Ref<BillStack>>& BillStack::Live() {
-    static std::vector<Ref<BillStack>> live;
-    return live;
-}
+namespace {
+// The stacks of the run being hosted (one list per run, so that two runs' stacks never meet).
+struct LiveBillStacks {
+    std::vector<Ref<BillStack>> stacks;
+};
+}  // namespace
+
+std::vector<Ref<BillStack>>& BillStack::Live() { return RunLocal<LiveBillStacks>::Get().stacks; }
 
 void BillStack::OnCreate() {
     origin_ = transform().position();

@@ -5,6 +5,7 @@
 #include <string>
 #include "engine/core/Application.hpp"
 #include "engine/core/LifecycleHost.hpp"
+#include "engine/core/RunLocal.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/ServiceTable.hpp"
@@ -31,10 +32,11 @@ constexpr Color kOn = Color::FromHex(0x2A9D8F);
 constexpr Color kOff = Color::FromHex(0xB4BCC2);
 constexpr float kKnobTravel = 52.0f;
 
-Ref<PauseMenu>& Instance() {
-    static Ref<PauseMenu> menu;
-    return menu;
-}
+// The pause menu of the run being hosted (one per run: a preview beside the game has its own).
+struct PauseMenuSlot {
+    Ref<PauseMenu> menu;
+};
+Ref<PauseMenu>& Instance() { return RunLocal<PauseMenuSlot>::Get().menu; }
 
 SceneObject* Element(const std::string& name, SceneObject& parent, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
     SceneObject* o = SceneObject::Create(name, parent.scene());

@@ -5,6 +5,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "engine/app/HeadlessHost.hpp"
+#include "engine/core/Exceptions.hpp"
+#include "engine/core/SceneObject.hpp"
 #include "framework/event_bus/EventBus.hpp"
 #include "framework/modules/TesselCommonException.hpp"
 #include "framework/modules/ModuleRegistry.hpp"
@@ -441,6 +443,70 @@ TEST_F(EventBusTest, EachRunHasItsOwnListenersAndModules) {
     }
     EXPECT_EQ(Emit(), (Calls{"A"}));
     EXPECT_EQ(PingBus::Listeners().size(), 1u);
+}
+
+// Emits a Ping with its run's number in every frame of the run it lives in.
+class PingEveryFrame : public Vorland::Engine::Behaviour {
+public:
+    int value = 0;
+
+protected:
+    void OnFrame() override { PingBus::Emit(this, Ping{value}); }
+};
+
+// Two runs alive together, their frames interleaved (a preview beside the game): each frame's
+// emissions reach only its own run's listeners, each run answers its own module, and the run left
+// when the other is destroyed goes on alone; with no run current, a lookup of one says so.
+TEST_F(EventBusTest, TwoRunsAliveTogetherNeverShareListenersOrModules) {
+    using Vorland::Engine::HeadlessHost;
+    using Vorland::Engine::Runtime;
+    struct Run {
+        HeadlessHost host;
+        std::unique_ptr<EventBusConfigModule> config;
+        ModuleRegistry registry;
+        Subscriber listener;
+        explicit Run(int value) : listener{"run" + std::to_string(value), nullptr, {}} {
+            const Runtime::Scope in(host.runtime());
+            config = std::make_unique<EventBusConfigModule>(EventBusConfigModule::Settings{.logEmit = false});
+            registry.modules = {config.get()};
+            registry.Bootstrap();
+            PingBus::AddListener(listener.Listener());  // left registered: it goes with its run
+            Vorland::Engine::SceneObject::Create("pinger")->AddComponent<PingEveryFrame>()->value = value;
+        }
+        ~Run() {
+            const Runtime::Scope in(host.runtime());
+            config.reset();
+        }
+        EventBusConfigModule* Module() {
+            const Runtime::Scope in(host.runtime());
+            return &EventBusConfigModule::Instance();
+        }
+    };
+    PingBus::AddListener(a.Listener());  // outside any run: no run's frames reach it
+    auto one = std::make_unique<Run>(1);
+    Run two(2);
+    EXPECT_EQ(Runtime::TryCurrent(), &one->host.runtime()) << "the first run stays current; the second, made beside it, does not take over";
+    g_calls.clear();
+    for (int i = 0; i < 2; ++i) {
+        one->host.StepFrame();
+        two.host.StepFrame();
+    }
+    EXPECT_EQ(g_calls, (Calls{"run1", "run2", "run1", "run2"}));
+    EXPECT_EQ(one->listener.received, (std::vector<int>{1, 1}));
+    EXPECT_EQ(two.listener.received, (std::vector<int>{2, 2}));
+    EXPECT_EQ(one->Module(), one->config.get());
+    EXPECT_EQ(two.Module(), two.config.get());
+    EXPECT_EQ(Runtime::TryCurrent(), &one->host.runtime()) << "a frame gives back the run that was current before it";
+
+    one.reset();
+    EXPECT_EQ(Runtime::TryCurrent(), nullptr) << "the run that was current is gone, and no other is made current behind the host's back";
+    EXPECT_THROW(Vorland::Engine::Services(), Vorland::Engine::InvalidOperationException);
+    g_calls.clear();
+    two.host.StepFrame();
+    two.host.StepFrame();
+    EXPECT_EQ(g_calls, (Calls{"run2", "run2"}));
+    EXPECT_EQ(two.Module(), two.config.get());
+    EXPECT_EQ(Emit(), (Calls{"A"})) << "outside any run, the process's own list";
 }
 
 }  // namespace
