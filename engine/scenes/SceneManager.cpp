@@ -248,6 +248,7 @@ public:
         if (!indexed_) return;
         std::vector<const Transform*> parents;
         std::vector<const Scene*> scenes;
+        std::vector<const void*> roots;
         for (const Component* c : found) {
             const Transform* t = &c->sceneObject().transform();
             while (t->parent()) {
@@ -255,16 +256,23 @@ public:
                 t = t->parent();
             }
             scenes.push_back(t->sceneObject().scene());
+            roots.push_back(&t->sceneObject());
         }
         Unique(parents);
         Unique(scenes);
+        Unique(roots);
         for (const Transform* parent : parents) {
             const auto& siblings = parent->children();
             for (size_t i = 0; i < siblings.size(); ++i) sibling_.push_back({siblings[i], static_cast<uint32_t>(i)});
         }
+        // Only the roots of the found components are looked up: a scene holds far more objects
+        // (every pickup, particle and label) than a search meets roots, so one pass picks them out
+        // instead of sorting a table of the whole scene.
         for (const Scene* scene : scenes) {
             const auto& objects = scene->objects();
-            for (size_t i = 0; i < objects.size(); ++i) object_.push_back({objects[i].get(), static_cast<uint32_t>(i)});
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (std::binary_search(roots.begin(), roots.end(), static_cast<const void*>(objects[i].get())))
+                    object_.push_back({objects[i].get(), static_cast<uint32_t>(i)});
         }
         std::sort(sibling_.begin(), sibling_.end());
         std::sort(object_.begin(), object_.end());

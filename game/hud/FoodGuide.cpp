@@ -220,17 +220,24 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
         const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
         // What the markers keep off: the interface's panels on screen, in this canvas's units.
+        // Read once a marker is to be placed (most frames every near item is in view and none is).
         std::vector<Rect> keepOff;
-        const float f = ctx.canvas ? ctx.canvas->scaleFactor() : 1.0f;
-        for (const auto& panel : ctx.panels) {
-            if (!panel || !panel->sceneObject().activeInHierarchy() || !panel->canvas()) continue;
-            const Rect r = panel->GetScreenRect();
-            keepOff.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
-        }
+        bool keepOffRead = false;
+        auto readKeepOff = [&] {
+            if (keepOffRead) return;
+            keepOffRead = true;
+            const float f = ctx.canvas ? ctx.canvas->scaleFactor() : 1.0f;
+            for (const auto& panel : ctx.panels) {
+                if (!panel || !panel->sceneObject().activeInHierarchy() || !panel->canvas()) continue;
+                const Rect r = panel->GetScreenRect();
+                keepOff.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
+            }
+        };
         std::array<Vector2, 3> placed{};
         // A marker reaches to the end of its tip (a 28-wide dot 0.56 of the size out).
         const float radius = kMarkerSize * 0.56f + 14 + kMarkerGap;
         auto blocked = [&](Vector2 c) {
+            readKeepOff();
             for (const Rect& r : keepOff)
                 if (DiscTouches(c, radius, r)) return true;
             for (int i = 0; i < markersShowing_; ++i)
