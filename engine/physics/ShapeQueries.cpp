@@ -141,6 +141,12 @@ bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifo
     auto f = [&](float t) { return BoxSdf(a + (b - a) * t, h, nullptr); };
     float tMin = 0.0f;
     if ((b - a).sqrMagnitude() > kEps) {
+        // The distance changes at most as fast as the point moves, so a core whose one end is
+        // farther from the box than the core is long (plus the radius and the margin, and a slack
+        // for rounding) cannot come within the margin anywhere: no search needed.
+        const float length = (b - a).magnitude();
+        const float slack = 0.01f + 1e-6f * (a.magnitude() + b.magnitude());
+        if (f(0.0f) - length - B.r > margin + slack) return false;
         const float g = 0.6180339887f;
         float lo = 0.0f, hi = 1.0f;
         float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
