@@ -247,7 +247,7 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
         const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
         // What the markers keep off: the interface's panels on screen, in this canvas's units.
-        // Read once a marker is to be placed (most frames every near item is in view and none is).
+        // Read once a marker is to be placed (a frame with every near item in view places none).
         std::vector<Rect> keepOff;
         bool keepOffRead = false;
         auto readKeepOff = [&] {
