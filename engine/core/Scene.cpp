@@ -42,6 +42,11 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* o) {
     return owned;
 }
 
+size_t Scene::SlotOf(const SceneObject& o) const {
+    const size_t at = o.sceneSlot_;
+    return at < objects_.size() && objects_[at].get() == &o ? at : kNoSlot;
+}
+
 void Scene::Compact() const {
     size_t w = 0;
     for (size_t r = 0; r < objects_.size(); ++r) {

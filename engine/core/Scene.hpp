@@ -1,5 +1,6 @@
 // Scene: a loaded set of scene objects with a path; it owns them.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ public:
         if (holes_ > 0 && !tearingDown_) Compact();
         return objects_;
     }
+
+    // An object's slot in this scene: its place in objects(), counting the empty slots not yet
+    // closed (so two objects compare in the same order as in objects()); kNoSlot when it is not here.
+    static constexpr size_t kNoSlot = SIZE_MAX;
+    size_t SlotOf(const SceneObject& o) const;
 
     // Engine internals.
     void Adopt(std::unique_ptr<SceneObject> o);

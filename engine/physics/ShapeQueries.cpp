@@ -140,6 +140,7 @@ bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifo
     const Vector3 h = box.halfExtents;
     auto f = [&](float t) { return BoxSdf(a + (b - a) * t, h, nullptr); };
     float tMin = 0.0f;
+    float fEnds[2] = {0, 0};
     if ((b - a).sqrMagnitude() > kEps) {
         const float g = 0.6180339887f;
         float lo = 0.0f, hi = 1.0f;
@@ -161,8 +162,12 @@ bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifo
             }
         }
         tMin = (lo + hi) * 0.5f;
-        if (f(0.0f) <= f(tMin)) tMin = 0.0f;
-        if (f(1.0f) <= f(tMin)) tMin = 1.0f;
+        // The ends' distances are read once here and once more below.
+        fEnds[0] = f(0.0f);
+        fEnds[1] = f(1.0f);
+        const float fMid = f(tMin);
+        if (fEnds[0] <= fMid) tMin = 0.0f;
+        if (fEnds[1] <= (tMin == 0.0f ? fEnds[0] : fMid)) tMin = 1.0f;
     }
     Vector3 gradLocal;
     Vector3 pMin = a + (b - a) * tMin;
@@ -178,7 +183,7 @@ bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifo
         AddPoint(m, world - m.normal * ((B.r + d) * 0.5f), d - B.r);
     };
     float tol = 0.02f * B.r + 0.005f;
-    if ((b - a).sqrMagnitude() > kEps && f(0.0f) <= dMin + tol && f(1.0f) <= dMin + tol) {
+    if ((b - a).sqrMagnitude() > kEps && fEnds[0] <= dMin + tol && fEnds[1] <= dMin + tol) {
         // Lying along the surface: both ends carry it.
         emit(a);
         emit(b);

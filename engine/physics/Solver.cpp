@@ -176,11 +176,17 @@ void PhysicsStep::Solve(StepContext& s) {
             if (pt.sep <= kLinearSlop && vn < -kBounceThreshold && c.restitution > 0) pt.bias = std::min(pt.bias, c.restitution * vn);
         }
     }
+    // A side that does not move (the static world, a kinematic body: zero inverse mass and
+    // inertia) takes no impulse, so its half of the update is left out.
     auto applyImpulse = [](Body& A, Body& B, const Point& pt, Vector3 P) {
-        A.v -= Mul(A.invMass, P);
-        A.w -= A.invInertia * Vector3::Cross(pt.rA, P);
-        B.v += Mul(B.invMass, P);
-        B.w += B.invInertia * Vector3::Cross(pt.rB, P);
+        if (A.dynamic) {
+            A.v -= Mul(A.invMass, P);
+            A.w -= A.invInertia * Vector3::Cross(pt.rA, P);
+        }
+        if (B.dynamic) {
+            B.v += Mul(B.invMass, P);
+            B.w += B.invInertia * Vector3::Cross(pt.rB, P);
+        }
     };
     const int iterations = s.iterations;
     for (int it = 0; it < iterations; ++it) {
@@ -221,8 +227,8 @@ void PhysicsStep::Solve(StepContext& s) {
                     if (next.magnitude() > limit) next = next.normalized() * limit;
                     Vector3 delta = next - old;
                     c.rolling = next;
-                    A.w -= A.invInertia * delta;
-                    B.w += B.invInertia * delta;
+                    if (A.dynamic) A.w -= A.invInertia * delta;
+                    if (B.dynamic) B.w += B.invInertia * delta;
                 }
             }
         }

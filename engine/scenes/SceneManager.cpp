@@ -240,48 +240,33 @@ bool SceneManager::Findable(const Component& c, bool includeInactive) const {
 namespace {
 // The places of objects among their siblings and of roots among their scene's objects. A search
 // that returns many components (every food of a level) would otherwise look each one up in lists
-// as long as itself, quadratic in the count; for many, the lists involved are indexed once per
-// search into sorted tables (one allocation each, no node per entry) and looked up by halving.
+// as long as itself, quadratic in the count; for many, the sibling lists involved are indexed once
+// per search into a sorted table (one allocation, no node per entry) and looked up by halving. A
+// root knows its own slot in its scene, so roots need no table.
 class Places {
 public:
     Places(const std::vector<Component*>& found, bool indexed) : indexed_(indexed) {
         if (!indexed_) return;
         std::vector<const Transform*> parents;
-        std::vector<const Scene*> scenes;
-        for (const Component* c : found) {
-            const Transform* t = &c->sceneObject().transform();
-            while (t->parent()) {
-                parents.push_back(t->parent());
-                t = t->parent();
-            }
-            scenes.push_back(t->sceneObject().scene());
-        }
+        for (const Component* c : found)
+            for (const Transform* t = &c->sceneObject().transform(); t->parent(); t = t->parent()) parents.push_back(t->parent());
         Unique(parents);
-        Unique(scenes);
         for (const Transform* parent : parents) {
             const auto& siblings = parent->children();
             for (size_t i = 0; i < siblings.size(); ++i) sibling_.push_back({siblings[i], static_cast<uint32_t>(i)});
         }
-        for (const Scene* scene : scenes) {
-            const auto& objects = scene->objects();
-            for (size_t i = 0; i < objects.size(); ++i) object_.push_back({objects[i].get(), static_cast<uint32_t>(i)});
-        }
         std::sort(sibling_.begin(), sibling_.end());
-        std::sort(object_.begin(), object_.end());
     }
     uint32_t Sibling(const Transform* parent, const Transform* child) const {
         const auto& siblings = parent->children();
         if (!indexed_) return static_cast<uint32_t>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
         return Find(sibling_, child, static_cast<uint32_t>(siblings.size()));
     }
-    uint32_t Object(const Scene& scene, const SceneObject& root) const {
-        const auto& objects = scene.objects();
-        if (!indexed_) {
-            uint32_t at = 0;
-            while (at < objects.size() && objects[at].get() != &root) ++at;
-            return at;
-        }
-        return Find(object_, static_cast<const void*>(&root), static_cast<uint32_t>(objects.size()));
+    // A root's place among its scene's objects: the slot it holds there, read without closing the
+    // scene's empty slots (which keep the order, so the order of two roots is the same either way).
+    static uint32_t Object(const Scene& scene, const SceneObject& root) {
+        const size_t at = scene.SlotOf(root);
+        return at == Scene::kNoSlot ? UINT32_MAX : static_cast<uint32_t>(at);
     }
 
 private:
@@ -296,7 +281,7 @@ private:
         return it != table.end() && it->first == key ? it->second : missing;
     }
     bool indexed_;
-    Table sibling_, object_;
+    Table sibling_;
 };
 
 // Where a findable component sits: its scene's place among the runtime's scenes, its root's place

@@ -6,6 +6,7 @@
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
 #include "engine/scenes/SceneManager.hpp"
+#include "game/core/KeptSearch.hpp"
 #include "game/elements/Elements.hpp"
 #include "game/food/Food.hpp"
 #include "game/player/Player.hpp"
@@ -15,9 +16,11 @@ namespace Vorland::Game::ElementTactics {
 using namespace Vorland::Engine;
 
 namespace {
+// The active T in scene order; asked several times a frame, searched again only when the scene changed.
 template <class T>
 std::vector<T*> All() {
-    return Services().Get<SceneManager>().FindObjectsOfType<T>(false);
+    static KeptSearch<T> kept;
+    return kept.Active(Services().Get<SceneManager>());
 }
 float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace

@@ -91,7 +91,7 @@ void ElementHints::OnLevelStart(Object*, const LevelStartEvent&) {
 }
 
 std::string ElementHints::feastText() const {
-    for (FeastBell* bell : Services().Get<SceneManager>().FindObjectsOfType<FeastBell>(false)) {
+    for (FeastBell* bell : bells_.Active(Services().Get<SceneManager>())) {
         if (!bell->active()) continue;
         char buf[64];
         std::snprintf(buf, sizeof buf, "FEAST x%d  %.0f s", static_cast<int>(bell->multiplier), std::ceil(bell->secondsLeft()));
@@ -102,7 +102,7 @@ std::string ElementHints::feastText() const {
 
 void ElementHints::OnLateFrame() {
     if (!banner_ || !bannerText_) return;
-    auto* win = Services().Get<SceneManager>().FindObjectOfType<WinCanvas>(false);
+    auto* win = wins_.FirstActive(Services().Get<SceneManager>());
     const bool winShowing = win && win->sceneObject().activeInHierarchy();
     if (showing_.empty() && !queue_.empty() && !winShowing) {
         const Hint* h = queue_.front();

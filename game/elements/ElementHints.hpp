@@ -12,8 +12,12 @@
 #include "engine/ui/Text.hpp"
 #include "framework/event_bus/Subscription.hpp"
 #include "framework/levels/LevelStartEvent.hpp"
+#include "game/core/KeptSearch.hpp"
 
 namespace Vorland::Game {
+
+class FeastBell;
+class WinCanvas;
 
 class ElementHints : public Vorland::Engine::Behaviour {
 public:
@@ -47,6 +51,9 @@ private:
     float shownFor_ = 0;
     Vorland::Engine::Ref<Vorland::Engine::SceneObject> banner_, feast_;
     Vorland::Engine::Ref<Vorland::Engine::Text> bannerText_, feastLabel_;
+    // Looked at every frame: kept between frames, searched again when the scene changes.
+    mutable KeptSearch<FeastBell> bells_;
+    KeptSearch<WinCanvas> wins_;
 };
 
 }  // namespace Vorland::Game

@@ -2,6 +2,7 @@
 #include "game/hud/FoodGuide.hpp"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
@@ -108,10 +109,15 @@ void FoodGuide::AddSpot(Transform& t) {
     if (!mr) mr = t.sceneObject().GetComponentInChildren<MeshRenderer>(true);
     const bool locked = std::any_of(gates_.begin(), gates_.end(), [food](Gate* g) { return g->Holds(*food); });
     spots_.push_back({Ref<Food>(food), t.position(), mr ? mr->color : Rgb(0xF4A259), locked});
+    const float far = std::numeric_limits<float>::infinity();
+    spotX_.push_back(locked ? far : spots_.back().position.x);
+    spotZ_.push_back(locked ? far : spots_.back().position.z);
 }
 
 void FoodGuide::Rebuild(const HudContext& ctx) {
     spots_.clear();
+    spotX_.clear();
+    spotZ_.clear();
     dirty_ = false;
     if (!ctx.foodParent) return;
     Transform& parent = ctx.foodParent->transform();
@@ -160,13 +166,19 @@ void FoodGuide::Update(HudContext& ctx, const Projector& projector, float dt) {
 }
 
 void FoodGuide::FindNearest(Vector3 at) {
-    // The few nearest waiting items, in one pass over the positions read at the last rebuild.
+    // The few nearest waiting items, in one pass over the positions read at the last rebuild, in
+    // blocks: a block none of whose items comes nearer than the farthest kept one (most blocks,
+    // once the few are found) is passed over with one branch, and its distances are computed side
+    // by side. A locked item's place is infinitely far, and never taken.
     std::array<float, kNearest> dist{};
     nearCount_ = 0;
-    for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
-        if (spots_[i].locked) continue;
-        const float dx = spots_[i].position.x - at.x, dz = spots_[i].position.z - at.z, d = dx * dx + dz * dz;
-        if (nearCount_ == kNearest && d >= dist[kNearest - 1]) continue;
+    const int n = static_cast<int>(spotX_.size());
+    const float* xs = spotX_.data();
+    const float* zs = spotZ_.data();
+    auto take = [&](int i) {
+        if (spots_[i].locked) return;
+        const float dx = xs[i] - at.x, dz = zs[i] - at.z, d = dx * dx + dz * dz;
+        if (nearCount_ == kNearest && d >= dist[kNearest - 1]) return;
         int j = nearCount_ < kNearest ? nearCount_++ : kNearest - 1;
         while (j > 0 && dist[j - 1] > d) {
             dist[j] = dist[j - 1];
@@ -175,7 +187,22 @@ void FoodGuide::FindNearest(Vector3 at) {
         }
         dist[j] = d;
         near_[j] = i;
+    };
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        if (nearCount_ == kNearest) {
+            const float worst = dist[kNearest - 1];
+            bool any = false;
+            for (int k = 0; k < kBlock; ++k) {
+                const float dx = xs[i + k] - at.x, dz = zs[i + k] - at.z;
+                any |= dx * dx + dz * dz < worst;
+            }
+            if (!any) continue;
+        }
+        for (int k = 0; k < kBlock; ++k) take(i + k);
     }
+    for (; i < n; ++i) take(i);
 }
 
 void FoodGuide::UpdateArrow(HudContext& ctx, float) {
@@ -220,17 +247,24 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
         const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
         // What the markers keep off: the interface's panels on screen, in this canvas's units.
+        // Read once a marker is to be placed (a frame with every near item in view places none).
         std::vector<Rect> keepOff;
-        const float f = ctx.canvas ? ctx.canvas->scaleFactor() : 1.0f;
-        for (const auto& panel : ctx.panels) {
-            if (!panel || !panel->sceneObject().activeInHierarchy() || !panel->canvas()) continue;
-            const Rect r = panel->GetScreenRect();
-            keepOff.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
-        }
+        bool keepOffRead = false;
+        auto readKeepOff = [&] {
+            if (keepOffRead) return;
+            keepOffRead = true;
+            const float f = ctx.canvas ? ctx.canvas->scaleFactor() : 1.0f;
+            for (const auto& panel : ctx.panels) {
+                if (!panel || !panel->sceneObject().activeInHierarchy() || !panel->canvas()) continue;
+                const Rect r = panel->GetScreenRect();
+                keepOff.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
+            }
+        };
         std::array<Vector2, 3> placed{};
         // A marker reaches to the end of its tip (a 28-wide dot 0.56 of the size out).
         const float radius = kMarkerSize * 0.56f + 14 + kMarkerGap;
         auto blocked = [&](Vector2 c) {
+            readKeepOff();
             for (const Rect& r : keepOff)
                 if (DiscTouches(c, radius, r)) return true;
             for (int i = 0; i < markersShowing_; ++i)

@@ -47,6 +47,8 @@ private:
     void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector);
 
     std::vector<Spot> spots_;
+    // The spots' ground positions side by side for the nearest-food pass (locked ones infinitely far).
+    std::vector<float> spotX_, spotZ_;
     std::vector<Gate*> gates_;  // the level's gates, while a rebuild runs
     // Indices into spots_ of the nearest few, nearest first (the arrow and the markers use them).
     static constexpr int kNearest = 6;

@@ -230,3 +230,31 @@ TEST_F(GameFixture, SoldPickupsStackInColumnsAtTheSpawnPointAndAreStillCollected
     StepSeconds(0.5);
     EXPECT_GT(Coins(), coins) << "touching the stack collects it";
 }
+
+TEST_F(GameFixture, HudArrowFindsTheNearestAmongManyAndTheFirstOfTwoAsNear) {
+    StartGame();
+    TapToPlay();
+    Hud* hud = Find<Hud>();
+    host->StepFrames(2);
+    // The level's own food far off; then fifty more, nearer as they go except for one in the
+    // middle of the list, and a second item on the very same spot after it.
+    Transform& parent = Find<GameplayState>()->foodParent->transform();
+    for (Transform* child : parent.children()) child->setPosition({-80, 0.3f, 0});
+    const Vector3 me = player()->transform().position();
+    auto add = [&](float distance) {
+        SceneObject* o = SceneObject::Create("Food");
+        o->transform().SetParent(&parent, false);
+        o->transform().setPosition({me.x + distance, 0.3f, me.z});
+        o->AddComponent<Food>()->size = 0.5f;
+        return &o->transform();
+    };
+    Transform* nearest = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        Transform* t = add(i == 37 ? 5.0f : 40.0f - 0.5f * static_cast<float>(i % 20));
+        if (i == 37) nearest = t;
+    }
+    add(5.0f);
+    host->StepFrames(1);
+    ASSERT_TRUE(hud->guide().arrowShowing());
+    EXPECT_EQ(hud->guide().arrowTarget(), nearest);
+}

@@ -1,5 +1,7 @@
 // Scene loading (single, additive, unload), references between objects, template copies and searches.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/routines/Routine.hpp"
@@ -213,6 +215,33 @@ TEST_F(SceneManagerTest, SearchesFollowTheHierarchyNotTheOrderOfAddition) {
     Object::DestroyImmediate(inFirst);
     Object::DestroyImmediate(first);
     EXPECT_EQ(sm.FindObjectOfType<Probe>(true), inSecond);
+}
+
+// Roots come in order of creation also while destroyed ones leave their slots in the scene empty,
+// for a few roots and for as many as make the search index them.
+TEST_F(SceneManagerTest, SearchesKeepTheRootsOrderAcrossDestroyedRoots) {
+    for (int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        std::vector<SceneObject*> roots;
+        for (int i = 0; i < count; ++i) roots.push_back(SceneObject::Create("Root" + std::to_string(i)));
+        std::vector<Probe*> probes(count);
+        for (int i = count - 1; i >= 0; --i) probes[i] = roots[i]->AddComponent<Probe>();
+        std::vector<Probe*> expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 1) Object::DestroyImmediate(roots[i]);
+            else expected.push_back(probes[i]);
+        }
+        SceneObject* late = SceneObject::Create("Late");
+        Probe* lateProbe = late->AddComponent<Probe>();
+        roots[0]->transform().SetParent(&late->transform(), false);  // the first root now sits under the last one
+        expected.erase(expected.begin());
+        expected.push_back(lateProbe);
+        expected.push_back(probes[0]);
+        EXPECT_EQ(sm.FindObjectsOfType<Probe>(), expected);
+        Object::DestroyImmediate(late);
+        for (int i = 1; i < count; ++i)
+            if (i % 3 != 1) Object::DestroyImmediate(roots[i]);
+    }
 }
 
 }  // namespace
