@@ -193,9 +193,10 @@ export const tests = {
       await page.keyboard.press('Escape');
       await h.waitFor(page, () => window.vorland.state().paused === false, undefined, 5000);
       const f2 = (await h.state(page)).frames;
-      await page.waitForTimeout(1000);
+      // Frames run again (a loaded machine may draw only a few a second, so no rate is asked).
+      await h.waitFor(page, (from) => window.vorland.state().frames - from > 5, f2, 15000).catch(() => {});
       const resumed = await h.state(page);
-      check(resumed.frames - f2 > 5, `the resumed level ran ${resumed.frames - f2} frames in 1 s (${resumed.frameNeed})`);
+      check(resumed.frames - f2 > 5, `the resumed level ran ${resumed.frames - f2} frames in 15 s (${resumed.frameNeed})`);
       noProblems(problems);
     } finally {
       await ctx.close();
