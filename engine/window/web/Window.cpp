@@ -10,6 +10,10 @@
 // and whether it holds the game behind a screen of its own (Module.vorlandHeld, the phone turned
 // sideways). A held game loses its focus, so it pauses, and takes no new press, drag or key;
 // pointers already down still end.
+// All of that is read again only after the page's layout may have changed (a resize of the window
+// or of the canvas, or the page's word through Module.vorlandLayoutChanged): reading the canvas's
+// laid-out size makes the browser bring its layout up to date, which a phone should not pay for on
+// every frame.
 #include "engine/window/Window.hpp"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -42,7 +46,49 @@ struct CanvasState {
     double cssWidth = 0, cssHeight = 0;
     int pixelWidth = 0, pixelHeight = 0;
     bool contextLost = false;
+    // What the page said about the screen, as of the last layout change.
+    float safeArea[4] = {0, 0, 0, 0};  // left, right, top, bottom (CSS pixels)
+    bool touch = false, held = false;
 };
+
+// True once after each change of the page's layout (and on the first call).
+bool LayoutChanged() {
+    return EM_ASM_INT({
+        if (!Module.vorlandLayoutWatched) {
+            Module.vorlandLayoutWatched = true;
+            var changed = function() { Module.vorlandLayoutChanged = true; };
+            window.addEventListener('resize', changed);
+            if (typeof ResizeObserver === 'function' && Module.canvas) new ResizeObserver(changed).observe(Module.canvas);
+            return 1;
+        }
+        var c = Module.vorlandLayoutChanged ? 1 : 0;
+        Module.vorlandLayoutChanged = false;
+        return c;
+    }) != 0;
+}
+
+// Reads the canvas's size and what the page says about the screen.
+void ReadLayout(CanvasState& c) {
+    emscripten_get_element_css_size(Canvas, &c.cssWidth, &c.cssHeight);
+    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
+    const int pw = std::max(1, static_cast<int>(std::lround(c.cssWidth * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(c.cssHeight * ratio)));
+    if (pw != c.pixelWidth || ph != c.pixelHeight) {
+        emscripten_set_canvas_element_size(Canvas, pw, ph);
+        c.pixelWidth = pw;
+        c.pixelHeight = ph;
+    }
+    for (int edge = 0; edge < 4; ++edge) {
+        c.safeArea[edge] = static_cast<float>(EM_ASM_DOUBLE({
+            var a = Module.vorlandSafeArea;
+            if (!a) return 0;
+            var v = $0 == 0 ? a.left : $0 == 1 ? a.right : $0 == 2 ? a.top : a.bottom;
+            return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
+        }, edge));
+    }
+    c.touch = EM_ASM_INT({ return Module.vorlandTouch ? 1 : 0; }) != 0;
+    c.held = EM_ASM_INT({ return Module.vorlandHeld ? 1 : 0; }) != 0;
+}
 
 CanvasState* C(void* p) { return static_cast<CanvasState*>(p); }
 
@@ -152,8 +198,8 @@ Window::Window(const WindowOptions& options) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, c, EM_FALSE, OnKey);
     emscripten_set_webglcontextlost_callback(Canvas, c, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(Canvas, c, EM_FALSE, OnContextRestored);
-    int w = 0, h = 0;
-    DrawableSize(w, h);
+    LayoutChanged();  // starts watching the layout (or takes a change another window left unread)
+    ReadLayout(*c);
 }
 
 Window::~Window() {
@@ -183,20 +229,9 @@ void Window::MakeCurrent() {
 
 void Window::DrawableSize(int& width, int& height) const {
     auto* c = C(window_);
-    // The canvas's pixels follow its laid-out size; checked every frame, so a resize or a turn of
-    // the phone reaches the renderer on the next frame.
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
-    const int pw = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    const int ph = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-    if (pw != c->pixelWidth || ph != c->pixelHeight) {
-        emscripten_set_canvas_element_size(Canvas, pw, ph);
-        c->pixelWidth = pw;
-        c->pixelHeight = ph;
-    }
-    c->cssWidth = cssW;
-    c->cssHeight = cssH;
+    // The canvas's pixels follow its laid-out size: a resize or a turn of the phone reaches the
+    // renderer on the next frame.
+    if (LayoutChanged()) ReadLayout(*c);
     width = c->pixelWidth;
     height = c->pixelHeight;
 }
@@ -213,19 +248,10 @@ Window::Insets Window::SafeInsets(Vector2 logicalSize) const {
     auto* c = C(window_);
     if (!(c->cssWidth > 0) || !(logicalSize.x > 0)) return {};
     const float perCss = logicalSize.x / static_cast<float>(c->cssWidth);
-    auto read = [&](int edge) {
-        const double v = EM_ASM_DOUBLE({
-            var a = Module.vorlandSafeArea;
-            if (!a) return 0;
-            var v = $0 == 0 ? a.left : $0 == 1 ? a.right : $0 == 2 ? a.top : a.bottom;
-            return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
-        }, edge);
-        return static_cast<float>(v) * perCss;
-    };
-    return {read(0), read(1), read(2), read(3)};
+    return {c->safeArea[0] * perCss, c->safeArea[1] * perCss, c->safeArea[2] * perCss, c->safeArea[3] * perCss};
 }
 
-bool Window::TouchScreen() const { return EM_ASM_INT({ return Module.vorlandTouch ? 1 : 0; }) != 0; }
+bool Window::TouchScreen() const { return C(window_)->touch; }
 
 float Window::LogicalDpi(Vector2 logicalSize) const {
     // CSS defines 96 pixels per inch; a phone's CSS pixel is about 1/160 inch, which is what the
@@ -243,7 +269,7 @@ bool Window::PollEvents(InputState& input, Vector2 logicalSize) {
     int w = 0, h = 0;
     DrawableSize(w, h);
     const ScreenMapping mapping{logicalSize, WindowSize()};
-    const bool held = EM_ASM_INT({ return Module.vorlandHeld ? 1 : 0; }) != 0;
+    const bool held = c->held;
     // The page's loop has already said whether the player looked away (a hidden or frozen page);
     // a held page loses its focus as well.
     input.focused = input.focused && !held;
