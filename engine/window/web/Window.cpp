@@ -10,10 +10,9 @@
 // and whether it holds the game behind a screen of its own (Module.vorlandHeld, the phone turned
 // sideways). A held game loses its focus, so it pauses, and takes no new press, drag or key;
 // pointers already down still end.
-// All of that is read again only after the page's layout may have changed (a resize of the window
-// or of the canvas, or the page's word through Module.vorlandLayoutChanged): reading the canvas's
-// laid-out size makes the browser bring its layout up to date, which a phone should not pay for on
-// every frame.
+// The canvas's size is read again only after the page's layout may have changed (a resize of the
+// window or of the canvas, or the page's word through Module.vorlandLayoutChanged): reading it
+// makes the browser bring its layout up to date, which a phone should not pay for on every frame.
 #include "engine/window/Window.hpp"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -46,9 +45,6 @@ struct CanvasState {
     double cssWidth = 0, cssHeight = 0;
     int pixelWidth = 0, pixelHeight = 0;
     bool contextLost = false;
-    // What the page said about the screen, as of the last layout change.
-    float safeArea[4] = {0, 0, 0, 0};  // left, right, top, bottom (CSS pixels)
-    bool touch = false, held = false;
 };
 
 // True once after each change of the page's layout (and on the first call).
@@ -67,7 +63,7 @@ bool LayoutChanged() {
     }) != 0;
 }
 
-// Reads the canvas's size and what the page says about the screen.
+// Reads the canvas's laid-out size and gives its backing store the pixels that follow from it.
 void ReadLayout(CanvasState& c) {
     emscripten_get_element_css_size(Canvas, &c.cssWidth, &c.cssHeight);
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
@@ -78,16 +74,6 @@ void ReadLayout(CanvasState& c) {
         c.pixelWidth = pw;
         c.pixelHeight = ph;
     }
-    for (int edge = 0; edge < 4; ++edge) {
-        c.safeArea[edge] = static_cast<float>(EM_ASM_DOUBLE({
-            var a = Module.vorlandSafeArea;
-            if (!a) return 0;
-            var v = $0 == 0 ? a.left : $0 == 1 ? a.right : $0 == 2 ? a.top : a.bottom;
-            return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
-        }, edge));
-    }
-    c.touch = EM_ASM_INT({ return Module.vorlandTouch ? 1 : 0; }) != 0;
-    c.held = EM_ASM_INT({ return Module.vorlandHeld ? 1 : 0; }) != 0;
 }
 
 CanvasState* C(void* p) { return static_cast<CanvasState*>(p); }
@@ -248,10 +234,20 @@ Window::Insets Window::SafeInsets(Vector2 logicalSize) const {
     auto* c = C(window_);
     if (!(c->cssWidth > 0) || !(logicalSize.x > 0)) return {};
     const float perCss = logicalSize.x / static_cast<float>(c->cssWidth);
-    return {c->safeArea[0] * perCss, c->safeArea[1] * perCss, c->safeArea[2] * perCss, c->safeArea[3] * perCss};
+    // Left, right, top, bottom in CSS pixels, in one call into the page.
+    float edges[4] = {0, 0, 0, 0};
+    EM_ASM({
+        var a = Module.vorlandSafeArea || {};
+        var put = function(i, v) { HEAPF32[($0 >> 2) + i] = typeof v === 'number' && isFinite(v) && v > 0 ? v : 0; };
+        put(0, a.left);
+        put(1, a.right);
+        put(2, a.top);
+        put(3, a.bottom);
+    }, edges);
+    return {edges[0] * perCss, edges[1] * perCss, edges[2] * perCss, edges[3] * perCss};
 }
 
-bool Window::TouchScreen() const { return C(window_)->touch; }
+bool Window::TouchScreen() const { return EM_ASM_INT({ return Module.vorlandTouch ? 1 : 0; }) != 0; }
 
 float Window::LogicalDpi(Vector2 logicalSize) const {
     // CSS defines 96 pixels per inch; a phone's CSS pixel is about 1/160 inch, which is what the
@@ -269,7 +265,7 @@ bool Window::PollEvents(InputState& input, Vector2 logicalSize) {
     int w = 0, h = 0;
     DrawableSize(w, h);
     const ScreenMapping mapping{logicalSize, WindowSize()};
-    const bool held = c->held;
+    const bool held = EM_ASM_INT({ return Module.vorlandHeld ? 1 : 0; }) != 0;
     // The page's loop has already said whether the player looked away (a hidden or frozen page);
     // a held page loses its focus as well.
     input.focused = input.focused && !held;
