@@ -147,7 +147,9 @@
       syncing = false;
       if (err) console.warn('Saving progress to IndexedDB failed: ' + err);
       else ++synced;
-      if (dirty || again) flush();
+      // A copy asked for meanwhile goes at once; the frames' writes wait for their turn.
+      if (again) flush();
+      else flushSoon();
     });
   }
   // After each frame: what it wrote goes to IndexedDB now or with the next copy.

@@ -60,23 +60,31 @@ export async function launch(profile, extraFlags = [], device = phone) {
 export async function launchHideable(profile, size = phone.viewport) {
   const child = spawn(chromiumPath(), [...flags, '--headless', '--remote-debugging-port=0', '--user-data-dir=' + profile,
     `--window-size=${size.width},${size.height}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
-  const endpoint = await new Promise((resolve, reject) => {
-    let err = '';
-    child.stderr.on('data', (d) => {
-      err = (err + d).slice(-4000);
-      const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
-      if (m) resolve(m[1]);
+  const stop = async () => {
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const gone = new Promise((r) => child.once('exit', r));
+    child.kill('SIGTERM');
+    await gone;
+  };
+  let browser;
+  try {
+    const endpoint = await new Promise((resolve, reject) => {
+      let err = '';
+      child.stderr.on('data', (d) => {
+        err = (err + d).slice(-4000);
+        const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
+        if (m) resolve(m[1]);
+      });
+      child.on('exit', (code) => reject(new Error(`chromium stopped with ${code}: ${err}`)));
     });
-    child.on('exit', (code) => reject(new Error(`chromium stopped with ${code}: ${err}`)));
-  });
-  child.stderr.resume();
-  const browser = await chromium.connectOverCDP(endpoint, { noDefaults: true });
+    browser = await chromium.connectOverCDP(endpoint, { noDefaults: true });
+  } catch (e) {
+    await stop();
+    throw e;
+  }
   const close = async () => {
     await browser.close().catch(() => {});
-    if (child.exitCode === null) {
-      child.kill('SIGTERM');
-      await new Promise((r) => child.once('exit', r));
-    }
+    await stop();
   };
   return { browser, context: browser.contexts()[0], close };
 }
