@@ -140,20 +140,41 @@
 
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
-  // Saved progress: the store's folder lives in memory and is copied to IndexedDB after every
-  // frame that wrote to it, and when the page is hidden or left.
+  // Saved progress: the store's folder lives in memory and is copied to IndexedDB. A copy writes
+  // the whole changed file, so the frames' writes (a coin each) are gathered: one copy at most
+  // every SYNC_INTERVAL ms; a win (the game sets Module.vorlandSaveNow), a finished run, a hidden,
+  // frozen or left page and a takeover are copied at once.
+  const SYNC_INTERVAL = 1000;
   let dirty = false, syncing = false, again = false, synced = 0, storeRead = false;
+  let lastSync = -Infinity, syncTimer = 0;
   function flush() {
     if (hook.released) return;  // another tab has the game and the saved progress now
+    if (syncTimer) { clearTimeout(syncTimer); syncTimer = 0; }
     if (!dirty && !again) return;
     if (syncing) { again = true; return; }
+    lastSync = performance.now();
     dirty = false; again = false; syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn('Saving progress to IndexedDB failed: ' + err);
       else ++synced;
-      if (dirty || again) flush();
+      // A copy asked for meanwhile goes at once; the frames' writes wait for their turn.
+      if (again) flush();
+      else flushSoon();
     });
+  }
+  // After each frame: what it wrote goes to IndexedDB now or with the next copy.
+  function flushSoon() {
+    if (!dirty) return;
+    if (Module.vorlandSaveNow) {
+      Module.vorlandSaveNow = false;
+      flush();
+      return;
+    }
+    if (syncTimer) return;
+    const wait = lastSync + SYNC_INTERVAL - performance.now();
+    if (wait <= 0) flush();
+    else syncTimer = setTimeout(flush, wait);
   }
   hook.flush = flush;
   hook.syncs = () => synced;
@@ -235,7 +256,7 @@
         hook.firstFrameAt = performance.now();
         $('loading').style.display = 'none';
       }
-      flush();
+      flushSoon();
     },
     print: (text) => console.log(text),
     printErr: (text) => (text.startsWith('[error]') ? console.error(text) : console.log(text)),
@@ -276,6 +297,7 @@
       bottom: parseFloat(s.paddingBottom) || 0, left: parseFloat(s.paddingLeft) || 0 };
     Module.vorlandTouch = finger.matches;
     Module.vorlandHeld = sideways.matches;
+    Module.vorlandLayoutChanged = true;  // the game reads all of the above again on its next frame
     hook.turned = sideways.matches;
   }
   readScreen();

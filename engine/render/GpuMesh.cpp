@@ -49,7 +49,11 @@ GpuMesh::GpuMesh(const MeshData& data, bool dynamic) : boundsMin_(data.boundsMin
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(MeshInstance, color)));
     glVertexAttribDivisor(7, 1);
     glBindVertexArray(0);
+#ifndef __EMSCRIPTEN__
+    // In the browser reading the error flag waits for the GPU process to finish everything sent so
+    // far; a failed creation is reported there by the renderer's next check of the flag instead.
     Gl::Check("Creating a mesh's buffers");
+#endif
 }
 
 GpuMesh::~GpuMesh() {
@@ -68,15 +72,18 @@ void GpuMesh::UpdateVertices(const std::vector<MeshVertex>& vertices) {
 void GpuMesh::Draw(const std::vector<MeshInstance>& instances) {
     if (instances.empty() || indexCount_ == 0) return;
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance));
-    if (instances.size() > instanceCapacity_) {
-        instanceCapacity_ = instances.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+    const size_t bytes = instances.size() * sizeof(MeshInstance);
+    const bool same = uploaded_.size() == instances.size() && std::memcmp(uploaded_.data(), instances.data(), bytes) == 0;
+    if (!same) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        if (instances.size() > instanceCapacity_) {
+            instanceCapacity_ = instances.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+        uploaded_ = instances;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
     glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances.size()));
-    glBindVertexArray(0);
 }
 
 }  // namespace Vorland::Engine

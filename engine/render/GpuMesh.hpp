@@ -26,7 +26,9 @@ public:
 
     // Replaces the vertices (same count as at creation).
     void UpdateVertices(const std::vector<MeshVertex>& vertices);
-    // One instanced draw call for all the instances; does nothing for none.
+    // One instanced draw call for all the instances; does nothing for none. The instances reach
+    // the GPU only when they differ from the last ones drawn (still things are most of a scene).
+    // Leaves the mesh's vertex array bound: the caller unbinds it once it has drawn its meshes.
     void Draw(const std::vector<MeshInstance>& instances);
     const Vector3& boundsMin() const { return boundsMin_; }
     const Vector3& boundsMax() const { return boundsMax_; }
@@ -36,6 +38,7 @@ private:
     GLsizei indexCount_ = 0;
     size_t vertexCount_ = 0;
     size_t instanceCapacity_ = 0;
+    std::vector<MeshInstance> uploaded_;  // what the instance buffer holds
     Vector3 boundsMin_, boundsMax_;
 };
 

@@ -44,21 +44,26 @@ struct Renderer::Gpu {
         }
     };
 
-    // A streaming vertex buffer with its attribute layout, for quads built each frame.
+    // A streaming vertex buffer with its attribute layout, for quads built each frame. What it
+    // holds is sent again only when a frame's quads differ from the last ones (a still interface).
     struct StreamBuffer {
         GLuint vao = 0, buffer = 0;
         size_t capacity = 0;
+        std::vector<unsigned char> uploaded;
         ~StreamBuffer() {
             if (buffer) glDeleteBuffers(1, &buffer);
             if (vao) glDeleteVertexArrays(1, &vao);
         }
         void Upload(const void* data, size_t bytes) {
+            if (bytes == uploaded.size() && std::memcmp(uploaded.data(), data, bytes) == 0) return;
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             if (bytes > capacity) {
                 capacity = bytes * 2;
                 glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
             }
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+            const auto* b = static_cast<const unsigned char*>(data);
+            uploaded.assign(b, b + bytes);
         }
     };
 
@@ -75,8 +80,11 @@ struct Renderer::Gpu {
         int64_t lastFrame = 0;
     };
     std::map<int64_t, Deformed> deformed;
+    // Deformed copies no longer shown, by mesh kind, for the next blend-shape item of that kind
+    // (things that appear and go often, such as food being eaten, need no new GL objects).
+    std::map<std::string, std::vector<std::unique_ptr<GpuMesh>>> spareDeformed;
     std::vector<MeshVertex> scratch;
-    StreamBuffer blobInstances, particleInstances, uiVertices;
+    StreamBuffer blobInstances, particleInstances, uiVertices, screenUiVertices;
     GLuint quadCorners = 0;
     GLuint fontTexture = 0;
     std::unique_ptr<Font> font;
@@ -205,8 +213,8 @@ void Renderer::EnsureGpu() {
     static_assert(sizeof(BlobShadow) == 5 * sizeof(float) && sizeof(ParticleQuad) == 8 * sizeof(float));
     instancedQuads(gpu->blobInstances, {4, 1});
     instancedQuads(gpu->particleInstances, {4, 4});
-    {
-        Gpu::StreamBuffer& s = gpu->uiVertices;
+    for (Gpu::StreamBuffer* ui : {&gpu->uiVertices, &gpu->screenUiVertices}) {
+        Gpu::StreamBuffer& s = *ui;
         glGenVertexArrays(1, &s.vao);
         glGenBuffers(1, &s.buffer);
         glBindVertexArray(s.vao);
@@ -371,29 +379,44 @@ void Renderer::DrawScene(int width, int height) {
     std::vector<MeshInstance> one(1);
     for (const BlendShapeItem& item : scene.blendShapeMeshes) {
         auto& d = g.deformed[item.id];
+        bool reshape = d.weights != item.weights;
         if (!d.mesh || d.kind != item.kind) {
-            const MeshData& base = g.Data(item.kind);
-            d.mesh = std::make_unique<GpuMesh>(base, true);
+            if (d.mesh) g.spareDeformed[d.kind].push_back(std::move(d.mesh));
+            auto& spare = g.spareDeformed[item.kind];
+            if (!spare.empty()) {
+                d.mesh = std::move(spare.back());
+                spare.pop_back();
+            } else {
+                d.mesh = std::make_unique<GpuMesh>(g.Data(item.kind), true);
+            }
             d.kind = item.kind;
-            d.weights.clear();
+            reshape = true;  // a spare copy still shows the shape of the thing it drew last
         }
-        if (d.weights != item.weights) {
+        if (reshape) {
             g.Data(item.kind).Deform(item.weights, g.scratch);
             d.mesh->UpdateVertices(g.scratch);
             d.weights = item.weights;
         }
         d.lastFrame = g.frame;
         one[0] = MeshInstance(item.model, item.color);
-        if (item.color.a < 1.0f) {
+        const bool blend = item.color.a < 1.0f;
+        if (blend) {
             glEnable(GL_BLEND);
             BlendOver();
         }
         d.mesh->Draw(one);
-        glDisable(GL_BLEND);
+        if (blend) glDisable(GL_BLEND);
         ++stats_.drawCalls;
         ++stats_.blendShapeMeshes;
     }
-    std::erase_if(g.deformed, [&](const auto& kv) { return kv.second.lastFrame != g.frame; });
+    for (auto it = g.deformed.begin(); it != g.deformed.end();) {
+        if (it->second.lastFrame == g.frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.mesh) g.spareDeformed[it->second.kind].push_back(std::move(it->second.mesh));
+        it = g.deformed.erase(it);
+    }
 
     glEnable(GL_BLEND);
     BlendOver();
@@ -409,7 +432,6 @@ void Renderer::DrawScene(int width, int height) {
         g.blobInstances.Upload(scene.shadows.data(), scene.shadows.size() * sizeof(BlobShadow));
         glBindVertexArray(g.blobInstances.vao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(scene.shadows.size()));
-        glBindVertexArray(0);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         ++stats_.drawCalls;
@@ -435,7 +457,6 @@ void Renderer::DrawScene(int width, int height) {
         g.particleInstances.Upload(scene.particles.data(), scene.particles.size() * sizeof(ParticleQuad));
         glBindVertexArray(g.particleInstances.vao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(scene.particles.size()));
-        glBindVertexArray(0);
         glEnable(GL_CULL_FACE);
         ++stats_.drawCalls;
         stats_.particles = static_cast<int>(scene.particles.size());
@@ -467,17 +488,16 @@ void Renderer::DrawScene(int width, int height) {
         }
     }
     font = g.font.get();
-    auto drawUi = [&](const UiBatch& batch, const Matrix4x4& m) {
+    auto drawUi = [&](Gpu::StreamBuffer& vertices, const UiBatch& batch, const Matrix4x4& m) {
         if (batch.empty()) return;
         SetMatrix(g.uiMatrix, m);
-        g.uiVertices.Upload(batch.vertices().data(), batch.vertices().size() * sizeof(UiVertex));
-        glBindVertexArray(g.uiVertices.vao);
+        vertices.Upload(batch.vertices().data(), batch.vertices().size() * sizeof(UiVertex));
+        glBindVertexArray(vertices.vao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices().size()));
-        glBindVertexArray(0);
         ++stats_.drawCalls;
         stats_.uiQuads += static_cast<int>(batch.vertices().size() / 6);
     };
-    for (const WorldCanvasBatch& wc : SceneCollector::WorldCanvases(scene, font)) drawUi(wc.batch, viewProjection * wc.canvasToWorld);
+    for (const WorldCanvasBatch& wc : SceneCollector::WorldCanvases(scene, font)) drawUi(g.uiVertices, wc.batch, viewProjection * wc.canvasToWorld);
 
     glDisable(GL_DEPTH_TEST);
     const Runtime& rt = runtime_;
@@ -487,8 +507,9 @@ void Renderer::DrawScene(int width, int height) {
     for (const auto& p : overlay.panels) screenBatch.AddRect(p.min, p.max, p.cornerRadius, p.color);
     if (font)
         for (const auto& l : overlay.labels) screenBatch.AddText(*font, l.text, l.min, l.max, l.fontSize, l.color, TextHAlign::Center, TextVAlign::Middle, true);
-    drawUi(screenBatch, screen);
+    drawUi(g.screenUiVertices, screenBatch, screen);
 
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     // GL keeps an error's flag until it is read, so an error of any frame is reported by the next

@@ -45,6 +45,7 @@ struct WebRunState {
     double awakeUntil = 0;
     double lastDrawn = 0;
     int framesSinceLevel = -1;  // frames drawn since the first level finished loading
+    int levelsWon = 0;          // as of the last frame
     bool stopped = false;
     std::string stateJson;
 };
@@ -178,6 +179,12 @@ void Frame(void*) {
         r.session->BeforeFrame();
         r.host->StepFrame(static_cast<float>(delta));
         r.session->AfterFrame();
+        if (r.session->levelsWon() != r.levelsWon) {
+            // The page gathers the store's writes into a copy to IndexedDB every so often; a win
+            // goes there at once, so a tab closed on the win screen keeps it.
+            r.levelsWon = r.session->levelsWon();
+            EM_ASM({ Module.vorlandSaveNow = true; });
+        }
         if (r.framesSinceLevel < 0 && LevelShown()) r.framesSinceLevel = 0;
         if (r.framesSinceLevel >= 0 && ++r.framesSinceLevel == 2) {
             // The level's first frame is on the canvas and its start menu takes the tap.

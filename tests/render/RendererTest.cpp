@@ -103,6 +103,23 @@ TEST_F(RendererTest, TranslucentColoursBlendWithWhatIsBehind) {
     EXPECT_GT(c.b, 0.2f) << "the opaque one behind it shows through";
 }
 
+TEST_F(RendererTest, AMovedObjectIsDrawnWhereItIsNow) {
+    CameraView cam;
+    cam.position = {0, 0, -5};
+    cam.rotation = Quaternion::identity();
+    cam.clearColor = Color::black();
+    renderer->cameraOverride = cam;
+    MeshRenderer* box = Spawn("box", {-1.5f, 0, 0}, Color::red());
+    Spawn("box", {0, 2, 0}, Color::red());  // a still one of the same kind in the same batch
+    for (const float x : {-1.5f, 1.5f, -1.5f}) {
+        box->sceneObject().transform().setPosition({x, 0, 0});
+        const FrameImage img = renderer->RenderToImage(64, 64);
+        const int at = x < 0 ? 16 : 48, away = x < 0 ? 48 : 16;
+        EXPECT_GT(img.At(at, 32).r, 0.3f) << "the box is not drawn at x " << x;
+        EXPECT_TRUE(RenderTesting::Near(img.At(away, 32), Color::black())) << "the box is still drawn where it was before x " << x;
+    }
+}
+
 TEST_F(RendererTest, ObjectsOutsideTheViewAreLeftOut) {
     CameraView cam;
     cam.position = {0, 0, 0};

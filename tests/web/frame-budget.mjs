@@ -7,7 +7,8 @@
 //    from /proc), over the same span.
 // Headless chromium draws with software GL here, which says little about a phone's graphics: the
 // work per frame leaves the drawing's GPU side out, the process CPU takes it in.
-//   node tests/web/frame-budget.mjs [SECONDS]
+//   node tests/web/frame-budget.mjs [SECONDS] [SITE]   SITE: another build's site folder (an earlier
+//                                                       page beside this one, in the same sitting)
 import { readFileSync, readdirSync } from 'node:fs';
 import * as h from './harness.mjs';
 
@@ -35,7 +36,7 @@ function browserCpuSeconds(profile) {
   return procs.filter((p) => ours.has(p.pid)).reduce((sum, p) => sum + p.cpu, 0);
 }
 
-const server = await h.serve();
+const server = await h.serve(process.argv[3]);
 const profile = h.profileDir();
 const ctx = await h.launch(profile);
 try {

@@ -53,6 +53,42 @@ export async function launch(profile, extraFlags = [], device = phone) {
   return chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true, args: [...flags, ...extraFlags], ...device });
 }
 
+// A browser whose tabs really hide: chromium started on its own and attached over CDP without
+// playwright's default overrides, whose focus emulation keeps every page visible (a background
+// tab, a minimised window). No device emulation either: the window is the phone's size, input is
+// the mouse and the keys. Resolves to { context, browser, close }.
+export async function launchHideable(profile, size = phone.viewport) {
+  const child = spawn(chromiumPath(), [...flags, '--headless', '--remote-debugging-port=0', '--user-data-dir=' + profile,
+    `--window-size=${size.width},${size.height}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const stop = async () => {
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const gone = new Promise((r) => child.once('exit', r));
+    child.kill('SIGTERM');
+    await gone;
+  };
+  let browser;
+  try {
+    const endpoint = await new Promise((resolve, reject) => {
+      let err = '';
+      child.stderr.on('data', (d) => {
+        err = (err + d).slice(-4000);
+        const m = /DevTools listening on (ws:\/\/\S+)/.exec(err);
+        if (m) resolve(m[1]);
+      });
+      child.on('exit', (code) => reject(new Error(`chromium stopped with ${code}: ${err}`)));
+    });
+    browser = await chromium.connectOverCDP(endpoint, { noDefaults: true });
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+  const close = async () => {
+    await browser.close().catch(() => {});
+    await stop();
+  };
+  return { browser, context: browser.contexts()[0], close };
+}
+
 export function profileDir() { return mkdtempSync(path.join(tmpdir(), 'vorland-web-')); }
 export function removeProfile(dir) { rmSync(dir, { recursive: true, force: true }); }
 

@@ -146,40 +146,58 @@ export const tests = {
   },
 
   async 'a hidden page stops the clock and comes back paused; a paused page rests until touched'({ url, profile }) {
-    const ctx = await h.launch(profile);
+    // A real hidden state: another tab brought to the front in the same window, then the window
+    // minimised (a browser whose tabs can hide: see launchHideable).
+    const { browser, context, close } = await h.launchHideable(profile);
     try {
-      // Whether the browser really froze the page, seen from inside it.
-      await ctx.addInitScript(() => {
-        window.__testFroze = 0;
-        document.addEventListener('freeze', () => ++window.__testFroze);
-        document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') ++window.__testFroze; });
-      });
-      const page = ctx.pages()[0] || (await ctx.newPage());
+      const page = context.pages()[0] || (await context.newPage());
       const problems = h.watch(page);
       await page.goto(url + '?nosw');
       await h.waitReady(page);
-      const t = await h.touch(page);
-      await t.tap(180, 500);
+      await page.mouse.click(180, 500);
       await page.waitForTimeout(1000);
-      const before = await h.state(page);
-      check(!before.paused && before.gameTime > 0.5, 'the level does not play after the tap: ' + JSON.stringify({ paused: before.paused, time: before.gameTime }));
-      // A real hidden state: the browser freezes the page (as it does a background tab) and wakes it.
-      const cdp = await ctx.newCDPSession(page);
-      await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
-      await page.waitForTimeout(3000);
-      await cdp.send('Page.setWebLifecycleState', { state: 'active' });
-      await page.waitForTimeout(300);
-      if (await page.evaluate(() => window.__testFroze > 0)) {
-        await h.waitFor(page, () => window.vorland.state().paused === true, undefined, 5000);
+      const cdp = await browser.newBrowserCDPSession();
+      const self = (await cdp.send('Target.getTargets')).targetInfos.find((t) => t.type === 'page' && t.url === page.url());
+      check(self, 'the game tab is not among the browser\'s targets');
+      const visibility = () => page.evaluate(() => document.visibilityState);
+      const hidden = [
+        ['another tab in front', async () => {
+          const other = (await cdp.send('Target.createTarget', { url: 'about:blank', newWindow: false })).targetId;
+          await cdp.send('Target.activateTarget', { targetId: other });
+          return async () => {
+            await cdp.send('Target.activateTarget', { targetId: self.targetId });
+            await cdp.send('Target.closeTarget', { targetId: other });
+          };
+        }],
+        ['the window minimised', async () => {
+          const { windowId } = await cdp.send('Browser.getWindowForTarget', { targetId: self.targetId });
+          await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
+          return () => cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
+        }],
+      ];
+      for (const [how, hide] of hidden) {
+        const before = await h.state(page);
+        check(!before.paused && before.gameTime > 0.5, `${how}: the level does not play before: ` + JSON.stringify({ paused: before.paused, time: before.gameTime }));
+        const show = await hide();
+        await h.waitFor(page, () => document.visibilityState === 'hidden', undefined, 5000)
+          .catch(async () => { throw new Error(`${how}: the page stays ${await visibility()}`); });
+        const f0 = await page.evaluate(() => window.vorland.frameCount());
+        await page.waitForTimeout(3000);
+        const f1 = await page.evaluate(() => window.vorland.frameCount());
+        check(f1 - f0 <= 1, `${how}: the hidden page ran ${f1 - f0} frames in 3 s`);
+        await show();
+        await h.waitFor(page, () => document.visibilityState === 'visible', undefined, 5000);
+        await h.waitFor(page, () => window.vorland.state().paused === true, undefined, 5000)
+          .catch(() => { throw new Error(`${how}: back from hiding, the game is not paused`); });
         const back = await h.state(page);
-        check(back.gameTime - before.gameTime < 0.5, `the game clock ran ${(back.gameTime - before.gameTime).toFixed(2)} s over 3 s hidden`);
-      } else {
-        // Headless chromium under automation neither freezes a page nor hides a background tab
-        // (measured with Chromium 156); the pause comes from the keyboard instead.
-        console.log('      (this browser did not freeze or hide the page: the hidden state is not checked here)');
+        check(back.gameTime - before.gameTime < 0.5, `${how}: the game clock ran ${(back.gameTime - before.gameTime).toFixed(2)} s over 3 s hidden`);
+        // Play on for the next way of hiding.
         await page.keyboard.press('Escape');
-        await h.waitFor(page, () => window.vorland.state().paused === true, undefined, 5000);
+        await h.waitFor(page, () => window.vorland.state().paused === false, undefined, 5000);
+        await page.waitForTimeout(1000);
       }
+      await page.keyboard.press('Escape');
+      await h.waitFor(page, () => window.vorland.state().paused === true, undefined, 5000);
       // Paused and untouched, the page runs no frames at all.
       await page.waitForTimeout(1000);
       const f0 = (await h.state(page)).frames;
@@ -199,7 +217,7 @@ export const tests = {
       check(resumed.frames - f2 > 5, `the resumed level ran ${resumed.frames - f2} frames in 15 s (${resumed.frameNeed})`);
       noProblems(problems);
     } finally {
-      await ctx.close();
+      await close();
     }
   },
 

@@ -10,6 +10,9 @@
 // and whether it holds the game behind a screen of its own (Module.vorlandHeld, the phone turned
 // sideways). A held game loses its focus, so it pauses, and takes no new press, drag or key;
 // pointers already down still end.
+// The canvas's size is read again only after the page's layout may have changed (a resize of the
+// window or of the canvas, or the page's word through Module.vorlandLayoutChanged): reading it
+// makes the browser bring its layout up to date, which a phone should not pay for on every frame.
 #include "engine/window/Window.hpp"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -43,6 +46,35 @@ struct CanvasState {
     int pixelWidth = 0, pixelHeight = 0;
     bool contextLost = false;
 };
+
+// True once after each change of the page's layout (and on the first call).
+bool LayoutChanged() {
+    return EM_ASM_INT({
+        if (!Module.vorlandLayoutWatched) {
+            Module.vorlandLayoutWatched = true;
+            var changed = function() { Module.vorlandLayoutChanged = true; };
+            window.addEventListener('resize', changed);
+            if (typeof ResizeObserver === 'function' && Module.canvas) new ResizeObserver(changed).observe(Module.canvas);
+            return 1;
+        }
+        var c = Module.vorlandLayoutChanged ? 1 : 0;
+        Module.vorlandLayoutChanged = false;
+        return c;
+    }) != 0;
+}
+
+// Reads the canvas's laid-out size and gives its backing store the pixels that follow from it.
+void ReadLayout(CanvasState& c) {
+    emscripten_get_element_css_size(Canvas, &c.cssWidth, &c.cssHeight);
+    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
+    const int pw = std::max(1, static_cast<int>(std::lround(c.cssWidth * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(c.cssHeight * ratio)));
+    if (pw != c.pixelWidth || ph != c.pixelHeight) {
+        emscripten_set_canvas_element_size(Canvas, pw, ph);
+        c.pixelWidth = pw;
+        c.pixelHeight = ph;
+    }
+}
 
 CanvasState* C(void* p) { return static_cast<CanvasState*>(p); }
 
@@ -152,8 +184,8 @@ Window::Window(const WindowOptions& options) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, c, EM_FALSE, OnKey);
     emscripten_set_webglcontextlost_callback(Canvas, c, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(Canvas, c, EM_FALSE, OnContextRestored);
-    int w = 0, h = 0;
-    DrawableSize(w, h);
+    LayoutChanged();  // starts watching the layout (or takes a change another window left unread)
+    ReadLayout(*c);
 }
 
 Window::~Window() {
@@ -183,20 +215,9 @@ void Window::MakeCurrent() {
 
 void Window::DrawableSize(int& width, int& height) const {
     auto* c = C(window_);
-    // The canvas's pixels follow its laid-out size; checked every frame, so a resize or a turn of
-    // the phone reaches the renderer on the next frame.
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
-    const int pw = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-    const int ph = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
-    if (pw != c->pixelWidth || ph != c->pixelHeight) {
-        emscripten_set_canvas_element_size(Canvas, pw, ph);
-        c->pixelWidth = pw;
-        c->pixelHeight = ph;
-    }
-    c->cssWidth = cssW;
-    c->cssHeight = cssH;
+    // The canvas's pixels follow its laid-out size: a resize or a turn of the phone reaches the
+    // renderer on the next frame.
+    if (LayoutChanged()) ReadLayout(*c);
     width = c->pixelWidth;
     height = c->pixelHeight;
 }
@@ -213,16 +234,17 @@ Window::Insets Window::SafeInsets(Vector2 logicalSize) const {
     auto* c = C(window_);
     if (!(c->cssWidth > 0) || !(logicalSize.x > 0)) return {};
     const float perCss = logicalSize.x / static_cast<float>(c->cssWidth);
-    auto read = [&](int edge) {
-        const double v = EM_ASM_DOUBLE({
-            var a = Module.vorlandSafeArea;
-            if (!a) return 0;
-            var v = $0 == 0 ? a.left : $0 == 1 ? a.right : $0 == 2 ? a.top : a.bottom;
-            return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
-        }, edge);
-        return static_cast<float>(v) * perCss;
-    };
-    return {read(0), read(1), read(2), read(3)};
+    // Left, right, top, bottom in CSS pixels, in one call into the page.
+    float edges[4] = {0, 0, 0, 0};
+    EM_ASM({
+        var a = Module.vorlandSafeArea || {};
+        var put = function(i, v) { HEAPF32[($0 >> 2) + i] = typeof v === 'number' && isFinite(v) && v > 0 ? v : 0; };
+        put(0, a.left);
+        put(1, a.right);
+        put(2, a.top);
+        put(3, a.bottom);
+    }, edges);
+    return {edges[0] * perCss, edges[1] * perCss, edges[2] * perCss, edges[3] * perCss};
 }
 
 bool Window::TouchScreen() const { return EM_ASM_INT({ return Module.vorlandTouch ? 1 : 0; }) != 0; }
