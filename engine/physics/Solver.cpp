@@ -182,9 +182,22 @@ void PhysicsStep::Solve(StepContext& s) {
         B.v += Mul(B.invMass, P);
         B.w += B.invInertia * Vector3::Cross(pt.rB, P);
     };
+    // A contact with a kinematic body asks for whatever its scripted motion needs, with no regard for
+    // what is behind the body it pushes; a contact with a static collider must hold whatever else
+    // pushes. Each iteration solves the kinematic contacts first (the others keep their order), so
+    // the walls always have a later word on a body's velocity: a body squeezed between a kinematic
+    // body and a wall (a pickup placed inside the character, a mover driving it back) stays on its
+    // side of the wall, and the kinematic body passes through it instead.
+    auto& order = im.solveOrder;
+    order.clear();
+    auto kinematic = [&](int32_t slot) { return slot >= 0 && !bodyRef(slot).dynamic; };
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t i = 0; i < im.contacts.size(); ++i)
+            if ((kinematic(im.contacts[i].bodyA) || kinematic(im.contacts[i].bodyB)) == (pass == 0)) order.push_back(i);
     const int iterations = s.iterations;
     for (int it = 0; it < iterations; ++it) {
-        for (auto& c : im.contacts) {
+        for (uint32_t ci : order) {
+            auto& c = im.contacts[ci];
             Body& A = bodyRef(c.bodyA);
             Body& B = bodyRef(c.bodyB);
             Vector3 n = c.manifold.normal;
@@ -243,7 +256,14 @@ void PhysicsStep::Integrate(StepContext& s) {
         RigidBody& rb = *b.rb;
         Transform& t = rb.transform();
         if (b.dynamic) {
-            b.pos += b.v * dt;
+            // Contacts were looked for as far as the body's own speed takes it in a step (the
+            // speculative margin). A push that makes it faster (a kinematic body shoving it, a deep
+            // overlap pushed apart) moves it no farther than that this step, so it can never pass a
+            // wall that was beyond the margin; it keeps the velocity, and the next step's margin
+            // grows with it.
+            const float reach = b.v0.magnitude() * dt + kSpeculativeExtra;
+            const float travel = b.v.magnitude() * dt;
+            b.pos += travel > reach ? b.v * (reach / b.v.magnitude()) : b.v * dt;
             if (b.w.sqrMagnitude() > 0) b.rot = IntegrateRotation(b.rot, b.w, dt);
             rb.velocity = b.v;
             rb.angularVelocity = b.w;
