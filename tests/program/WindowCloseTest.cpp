@@ -17,8 +17,8 @@
 #include <vector>
 #include "tests/engine/prefs/TempDir.hpp"
 #ifdef VORLAND_HAS_X11
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 extern char** environ;
@@ -93,23 +93,24 @@ struct Child {
 };
 
 #ifdef VORLAND_HAS_X11
-// The top-level window on `display` that carries `pid` in _NET_WM_PID, or 0.
-Window WindowOf(Display* display, pid_t pid) {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return 0;
+// The game's window: the private display holds no other client, so it is the shown top-level
+// window that takes the window manager's close request (WM_DELETE_WINDOW), or 0 while there is none.
+Window GameWindow(Display* display) {
+    const Atom deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
-            data && items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-            found = children[i];
-        if (data) XFree(data);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        Atom* protocols = nullptr;
+        int n = 0;
+        if (XGetWMProtocols(display, children[i], &protocols, &n)) {
+            for (int k = 0; k < n; ++k)
+                if (protocols[k] == deleteAtom) found = children[i];
+            XFree(protocols);
+        }
     }
     if (children) XFree(children);
     return found;
@@ -183,7 +184,7 @@ TEST(Program, ClosingTheWindowWritesTheReportAndExitsZero) {
     Window window = 0;
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (!window && Clock::now() < end && game.Running()) {
-        window = WindowOf(display, game.pid);
+        window = GameWindow(display);
         if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_NE(window, 0u) << "no window appeared; the game said: " << ReadBytes(dir.path / "err");
@@ -191,7 +192,7 @@ TEST(Program, ClosingTheWindowWritesTheReportAndExitsZero) {
     // then close the window it shows now (start-up may have replaced the first one).
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(game.Running()) << ReadBytes(dir.path / "err");
-    window = WindowOf(display, game.pid);
+    window = GameWindow(display);
     ASSERT_NE(window, 0u) << "the window went away; the game said: " << ReadBytes(dir.path / "err");
     AskToClose(display, window);
 
