@@ -179,8 +179,9 @@ TEST(Program, ClosingTheWindowWritesTheReportAndExitsZero) {
     } closer{display};
 
     const fs::path report = dir.path / "report.json";
+    // On the X display whatever the caller chose for its own tests (./test draws offscreen).
     Child game({VORLAND_PROGRAM, "--autoplay", "--data-dir", (dir.path / "data").string(), "--report", report.string()},
-               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"}, dir.path / "out", dir.path / "err");
+               {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null"}, dir.path / "out", dir.path / "err");
     Window window = 0;
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (!window && Clock::now() < end && game.Running()) {
