@@ -156,6 +156,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> bodyProxies;
     std::vector<std::pair<PairKey, ProxyPair>> candidates;
     std::vector<Contact> contacts;
+    std::vector<uint32_t> solveOrder;  // indices into contacts: those with a kinematic body first
     std::vector<std::pair<float, uint32_t>> sweep;
     std::vector<Bounds> sweepBoxes;  // per entry of bodyProxies, the box the broad phase pairs
     std::vector<std::pair<PairKey, ProxyPair>> overlapping;

@@ -1,6 +1,7 @@
 // Solver and integration: body preparation (forces, drag, freeze flags, inertia), sequential impulses
 // over the speculative contacts (friction, rolling resistance, restitution), and the integration
 // that writes the poses back.
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include "engine/core/Log.hpp"
@@ -16,6 +17,9 @@ constexpr float kLinearSlop = 0.005f;     // penetration left alone, so resting 
 constexpr float kBaumgarte = 0.2f;        // share of the penetration corrected per step
 constexpr float kBounceThreshold = 1.0f;  // m/s of approach below which contacts do not bounce
 constexpr float kMinMass = 1e-7f;
+// Share of a body's free inverse mass along a contact normal below which its freeze flags leave it
+// too little room to answer the contact (a normal within about 18 degrees of a frozen axis).
+constexpr float kFrozenShare = 0.1f;
 // Rolling resistance, metres: the angular impulse a contact may take out of the relative spin is this times
 // its normal impulse. Without it spheres and capsules roll on for ever; with it pickups come to rest.
 constexpr float kRollingResistance = 0.01f;
@@ -150,6 +154,11 @@ void PhysicsStep::Solve(StepContext& s) {
         Vector3 rd = Vector3::Cross(r, d);
         return Vector3::Dot(d, Mul(b.invMass, d)) + Vector3::Dot(rd, b.invInertia * rd);
     };
+    // The same as if the body were free to move along every axis (its freeze flags left out).
+    auto freeMassAlong = [](const Body& b, Vector3 r, Vector3 d) {
+        Vector3 rd = Vector3::Cross(r, d);
+        return std::max({b.invMass.x, b.invMass.y, b.invMass.z}) + Vector3::Dot(rd, b.invInertia * rd);
+    };
     kStatic = {};
     for (auto& c : im.contacts) {
         Body& A = bodyRef(c.bodyA);
@@ -165,7 +174,12 @@ void PhysicsStep::Solve(StepContext& s) {
             pt.rB = c.bodyB >= 0 ? p - B.pos : Vector3{};
             pt.sep = c.manifold.separations[k];
             float kn = massAlong(A, pt.rA, n) + massAlong(B, pt.rB, n);
-            pt.normalMass = kn > 0 ? 1.0f / kn : 0.0f;
+            // Along a normal the bodies can hardly move on (a body frozen on Y meeting a contact
+            // that is nearly vertical), satisfying the contact would take an impulse that hurls
+            // them sideways along the normal's small remainder at hundreds of m/s. Such a contact
+            // is left unresolved; it still counts as touching.
+            float free = freeMassAlong(A, pt.rA, n) + freeMassAlong(B, pt.rB, n);
+            pt.normalMass = kn > kFrozenShare * free ? 1.0f / kn : 0.0f;
             float k1 = massAlong(A, pt.rA, c.t1) + massAlong(B, pt.rB, c.t1);
             float k2 = massAlong(A, pt.rA, c.t2) + massAlong(B, pt.rB, c.t2);
             pt.tangentMass[0] = k1 > 0 ? 1.0f / k1 : 0.0f;
@@ -188,9 +202,22 @@ void PhysicsStep::Solve(StepContext& s) {
             B.w += B.invInertia * Vector3::Cross(pt.rB, P);
         }
     };
+    // A contact with a kinematic body asks for whatever its scripted motion needs, with no regard for
+    // what is behind the body it pushes; a contact with a static collider must hold whatever else
+    // pushes. Each iteration solves the kinematic contacts first (the others keep their order), so
+    // the walls always have a later word on a body's velocity: a body squeezed between a kinematic
+    // body and a wall (a pickup placed inside the character, a mover driving it back) stays on its
+    // side of the wall, and the kinematic body passes through it instead.
+    auto& order = im.solveOrder;
+    order.clear();
+    auto kinematic = [&](int32_t slot) { return slot >= 0 && !bodyRef(slot).dynamic; };
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t i = 0; i < im.contacts.size(); ++i)
+            if ((kinematic(im.contacts[i].bodyA) || kinematic(im.contacts[i].bodyB)) == (pass == 0)) order.push_back(i);
     const int iterations = s.iterations;
     for (int it = 0; it < iterations; ++it) {
-        for (auto& c : im.contacts) {
+        for (uint32_t ci : order) {
+            auto& c = im.contacts[ci];
             Body& A = bodyRef(c.bodyA);
             Body& B = bodyRef(c.bodyB);
             Vector3 n = c.manifold.normal;
@@ -249,7 +276,14 @@ void PhysicsStep::Integrate(StepContext& s) {
         RigidBody& rb = *b.rb;
         Transform& t = rb.transform();
         if (b.dynamic) {
-            b.pos += b.v * dt;
+            // Contacts were looked for as far as the body's own speed takes it in a step (the
+            // speculative margin). A push that makes it faster (a kinematic body shoving it, a deep
+            // overlap pushed apart) moves it no farther than that this step, so it can never pass a
+            // wall that was beyond the margin; it keeps the velocity, and the next step's margin
+            // grows with it.
+            const float reach = b.v0.magnitude() * dt + kSpeculativeExtra;
+            const float travel = b.v.magnitude() * dt;
+            b.pos += travel > reach ? b.v * (reach / b.v.magnitude()) : b.v * dt;
             if (b.w.sqrMagnitude() > 0) b.rot = IntegrateRotation(b.rot, b.w, dt);
             rb.velocity = b.v;
             rb.angularVelocity = b.w;

@@ -66,6 +66,68 @@ TEST(PhysicsSimulationTest, SteeredCharacterSlidesAlongAWallAndNeverPassesThroug
     }
 }
 
+// A character like the game's (a capsule, upright, moving on the ground only) with a thin wall just
+// behind it: kinematic bodies that appear inside it (a stack of pickups placed where it stands) or
+// drive into it may shove it about, but never through the wall. A wall is the last word.
+TEST(PhysicsSimulationTest, KinematicBodiesNeverPushTheCharacterThroughAWall) {
+    struct Case {
+        const char* what;
+        int stacked;        // pickups placed inside the character, one a step (negative: in its middle)
+        float pusherSpeed;  // m/s of a kinematic box driven into it, 0 for none
+        float steer;        // the character's own speed towards the wall
+    };
+    for (Case c : {Case{"a stack placed inside it", 30, 0, 0}, Case{"a stack placed inside it, walking back", 30, 0, 7},
+                   Case{"a stack placed in its middle", -30, 0, 0}, Case{"a stack placed in its middle, walking back", -30, 0, 7},
+                   Case{"a box driven into it", 0, 3, 0}, Case{"a fast box driven into it", 0, 20, 0},
+                   Case{"a fast box driven into it, walking back", 0, 20, 7}}) {
+        SCOPED_TRACE(c.what);
+        HeadlessHost host;
+        SceneObject* wall = Make("wall", {-0.8f, 1, 0});
+        AddBox(wall, {0.2f, 2, 20});  // its face at x = -0.7, 0.15 m behind the character
+        SceneObject* ch = Make("character", {0, 0, 0});
+        auto* capsule = AddCapsule(ch, 0.55f, 1.8f);
+        capsule->center = {0, 0.9f, 0};
+        capsule->ShapeChanged();
+        RigidBody* rb = AddBody(ch, false);
+        rb->constraints = RigidBodyConstraints::FreezeRotation | RigidBodyConstraints::FreezePositionY;
+        RigidBody* pusher = nullptr;
+        if (c.pusherSpeed > 0) {
+            SceneObject* box = Make("pusher", {1.2f, 0.9f, 0});
+            AddBox(box, {1, 1.8f, 3});
+            pusher = AddBody(box);
+            pusher->isKinematic = true;
+        }
+        const float limit = -0.7f + 0.55f - 0.03f;  // the capsule's back against the wall's face
+        float minX = 100, fastest = 0;
+        for (int f = 0; f < 90; ++f) {
+            if (f < -c.stacked) {
+                // Nearly level and nearly centred: the contact's normal is close to the vertical
+                // the character cannot move along.
+                SceneObject* bill = Make("bill" + std::to_string(f), {0.02f * (f % 3), 0.5f + (f / 3) * 0.13f, 0.03f * (f % 2)},
+                                         Quaternion::Euler(1.0f + (f % 4), (f % 5) * 3.0f, 0));
+                AddBox(bill, {0.55f, 0.12f, 0.3f});
+                AddBody(bill, false)->isKinematic = true;
+            }
+            if (f < c.stacked) {
+                // Three columns a layer, as the sell zone's pickups stack: all of them cut into the capsule.
+                SceneObject* bill = Make("bill" + std::to_string(f), {0.25f + (f % 3) * 0.1f, 0.06f + (f / 3) * 0.13f, 0.05f * (f % 2)},
+                                         Quaternion::Euler(0, (f % 5) * 3.0f, 0));
+                AddBox(bill, {0.55f, 0.12f, 0.3f});
+                RigidBody* body = AddBody(bill, false);
+                body->isKinematic = true;
+            }
+            if (pusher) pusher->MovePosition(pusher->transform().position() + Vector3{-c.pusherSpeed * 0.02f, 0, 0});
+            rb->velocity = {-c.steer, 0, 0};  // steered as the game's character is, every step
+            World().Step(0.02f);
+            minX = std::min(minX, ch->transform().position().x);
+            fastest = std::max(fastest, rb->velocity.magnitude());
+        }
+        EXPECT_GE(minX, limit) << "pushed into the wall";
+        EXPECT_LT(fastest, 30.0f) << "thrown";
+        EXPECT_GT(ch->transform().position().x, -0.8f) << "pushed through the wall";
+    }
+}
+
 TEST(PhysicsSimulationTest, DroppedPickupsComeToRestOnTheGround) {
     HeadlessHost host;
     Ground();
