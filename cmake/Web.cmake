@@ -24,7 +24,9 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${VORLAND_WEB_INCLUDE})
 add_library(fmt::fmt INTERFACE IMPORTED)
 target_include_directories(fmt::fmt INTERFACE ${VORLAND_WEB_INCLUDE})
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+# No thousands separator, as in the C locale the page runs in, without asking a locale: fmt's locale
+# support would bring every locale facet into the page.
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1 FMT_STATIC_THOUSANDS_SEPARATOR=0)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # The page has one thread and one writer. Without the write-ahead log (it needs shared memory,

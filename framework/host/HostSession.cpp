@@ -418,11 +418,15 @@ bool HostSession::Finish() {
         reportWritten_ = false;
         return false;
     }
-    std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
-    out << text << "\n";
-    out.flush();
-    if (!out) {
-        Log::Error("Cannot write the report " + options_.reportPath + ": " + std::strerror(errno));
+    // Written with the C library's streams: the C++ ones would bring every locale facet into the page.
+    std::FILE* out = std::fopen(options_.reportPath.c_str(), "wb");
+    text += '\n';
+    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = written && std::fflush(out) == 0;
+    const int writeError = errno;
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) {
+        Log::Error("Cannot write the report " + options_.reportPath + ": " + std::strerror(writeError ? writeError : errno));
         reportWritten_ = false;
     }
     return reportWritten_;
