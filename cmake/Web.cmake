@@ -24,15 +24,20 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${VORLAND_WEB_INCLUDE})
 add_library(fmt::fmt INTERFACE IMPORTED)
 target_include_directories(fmt::fmt INTERFACE ${VORLAND_WEB_INCLUDE})
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+# No thousands separator, as in the C locale the page runs in, without asking a locale: fmt's locale
+# support would bring every locale facet into the page.
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1 FMT_STATIC_THOUSANDS_SEPARATOR=0)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # The page has one thread and one writer. Without the write-ahead log (it needs shared memory,
-# which the browser's file system lacks) the store keeps the rollback journal on its own.
+# which the browser's file system lacks) the store keeps the rollback journal on its own. The store's
+# plain SQL needs no JSON functions, declared column types, progress callbacks or shared cache: left
+# out, they are some 35 KB of code the page would download.
 add_library(vorland_sqlite STATIC ${VORLAND_SQLITE_DIR}/sqlite3.c)
 target_include_directories(vorland_sqlite SYSTEM PUBLIC ${VORLAND_SQLITE_DIR})
 target_compile_definitions(vorland_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION=1 SQLITE_DEFAULT_MEMSTATUS=0
-                           SQLITE_OMIT_DEPRECATED=1 SQLITE_OMIT_WAL=1 SQLITE_DQS=0 SQLITE_DEFAULT_FOREIGN_KEYS=1)
+                           SQLITE_OMIT_DEPRECATED=1 SQLITE_OMIT_WAL=1 SQLITE_DQS=0 SQLITE_DEFAULT_FOREIGN_KEYS=1
+                           SQLITE_OMIT_JSON=1 SQLITE_OMIT_DECLTYPE=1 SQLITE_OMIT_PROGRESS_CALLBACK=1 SQLITE_OMIT_SHARED_CACHE=1)
 target_compile_options(vorland_sqlite PRIVATE -w -Oz)
 add_library(SQLite::SQLite3 ALIAS vorland_sqlite)
 

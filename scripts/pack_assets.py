@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the copy of the designer data that the page packs: every JSON file minified (same keys in
-the same order, same values), every other file copied as it is, README files left out. The folder
+the same order, same values, a whole number written without its ".0", which the engine's readers take
+for a float field as well), every other file copied as it is, README files left out. The folder
 in git stays readable; the page downloads the short form.
     pack_assets.py SOURCE_DIR OUT_DIR STAMP_FILE
 OUT_DIR is emptied first, so a file removed from the data leaves the page too."""
@@ -8,6 +9,23 @@ import json
 import os
 import shutil
 import sys
+
+
+# Whole floats below this are written as integers: exact in a double, and never longer that way.
+WHOLE_LIMIT = 2.0 ** 53
+
+
+def shortest(value):
+    """The same value with every whole float (2.0) as an integer (2); -0.0 keeps its sign."""
+    if isinstance(value, float):
+        if value.is_integer() and abs(value) < WHOLE_LIMIT and not (value == 0 and str(value).startswith("-")):
+            return int(value)
+        return value
+    if isinstance(value, list):
+        return [shortest(v) for v in value]
+    if isinstance(value, dict):
+        return {k: shortest(v) for k, v in value.items()}
+    return value
 
 
 def main():
@@ -36,7 +54,7 @@ def main():
                 raw = f.read()
             try:
                 # Integers stay exact (Python's are unbounded) and floats keep their shortest form.
-                value = json.loads(raw.decode("utf-8"))
+                value = shortest(json.loads(raw.decode("utf-8")))
                 short = json.dumps(value, ensure_ascii=False, separators=(",", ":"), allow_nan=False).encode("utf-8")
             except (UnicodeDecodeError, ValueError) as e:
                 # The engine reports the fault with its own message: pack the file untouched.

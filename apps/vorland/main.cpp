@@ -3,7 +3,9 @@
 #include <memory>
 #include "framework/host/GameHost.hpp"
 #include "game/app/GameSession.hpp"
+#ifndef __EMSCRIPTEN__
 #include "game/autoplay/LevelCheck.hpp"
+#endif
 
 namespace Host = Vorland::Tessel::Common::Host;
 
@@ -11,7 +13,10 @@ int main(int argc, char** argv) {
     bool autoplay = false;
     Host::GameHooks hooks;
     hooks.flags.push_back({"--autoplay", "The game plays itself through the same inputs a person uses", &autoplay});
+#ifndef __EMSCRIPTEN__
+    // --check-data is a command-line tool: the page leaves the level check out.
     hooks.checkData = [](Vorland::Engine::AssetDatabase& db) { return Vorland::Game::CheckLevelsCanBeWon(db); };
+#endif
     hooks.makeSession = [&](const Host::HostOptions& standard, const Host::GameInfo&) -> std::unique_ptr<Host::HostSession> {
         Vorland::Game::GameOptions o;
         static_cast<Host::HostOptions&>(o) = standard;

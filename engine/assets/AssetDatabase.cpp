@@ -1,7 +1,8 @@
 // AssetDatabase: safe paths, lazy reads of asset files, the resources lookup and the build scene list.
 #include "engine/assets/AssetDatabase.hpp"
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
@@ -145,12 +146,13 @@ nlohmann::json ParseJsonFile(const fs::path& f, const std::string& relativeFile)
     if (const auto size = fs::file_size(f, ec); !ec && size > kMaxDesignerFileBytes)
         throw DataException(relativeFile + ": the file is " + std::to_string(size) + " bytes, above the limit of " +
                             std::to_string(kMaxDesignerFileBytes) + " bytes (16 MiB)");
-    std::ifstream in(f, std::ios::binary);
+    // Read with the C library's streams: the C++ ones would bring every locale facet into the page.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(f.c_str(), "rb"), std::fclose);
     if (!in) throw DataException(relativeFile + ": the file cannot be opened");
     std::string text;
     char chunk[65536];
-    while (text.size() <= kMaxDesignerFileBytes && in.read(chunk, sizeof chunk).gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
-    if (in.bad()) throw DataException(relativeFile + ": the file cannot be read");
+    for (size_t got = 0; text.size() <= kMaxDesignerFileBytes && (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) text.append(chunk, got);
+    if (std::ferror(in.get())) throw DataException(relativeFile + ": the file cannot be read");
     if (text.size() > kMaxDesignerFileBytes)
         throw DataException(relativeFile + ": the file is above the limit of " + std::to_string(kMaxDesignerFileBytes) + " bytes (16 MiB)");
     return ParseJsonText(text, relativeFile);

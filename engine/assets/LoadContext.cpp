@@ -1,20 +1,16 @@
 // LoadContext: pointers, failures, the id table, fixups and reference resolution of one file.
 #include "engine/assets/LoadContext.hpp"
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/core/TypeNameText.hpp"
 
 namespace Vorland::Engine {
 
 std::string ReadableTypeName(const std::type_info& t) {
     if (const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(t))) return info->name;
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && d ? std::string(d.get()) : std::string(t.name());
+    return DemangledName(t.name());
 }
 
 LoadContext::LoadContext(AssetDatabase* db, std::string file) : db_(db), file_(std::move(file)) {}

@@ -72,19 +72,10 @@ private:
 
 }  // namespace Vorland::Engine
 
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#endif
+#include "engine/core/TypeNameText.hpp"
 // The readable type name for the error texts ("Vorland::Engine::SceneObject", not the mangled one).
 template <class T>
 std::string Vorland::Engine::Ref<T>::typeName() {
-#if __has_include(<cxxabi.h>)
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
-    if (status == 0 && readable) return readable.get();
-#endif
-    return typeid(T).name();
+    return DemangledName(typeid(T).name());
 }

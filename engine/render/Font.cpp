@@ -2,8 +2,8 @@
 #include "engine/render/Font.hpp"
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include "engine/render/RenderException.hpp"
 #include "engine/render/StbHeaders.hpp"
 
@@ -17,9 +17,13 @@ Font::Font(const std::filesystem::path& path) {
     // Room around each glyph for its grown quad and the outline samples beyond it (oversampled
     // texels in x), so no neighbour shows in the rim.
     constexpr int kPadding = 2 * static_cast<int>(kOutlineBakePixels * kOversampleX) + 2;
-    std::ifstream in(path, std::ios::binary);
+    // Read with the C library's streams: the C++ ones would bring every locale facet into the page.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) throw RenderException("The font file '" + path.string() + "' cannot be read (install the package fonts-dejavu-core).");
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data;
+    unsigned char chunk[65536];
+    for (size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) data.insert(data.end(), chunk, chunk + got);
+    if (std::ferror(in.get())) throw RenderException("The font file '" + path.string() + "' cannot be read.");
     stbtt_fontinfo info;
     const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (data.size() < 12 || offset < 0 || !stbtt_InitFont(&info, data.data(), offset))

@@ -108,11 +108,14 @@ private:
 inline Presentation Rendered() {
     Presentation p;
     p.openWindow = [](int width, int height) -> std::unique_ptr<IFrameHost> { return std::make_unique<Window>(width, height); };
+#ifndef __EMSCRIPTEN__
+    // The page takes no --screenshot (a browser makes its own), so its PNG writer stays out of the page.
     p.screenshot = [](Vorland::Engine::Runtime& runtime, const std::string& path) {
         Vorland::Engine::Renderer& renderer = runtime.Service<Vorland::Engine::Renderer>();
         renderer.SetOffscreenContextFactory(Vorland::Engine::OffscreenContext::Factory());
         renderer.RenderToPng(path);
     };
+#endif
     return p;
 }
 }  // namespace Presentations

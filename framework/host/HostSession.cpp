@@ -161,6 +161,8 @@ void HostSession::Prepare(Runtime& runtime) {
     db.SetRoot(root);
     if (db.BuildScenes().empty()) throw DataException((std::filesystem::absolute(db.root()).lexically_normal() / "BuildScenes.json").string() + ": the build's scene list is missing or empty");
     if (options_.seed) Random::InitState(*options_.seed);
+#ifndef __EMSCRIPTEN__
+    // (The page takes no input script, recording or watch: its options have none, and their code stays out of it.)
     if (!options_.inputScript.empty()) {
         std::error_code ec;
         const auto status = std::filesystem::status(options_.inputScript, ec);
@@ -178,6 +180,7 @@ void HostSession::Prepare(Runtime& runtime) {
                                 " bytes (16 MiB); a script is a list of timed steps");
         script_ = ParseInputScript(text, options_.inputScript);
     }
+#endif
     // Every scene the build list and the level database name is built once before the run starts, so
     // an error in the last level shows now rather than after all the others were played.
     CheckDesignerDataOnce(db);
@@ -185,7 +188,9 @@ void HostSession::Prepare(Runtime& runtime) {
         throw DataException("--scene: no scene " + options_.firstScene + " under " + std::filesystem::absolute(db.root()).lexically_normal().string());
     // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
     auto& audio = runtime.Service<AudioSystem>();
+#ifndef __EMSCRIPTEN__
     if (!options_.audioOut.empty()) audio.RecordTo(options_.audioOut);
+#endif
     if (!options_.headless) audio.OpenDevice();
     // A level's scene is started through the level database, like --level, so that the level is
     // loaded by the loader and its win is recorded.
@@ -206,7 +211,9 @@ void HostSession::Prepare(Runtime& runtime) {
 void HostSession::Start() {
     subscriptions_ += EB::EventBus<LM::Events::LevelLoadCompletedEvent>::Subscribe({this, &HostSession::OnLevelLoadCompleted});
     subscriptions_ += EB::EventBus<LM::Events::LevelCompletedEvent>::Subscribe({this, &HostSession::OnLevelCompleted});
+#ifndef __EMSCRIPTEN__
     if (options_.watch) watch_ = std::make_unique<AssetWatch>(*runtime_);
+#endif
     OnStart();
     auto& db = runtime_->Service<AssetDatabase>();
     runtime_->Service<SceneManager>().LoadScene(options_.firstScene.empty() ? db.BuildScenes().front() : options_.firstScene);
@@ -272,7 +279,9 @@ void HostSession::RunScript() {
 }
 
 void HostSession::BeforeFrame() {
+#ifndef __EMSCRIPTEN__
     if (watch_) watch_->Poll();
+#endif
     if (!script_.empty()) RunScript();
     OnBeforeFrame();
 }
@@ -290,7 +299,9 @@ bool HostSession::Finished() const {
 }
 
 void HostSession::OnLevelLoadCompleted(Object*, const LM::Events::LevelLoadCompletedEvent& e) {
+#ifndef __EMSCRIPTEN__
     if (watch_) watch_->OnLevelLoaded();
+#endif
     LevelResult r;
     r.index = e.CurrentLevelIndexAfterLoad();
     r.virtualIndex = e.VirtualLevelIndexAfterLoad();
@@ -408,11 +419,15 @@ bool HostSession::Finish() {
         reportWritten_ = false;
         return false;
     }
-    std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
-    out << text << "\n";
-    out.flush();
-    if (!out) {
-        Log::Error("Cannot write the report " + options_.reportPath + ": " + std::strerror(errno));
+    // Written with the C library's streams: the C++ ones would bring every locale facet into the page.
+    std::FILE* out = std::fopen(options_.reportPath.c_str(), "wb");
+    text += '\n';
+    bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = written && std::fflush(out) == 0;
+    const int writeError = errno;
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) {
+        Log::Error("Cannot write the report " + options_.reportPath + ": " + std::strerror(writeError ? writeError : errno));
         reportWritten_ = false;
     }
     return reportWritten_;

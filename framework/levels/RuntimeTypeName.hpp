@@ -1,11 +1,11 @@
 // RuntimeTypeName: the readable name of an object's run-time type, for the locator's registration lines.
 #pragma once
-#include <cxxabi.h>
 #include <cctype>
-#include <cstdlib>
-#include <memory>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
+#include "engine/assets/TypeRegistry.hpp"
+#include "engine/core/TypeNameText.hpp"
 
 namespace Vorland::Tessel::Common::LevelManagement {
 
@@ -32,10 +32,12 @@ inline std::string WithoutQualifiers(const std::string& name) {
 template <class T>
 std::string RuntimeTypeName(const T* object) {
     if (!object) return "null";
-    const char* mangled = typeid(*object).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return detail::WithoutQualifiers(status == 0 && readable ? readable.get() : mangled);
+#ifdef __EMSCRIPTEN__
+    // The page has no demangler: a registered type's data name ends in the same simple name.
+    if (const Engine::TypeInfo* info = Engine::TypeRegistry::Instance().Find(std::type_index(typeid(*object))))
+        return info->name.substr(info->name.rfind('.') + 1);
+#endif
+    return detail::WithoutQualifiers(Engine::DemangledName(typeid(*object).name()));
 }
 
 }  // namespace Vorland::Tessel::Common::LevelManagement

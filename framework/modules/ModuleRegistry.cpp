@@ -1,8 +1,5 @@
 // ModuleRegistry: the two passes over the listed modules, and its designer-data type.
 #include "framework/modules/ModuleRegistry.hpp"
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#endif
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +9,7 @@
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/TypeNameText.hpp"
 
 namespace Vorland::Tessel::Common::ModuleManagement {
 
@@ -28,11 +26,7 @@ std::string Describe(const Module& m) {
     if (const auto* info = Engine::TypeRegistry::Instance().Find(std::type_index(typeid(m)))) {
         name = info->name.substr(info->name.rfind('.') + 1);
     } else {
-#if __has_include(<cxxabi.h>)
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), std::free);
-        if (status == 0 && d) name = d.get();
-#endif
+        name = Engine::DemangledName(name.c_str());
         if (auto colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
     }
     if (!m.assetPath().empty()) name += " (" + m.assetPath() + ")";
