@@ -13,7 +13,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import * as h from './harness.mjs';
-import { decodePng } from './png.mjs';
+import { pictureStats } from './png.mjs';
 
 const require = createRequire(path.join(h.repo, 'build', 'web-tools', 'package.json'));
 
@@ -242,17 +242,8 @@ async function noProblems(b, ignore) {
 // at whatever size the engine's screenshot has).
 function checkScene(png, what, fewestColours) {
   if (process.env.VORLAND_WEB_SHOTS) writeFileSync(path.join(process.env.VORLAND_WEB_SHOTS, what.replace(/\W+/g, '-') + '.png'), png);
-  const { width, height, pixels } = decodePng(png);
-  const colours = new Set();
-  let lit = 0, samples = 0;
-  for (let y = 0; y < height; y += 4) {
-    for (let x = 0; x < width; x += 4, ++samples) {
-      const i = (y * width + x) * 4;
-      colours.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | (pixels[i + 2] >> 4));
-      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++lit;
-    }
-  }
-  check(colours.size >= fewestColours, `${what}: only ${colours.size} distinct colours in ${width}x${height}; the scene is not drawn`);
+  const { width, height, colours: colourCount, lit, samples } = pictureStats(png);
+  check(colourCount >= fewestColours, `${what}: only ${colourCount} distinct colours in ${width}x${height}; the scene is not drawn`);
   check(lit > samples * 0.5, `${what}: mostly dark (${lit} of ${samples} samples lit)`);
 }
 

@@ -1,24 +1,15 @@
 // The page in a player's hand: sound after the first tap, one tab at a time, a page at rest.
 // Imported by run.mjs; each test gets the server's url and a fresh profile folder.
 import * as h from './harness.mjs';
-import { decodePng } from './png.mjs';
+import { pictureStats } from './png.mjs';
 
 function check(cond, what) { if (!cond) throw new Error(what); }
 const noProblems = (problems) => check(problems.length === 0, problems.join('\n'));
 
 // A picture on the canvas, not a cleared or black one: many colours, mostly lit.
 function checkLit(png, what) {
-  const { width, height, pixels } = decodePng(png);
-  const colours = new Set();
-  let lit = 0, samples = 0;
-  for (let y = 0; y < height; y += 4) {
-    for (let x = 0; x < width; x += 4, ++samples) {
-      const i = (y * width + x) * 4;
-      colours.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | (pixels[i + 2] >> 4));
-      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++lit;
-    }
-  }
-  check(colours.size >= 20 && lit > samples / 2, `${what}: ${colours.size} colours, ${lit} of ${samples} samples lit: nothing is drawn`);
+  const { colours: colourCount, lit, samples } = pictureStats(png);
+  check(colourCount >= 20 && lit > samples / 2, `${what}: ${colourCount} colours, ${lit} of ${samples} samples lit: nothing is drawn`);
 }
 
 // Chromium's default autoplay policy, said out loud: an audio context runs only after a user

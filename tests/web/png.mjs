@@ -49,3 +49,19 @@ export function decodePng(buffer) {
   }
   return { width, height, pixels: out };
 }
+
+// How much of a screenshot is a drawn picture: the distinct colours (4 bits a channel) and the lit
+// pixels among every fourth pixel of every fourth row. A cleared or black canvas has few of both.
+export function pictureStats(buffer) {
+  const { width, height, pixels } = decodePng(buffer);
+  const colours = new Set();
+  let lit = 0, samples = 0;
+  for (let y = 0; y < height; y += 4) {
+    for (let x = 0; x < width; x += 4, ++samples) {
+      const i = (y * width + x) * 4;
+      colours.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | (pixels[i + 2] >> 4));
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++lit;
+    }
+  }
+  return { width, height, colours: colours.size, lit, samples };
+}

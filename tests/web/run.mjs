@@ -3,7 +3,7 @@
 // Each test gets a fresh browser profile (its own IndexedDB); a failure prints the reason and the
 // run exits non-zero after the rest have run.
 import * as h from './harness.mjs';
-import { decodePng } from './png.mjs';
+import { pictureStats } from './png.mjs';
 import { tests as screenTests } from './screen.mjs';
 import { tests as phoneTests } from './phone.mjs';
 import { tests as publishTests } from './publish.mjs';
@@ -13,19 +13,9 @@ function check(cond, what) { if (!cond) throw new Error(what); }
 // The same judgement as the desktop pixel test: a real scene has many colours spread over the
 // frame, not one clear colour, and is not black.
 function checkScene(png, what, fewestColours = 40) {
-  const { width, height, pixels } = decodePng(png);
-  const colours = new Set();
-  let lit = 0;
-  for (let y = 0; y < height; y += 4) {
-    for (let x = 0; x < width; x += 4) {
-      const i = (y * width + x) * 4;
-      colours.add((pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | (pixels[i + 2] >> 4));
-      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++lit;
-    }
-  }
-  const samples = Math.ceil(width / 4) * Math.ceil(height / 4);
+  const { width, height, colours: colourCount, lit, samples } = pictureStats(png);
   check(width === 720 && height === 1280, `${what}: the page is ${width}x${height} device pixels, expected 720x1280`);
-  check(colours.size >= fewestColours, `${what}: only ${colours.size} distinct colours; the scene is not drawn`);
+  check(colourCount >= fewestColours, `${what}: only ${colourCount} distinct colours; the scene is not drawn`);
   check(lit > samples * 0.5, `${what}: mostly dark (${lit} of ${samples} samples lit)`);
 }
 
