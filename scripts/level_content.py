@@ -355,24 +355,20 @@ def layout(spec, index):
         if len(chosen) < wanted:
             raise SystemExit(f"{spec['name']}: no clear row for {wanted} rollers")
         elements["rollers"] = chosen
-    # The feast bell: open floor about a third of the way in.
+    def place_single(key, share, what):
+        """One element on open floor about `share` of the way in, near the middle."""
+        for x, z in sorted(slots, key=lambda p: abs(p[1] - front_limit * share) + abs(p[0]) * 0.3):
+            if open_spot(x, z, 1.6):
+                elements[key] = (round(x, 2), round(z, 2))
+                placed.append((x, z, 1.0))
+                return
+        raise SystemExit(f"{spec['name']}: no room for {what}")
+
+    # The feast bell about a third of the way in; the magnet half way, where food lies all round.
     if spec.get("bell"):
-        for x, z in sorted(slots, key=lambda p: abs(p[1] - front_limit / 3) + abs(p[0]) * 0.3):
-            if open_spot(x, z, 1.6):
-                elements["bell"] = (round(x, 2), round(z, 2))
-                placed.append((x, z, 1.0))
-                break
-        else:
-            raise SystemExit(f"{spec['name']}: no room for the feast bell")
-    # The magnet: open floor about half way in, where food lies all round.
+        place_single("bell", 1 / 3, "the feast bell")
     if spec.get("magnet"):
-        for x, z in sorted(slots, key=lambda p: abs(p[1] - front_limit / 2) + abs(p[0]) * 0.3):
-            if open_spot(x, z, 1.6):
-                elements["magnet"] = (round(x, 2), round(z, 2))
-                placed.append((x, z, 1.0))
-                break
-        else:
-            raise SystemExit(f"{spec['name']}: no room for the magnet")
+        place_single("magnet", 1 / 2, "the magnet")
     # With the gate closed everything in front must be reachable; the back once it is open.
     front = [it for it in items if it[-1] != "back"]
     back = [it for it in items if it[-1] == "back"]
