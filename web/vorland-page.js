@@ -126,7 +126,7 @@
   const args = ['--data-dir', STORE_DIR];
   if (query.has('autoplay')) args.push('--autoplay');
   if (query.has('reset')) args.push('--reset-progress');
-  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels'], ['level', '--level']]) {
+  for (const [name, flag] of [['seed', '--seed'], ['levels', '--levels'], ['level', '--level'], ['speed', '--speed']]) {
     if (!query.has(name)) continue;
     const v = query.get(name);
     const counted = name !== 'seed';

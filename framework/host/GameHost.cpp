@@ -269,6 +269,9 @@ int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& a
 // folder, the switches, a seed, a level count and a first level. Read without the command-line parser, whose code
 // would be a good part of what the page downloads; a bad value is refused as on the command line.
 // Returns 0, or the exit status of a refusal (printed).
+// More game frames than this per animation frame would make one animation frame a long stall.
+constexpr int kMaxPageSpeed = 16;
+
 int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& o) {
     const auto whole = [](const char* text, long long lo, long long hi, long long& out) {
         const char* end = text + std::strlen(text);
@@ -302,6 +305,13 @@ int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& 
             }
             o.startLevel = static_cast<int>(n);
             ++i;
+        } else if (name == "--speed" && value) {
+            if (!whole(value, 1, kMaxPageSpeed, n)) {
+                std::fprintf(stderr, "--speed: expected a whole number from 1 to %d, got '%s'\n", kMaxPageSpeed, value);
+                return 105;
+            }
+            o.pageSpeed = static_cast<int>(n);
+            ++i;
         } else if (name == "--seed" && value) {
             if (!whole(value, INT32_MIN, INT32_MAX, n)) {
                 std::fprintf(stderr, "--seed: expected a 32-bit integer, got '%s'\n", value);
@@ -313,7 +323,7 @@ int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& 
             const auto flag = std::find_if(hooks.flags.begin(), hooks.flags.end(), [&](const GameHooks::Flag& f) { return f.name == name; });
             if (flag == hooks.flags.end() || !flag->value) {
                 std::fprintf(stderr, "The page does not take the option '%s'%s\n", argv[i],
-                             name == "--data-dir" || name == "--levels" || name == "--level" || name == "--seed" ? " without a value" : "");
+                             name == "--data-dir" || name == "--levels" || name == "--level" || name == "--seed" || name == "--speed" ? " without a value" : "");
                 return 109;
             }
             *flag->value = true;

@@ -70,6 +70,8 @@ struct HostOptions {
     bool memoryStore = false; // keep preferences in memory: the run stores nothing
     std::string audioOut;     // write the mixed sound to this WAV file (headless: on the virtual clock)
     bool reportWins = true;   // a line on standard output for each level won
+    int pageSpeed = 1;        // the page: game frames run per animation frame, the last one drawn
+                              // (its tests' autoplayed levels on a slow software renderer; 1 for play)
 };
 
 // One timed step of an input script.

@@ -174,11 +174,16 @@ void Frame(void*) {
             return;
         }
         if (draw) r.lastDrawn = now;
-        rt.drawFrame = draw;
         Services().Get<InputState>().focused = !wasHidden;
-        r.session->BeforeFrame();
-        r.host->StepFrame(static_cast<float>(delta));
-        r.session->AfterFrame();
+        // At a speed above 1 the game runs that many frames of this length, and only the last is drawn.
+        const int frames = std::max(1, r.session->hostOptions().pageSpeed);
+        for (int i = 0; i < frames; ++i) {
+            rt.drawFrame = draw && i == frames - 1;
+            r.session->BeforeFrame();
+            r.host->StepFrame(static_cast<float>(delta));
+            r.session->AfterFrame();
+            if (r.session->Finished() || rt.quitRequested) break;
+        }
         if (r.session->levelsWon() != r.levelsWon) {
             // The page gathers the store's writes into a copy to IndexedDB every so often; a win
             // goes there at once, so a tab closed on the win screen keeps it.

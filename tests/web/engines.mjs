@@ -286,7 +286,7 @@ const tests = {
   },
 
   async '?autoplay&levels=1 wins, and a reload keeps the progress'(b, { url }) {
-    await b.goto(url + '?nosw&autoplay&levels=1');
+    await b.goto(url + '?nosw&autoplay&speed=8&levels=1');
     await waitFor(b, () => !!(window.vorland && window.vorland.finished === true), 'the autoplayed win', 360000);
     const won = await state(b);
     check(won.levelsWon === 1 && won.coins > 0, 'level 1 not won with coins: ' + JSON.stringify({ levelsWon: won.levelsWon, coins: won.coins }));

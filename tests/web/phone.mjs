@@ -99,13 +99,13 @@ export const tests = {
     try {
       const a = ctx.pages()[0] || (await ctx.newPage());
       const pa = h.watch(a);
-      await a.goto(url + '?nosw&autoplay&levels=1&seed=3');
+      await a.goto(url + '?nosw&autoplay&speed=8&levels=1&seed=3');
       // The second tab opens right as the first wins, before that win is surely on IndexedDB.
       await waitWon(a);
       const wonA = await h.state(a);
       const b = await ctx.newPage();
       const pb = h.watch(b);
-      await b.goto(url + '?nosw&autoplay&levels=1&seed=3');
+      await b.goto(url + '?nosw&autoplay&speed=8&levels=1&seed=3');
       await b.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
       check((await b.locator('#message-text').innerText()) === 'Vorland is open in another tab', 'the second tab says: ' + await b.locator('#message-text').innerText());
       check(await b.evaluate(() => window.vorland.tab === 'waiting' && window.vorland.state() === null), 'the second tab started a game beside the first');
@@ -223,7 +223,7 @@ export const tests = {
       await page.waitForTimeout(500);
       const shown = await page.screenshot();
       await page.keyboard.press('KeyW');  // the win menu, with its confetti
-      await h.waitFor(page, () => window.vorland.state().frameNeed === 'OnChange', undefined, 30000);
+      await h.waitFor(page, () => window.vorland.state().frameNeed === 'OnChange', undefined, 120000);
       const atRest = await h.state(page);
       check(!atRest.paused, 'the win menu paused the game');
       // Its frames still run (the music plays on) but draw nothing: the canvas keeps the menu.

@@ -121,7 +121,7 @@ export const tests = {
       try {
         const page = ctx.pages()[0] || (await ctx.newPage());
         const problems = h.watch(page);
-        await page.goto(server.url + '?autoplay&levels=1');
+        await page.goto(server.url + '?autoplay&speed=8&levels=1');
         await h.waitFor(page, () => window.vorland.finished === true, undefined, 360000);
         won = await h.state(page);
         check(won.levelsWon === 1 && won.coins > 0, 'level 1 not won with coins: ' + JSON.stringify(won.levels));

@@ -75,7 +75,7 @@ const tests = {
   async '?autoplay wins levels 1 and 2'({ url, profile }) {
     const ctx = await h.launch(profile);
     try {
-      const { page, problems } = await openPage(ctx, url + '?nosw&autoplay&levels=2&seed=7');
+      const { page, problems } = await openPage(ctx, url + '?nosw&autoplay&speed=8&levels=2&seed=7');
       await h.waitFor(page, () => window.vorland.finished === true, undefined, 480000);
       const s = await h.state(page);
       check(s.levelsWon === 2, 'levels won: ' + s.levelsWon);
@@ -91,7 +91,7 @@ const tests = {
     let ctx = await h.launch(profile);
     let won;
     try {
-      const { page, problems } = await openPage(ctx, url + '?nosw&autoplay&levels=1');
+      const { page, problems } = await openPage(ctx, url + '?nosw&autoplay&speed=8&levels=1');
       await h.waitFor(page, () => window.vorland.finished === true, undefined, 360000);
       won = await h.state(page);
       check(won.levelsWon === 1 && won.coins > 0, 'level 1 not won with coins: ' + JSON.stringify(won.prefs));
@@ -116,7 +116,7 @@ const tests = {
       check(restarted.coins === 0 && restarted.loader.currentLevelIndex === 1,
         `after a restart ${restarted.coins} coins at level ${restarted.loader.currentLevelIndex + 1}, expected 0 at 2`);
       // Level 2 won by autoplay, and the tab closed as soon as the win shows.
-      await page.goto(url + '?nosw&autoplay&levels=1');
+      await page.goto(url + '?nosw&autoplay&speed=8&levels=1');
       await h.waitFor(page, () => { const s = window.vorland.state(); return s && s.levelsWon >= 1; }, undefined, 360000);
       const second = await h.state(page);
       await page.close({ runBeforeUnload: true });
