@@ -58,10 +58,15 @@ public:
     }
 
 private:
+    // Every member access passes here, so the check stays small enough to inline; the message is
+    // built out of line, only on the way to the throw.
     T& deref() const {
-        if (!*this) throw NullReferenceException(block_ ? "The object of type " + typeName() + " has been destroyed but you are still trying to access it."
-                                                        : "Object reference not set to an instance of an object (" + typeName() + ").");
+        if (!*this) [[unlikely]] ThrowNull(block_ != nullptr);
         return *ptr_;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNull(bool destroyed) {
+        throw NullReferenceException(destroyed ? "The object of type " + typeName() + " has been destroyed but you are still trying to access it."
+                                               : "Object reference not set to an instance of an object (" + typeName() + ").");
     }
     static std::string typeName();
     template <class U>
