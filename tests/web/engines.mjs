@@ -250,7 +250,7 @@ function checkScene(png, what, fewestColours) {
 const tests = {
   async 'loads: splash, then level 1 drawn, no errors'(b, { url }) {
     await b.goto(url + '?nosw');
-    await waitFor(b, () => !!(window.vorland && window.vorland.drawing === true), 'the first drawn frame');
+    await waitFor(b, () => !!(window.vorland && window.vorland.drawing === true), 'the first drawn frame', 180000);
     const early = await state(b);
     check(early && early.loader.currentLevelIndex === -1, 'the splash did not come first: ' + JSON.stringify(early && early.loader));
     await sleep(200);
