@@ -58,6 +58,9 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Press> presses_;
+    // The frame's events being routed (a copy: a handler may inject more for the next frame),
+    // kept so that a frame with a moving pointer allocates nothing.
+    std::vector<PointerEvent> batch_;
     StageHost& stages_;
     int stageId_ = 0;
 };

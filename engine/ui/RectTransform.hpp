@@ -11,6 +11,7 @@
 // screen's safe area (Screen::safeArea) instead of the whole rectangle: a bar pinned to the top
 // stays below a notch, a full-screen dim set without it still covers the notch.
 #pragma once
+#include <memory>
 #include <optional>
 #include "engine/core/Component.hpp"
 #include "engine/math/Vector3.hpp"
@@ -20,6 +21,7 @@ namespace Vorland::Engine {
 
 class Canvas;
 class SceneObject;
+struct UiPlacement;
 
 // An element's rectangle in its own coordinates (origin at its pivot) and the mapping from those
 // coordinates to its canvas's coordinates (scale, then offset).
@@ -66,13 +68,25 @@ public:
     // Moves the element (through anchoredPosition) so that its pivot lies at this screen point.
     void MovePivotToScreenPoint(Vector2 screenPoint);
 
+    RectTransform();
+    ~RectTransform() override;
+
+    // Bumped whenever a RectTransform or a Canvas is made or freed. With a walk up the parents it
+    // tells that a kept record of which ancestors carry which of them still holds (re-parenting
+    // elsewhere in the scene, which moves Transform::hierarchyVersion(), does not touch it).
+    static uint64_t elementsVersion() { return elementsVersion_; }
+    static void MarkElementsChanged() { ++elementsVersion_; }
+
 private:
     friend Canvas* TopmostCanvasOf(const SceneObject& o);
-    // The canvases on this object and its ancestors (each object's first, nearest first), as the
-    // hierarchy stood at `canvasesAt_` (Transform::hierarchyVersion()); which of them is the
-    // topmost active one is asked anew each time, since activity changes without a re-parenting.
-    mutable std::vector<Canvas*> canvases_;
-    mutable uint64_t canvasesAt_ = 0;
+    friend std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object);
+    // The element's placement is asked many times a frame (the interface's panels, the joystick's
+    // scale) and changes seldom: the last one is kept with everything it was computed from, and
+    // given again while all of that is unchanged (see RectTransform.cpp).
+    struct Kept;
+    Kept& Keep() const;
+    mutable std::unique_ptr<Kept> kept_;
+    static inline uint64_t elementsVersion_ = 1;
 };
 
 // The topmost active canvas above (or on) an object, or null.
@@ -82,6 +96,10 @@ Canvas* TopmostCanvasOf(const SceneObject& o);
 struct UiPlacement {
     UiLayout layout;
     Canvas* canvas = nullptr;
+    // The canvas's scaleFactor() when the placement was computed (screen pixels per canvas unit).
+    float scaleFactor = 1;
+    // The element's rectangle in screen pixels (meaningful for a screen-space canvas).
+    Rect ScreenRect() const;
 };
 std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object);
 
