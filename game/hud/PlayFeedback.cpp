@@ -21,10 +21,12 @@ constexpr float kShakeSeconds = 0.45f, kPopSeconds = 0.3f, kPulseSeconds = 0.22f
 constexpr Color kGold{1.0f, 0.82f, 0.30f, 1.0f};
 constexpr Color kRefused{1.0f, 0.35f, 0.37f, 1.0f};
 
-Vector2 ScreenCentre(const Canvas& canvas, const SceneObject& o) {
-    const auto* rt = o.GetComponent<RectTransform>();
-    if (!rt || !rt->canvas() || rt->canvas()->renderMode != CanvasRenderMode::ScreenSpace) return {};
-    return rt->GetScreenRect().center() * (1.0f / canvas.scaleFactor());
+// The centre of an element in the display's canvas units (`scale`: the display canvas's factor).
+Vector2 ScreenCentre(float scale, const SceneObject& o) {
+    if (!o.GetComponent<RectTransform>()) return {};
+    const auto placed = ComputeUiPlacement(o);
+    if (!placed || placed->canvas->renderMode != CanvasRenderMode::ScreenSpace) return {};
+    return placed->ScreenRect().center() * (1.0f / scale);
 }
 }  // namespace
 
@@ -163,9 +165,9 @@ int PlayFeedback::billsFlying() const {
     return static_cast<int>(std::count_if(bills_.begin(), bills_.end(), [](const Bill& b) { return b.age >= 0; }));
 }
 
-Vector2 PlayFeedback::CounterPoint(const HudContext& ctx) const {
-    if (coinIcon_) return ScreenCentre(*ctx.canvas, *coinIcon_);
-    if (ctx.coinLabel) return ScreenCentre(*ctx.canvas, ctx.coinLabel->sceneObject());
+Vector2 PlayFeedback::CounterPoint(const HudContext& ctx, float scale) const {
+    if (const SceneObject* icon = coinIcon_.get()) return ScreenCentre(scale, *icon);
+    if (const Text* label = ctx.coinLabel.get()) return ScreenCentre(scale, label->sceneObject());
     return {0, 0};
 }
 
@@ -231,16 +233,19 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
 
 void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector, float dt) {
     if (!projector.valid() || billsFlying() == 0) return;
-    const Vector2 counter = CounterPoint(ctx);
+    const Vector2 counter = CounterPoint(ctx, projector.scale());
+    const Player* player = ctx.player.get();
     float body = 1.0f;
-    if (ctx.player && ctx.player->playerTransform) body = ctx.player->playerTransform->localScale().x;
-    const Vector2 chest = ctx.player ? projector.Project(ctx.player->transform().position() + Vector3{0, 1.3f * body, 0}).at : counter;
+    if (player && player->playerTransform) body = player->playerTransform->localScale().x;
+    const Vector2 chest = player ? projector.Project(player->transform().position() + Vector3{0, 1.3f * body, 0}).at : counter;
     for (Bill& b : bills_) {
-        if (b.age < 0 || !b.root) continue;
+        if (b.age < 0) continue;
+        SceneObject* root = b.root.get();
+        if (!root) continue;
         b.age += dt;
         if (b.age >= kBillLife) {
             b.age = -1;
-            b.root->SetActive(false);
+            root->SetActive(false);
             counterPulse_ = 0;  // it lands: the counter pulses
             continue;
         }
@@ -248,7 +253,8 @@ void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector
         float scale;
         if (b.age < kBillToBody) {
             const float t = b.age / kBillToBody;
-            at = projector.Project(b.from).at + (chest - projector.Project(b.from).at) * (t * t);
+            const Vector2 from = projector.Project(b.from).at;
+            at = from + (chest - from) * (t * t);
             scale = 1.0f + 0.3f * t;
         } else {
             // On to the counter along a curve that swings out to the side first.
@@ -259,7 +265,7 @@ void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector
             scale = 1.3f - 0.7f * t;
         }
         b.rect->anchoredPosition = at;
-        b.root->transform().setLocalScale({scale, scale, 1});
+        root->transform().setLocalScale({scale, scale, 1});
     }
 }
 
@@ -307,7 +313,7 @@ void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
                 if (t.shake < 0 && t.rect) t.home = t.rect->anchoredPosition;
                 t.shake = 0;
                 // Under the tile, sinking away from it, so the panel above stays readable.
-                const Vector2 below = ScreenCentre(*ctx.canvas, *t.object) - Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 90.0f : 240.0f};
+                const Vector2 below = ScreenCentre(ctx.canvas->scaleFactor(), *t.object) - Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 90.0f : 240.0f};
                 ShowText(lastRefusal_, below, kRefused, 60, 1.3f, -70.0f);
             }
         }
