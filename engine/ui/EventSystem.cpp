@@ -156,9 +156,30 @@ void EventSystem::Move(int id, Vector2 pos) {
     d.delta = pos - d.position;
     d.position = pos;
     if (d.delta == Vector2{}) return;
+    // A moving finger sends one drag a frame to the same handlers: they are looked up once.
+    Press& press = it->second;
+    SceneObject* o = press.dragTarget.get();
+    if (!o || !o->activeInHierarchy()) return;
+    if (press.dragHandlersAt != Component::membershipVersion()) {
+        press.dragHandlers.clear();
+        for (const auto& c : o->components())
+            if (c->IsAlive())
+                if (IDragHandler* h = TagCast<IDragHandler>(c.get())) press.dragHandlers.emplace_back(Ref<Component>(c.get()), h);
+        press.dragHandlersAt = Component::membershipVersion();
+    }
+    // As Deliver does: the handlers as they stood before the first call, each re-checked before its
+    // own. They are copied first, since a call may end the press (and free its list).
     const PointerEventData data = d;
-    const Ref<SceneObject> drag = it->second.dragTarget;
-    Deliver<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    auto deliver = [&](const Ref<Component>& ref, IDragHandler* handler) {
+        if (Component* c = ref.get(); c && IsActiveHandler(*c)) handler->OnDrag(data);
+    };
+    if (press.dragHandlers.size() == 1) {
+        const auto one = press.dragHandlers.front();
+        deliver(one.first, one.second);
+        return;
+    }
+    const auto handlers = press.dragHandlers;
+    for (const auto& [ref, handler] : handlers) deliver(ref, handler);
 }
 
 void EventSystem::Up(int id, Vector2 pos) {

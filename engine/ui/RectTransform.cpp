@@ -169,14 +169,23 @@ UiLayout UiLayout::Child(const SceneObject& child) const {
 }
 
 std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object) {
-    const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->Place();
+    Canvas* canvas = TopmostCanvasWalk(object);
+    if (!canvas) return std::nullopt;
+    return PlaceWalk(object, *canvas);
+}
+
+std::optional<UiPlacement> RectTransform::Place() const {
+    const SceneObject& object = sceneObject();
     auto walk = [&]() -> std::optional<UiPlacement> {
         Canvas* canvas = TopmostCanvasWalk(object);
         if (!canvas) return std::nullopt;
         return PlaceWalk(object, *canvas);
     };
-    if (!rt) return walk();
-    RectTransform::Kept& k = rt->Keep();
+    Kept& k = Keep();
+    // The object's layout is read from its first live RectTransform: when that is not this one
+    // (an object with two, or this one destroyed), the hierarchy itself is asked.
+    if (k.ancestry.front().rect != this || !IsAlive()) return walk();
     const int top = TopmostIndex(k.ancestry);
     if (top == -2) return walk();
     if (top < 0) return std::nullopt;
@@ -184,7 +193,7 @@ std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object) {
     // A world-space canvas's root depends on its own RectTransform: those are computed each time.
     if (canvas.renderMode != CanvasRenderMode::ScreenSpace) return PlaceWalk(object, canvas);
     const RootKey root = RootKeyOf(canvas);
-    const uint64_t pose = rt->transform().version();
+    const uint64_t pose = transform().version();
     const size_t below = static_cast<size_t>(top);
     bool same = k.canvas == &canvas && k.pose == pose && k.root == root && k.rects.size() == below;
     for (size_t i = 0; i < below; ++i) {
@@ -217,14 +226,20 @@ void RectTransform::Stretch() {
 Canvas* RectTransform::canvas() const { return TopmostCanvasOf(sceneObject()); }
 
 UiLayout RectTransform::GetLayout() const {
-    auto p = ComputeUiPlacement(sceneObject());
+    auto p = Place();
     if (!p) NotUnder(sceneObject(), "is not under an active Canvas");
     return p->layout;
 }
 
 Rect RectTransform::GetScreenRect() const {
-    auto p = ComputeUiPlacement(sceneObject());
-    if (!p || p->canvas->renderMode != CanvasRenderMode::ScreenSpace) NotUnder(sceneObject(), "is not under an active screen-space Canvas");
+    const auto r = TryGetScreenRect();
+    if (!r) NotUnder(sceneObject(), "is not under an active screen-space Canvas");
+    return *r;
+}
+
+std::optional<Rect> RectTransform::TryGetScreenRect() const {
+    const auto p = Place();
+    if (!p || p->canvas->renderMode != CanvasRenderMode::ScreenSpace) return std::nullopt;
     return p->ScreenRect();
 }
 
@@ -235,7 +250,7 @@ Rect UiPlacement::ScreenRect() const {
 }
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
-    auto p = ComputeUiPlacement(sceneObject());
+    auto p = Place();
     if (!p || p->canvas->renderMode != CanvasRenderMode::WorldSpace) NotUnder(sceneObject(), "is not under an active world-space Canvas");
     const Rect r = p->layout.CanvasRect();
     corners[0] = p->canvas->CanvasToWorld(r.min());
@@ -245,7 +260,7 @@ void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
 }
 
 void RectTransform::MovePivotToScreenPoint(Vector2 screenPoint) {
-    auto p = ComputeUiPlacement(sceneObject());
+    auto p = Place();
     if (!p || p->canvas->renderMode != CanvasRenderMode::ScreenSpace) NotUnder(sceneObject(), "is not under an active screen-space Canvas");
     const float f = p->scaleFactor;
     const Vector2 target = screenPoint / f;  // canvas units

@@ -62,6 +62,8 @@ public:
     // Screen pixels, origin bottom-left. Throws InvalidOperationException for an element that is
     // not under a screen-space canvas (a world-space element's screen place depends on a camera).
     Rect GetScreenRect() const;
+    // The same, or nullopt for an element that is not under an active screen-space canvas.
+    std::optional<Rect> TryGetScreenRect() const;
     // The four corners in world space for an element of a world-space canvas (bottom-left,
     // top-left, top-right, bottom-right); throws InvalidOperationException otherwise.
     void GetWorldCorners(Vector3 (&corners)[4]) const;
@@ -85,6 +87,8 @@ private:
     // given again while all of that is unchanged (see RectTransform.cpp).
     struct Kept;
     Kept& Keep() const;
+    // The object's placement (ComputeUiPlacement), asked of this element's own kept one.
+    std::optional<UiPlacement> Place() const;
     mutable std::unique_ptr<Kept> kept_;
     static inline uint64_t elementsVersion_ = 1;
 };

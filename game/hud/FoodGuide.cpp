@@ -263,10 +263,9 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
             for (const auto& ref : ctx.panels) {
                 const RectTransform* panel = ref.get();
                 if (!panel || !panel->sceneObject().activeInHierarchy()) continue;
-                const auto placed = ComputeUiPlacement(panel->sceneObject());
-                if (!placed || placed->canvas->renderMode != CanvasRenderMode::ScreenSpace) continue;
-                const Rect r = placed->ScreenRect();
-                keepOff_.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
+                const auto r = panel->TryGetScreenRect();
+                if (!r) continue;
+                keepOff_.push_back(Rect(r->x / f, r->y / f, r->width / f, r->height / f));
             }
         };
         std::array<Vector2, 3> placed{};

@@ -23,10 +23,9 @@ constexpr Color kRefused{1.0f, 0.35f, 0.37f, 1.0f};
 
 // The centre of an element in the display's canvas units (`scale`: the display canvas's factor).
 Vector2 ScreenCentre(float scale, const SceneObject& o) {
-    if (!o.GetComponent<RectTransform>()) return {};
-    const auto placed = ComputeUiPlacement(o);
-    if (!placed || placed->canvas->renderMode != CanvasRenderMode::ScreenSpace) return {};
-    return placed->ScreenRect().center() * (1.0f / scale);
+    const auto* rt = o.GetComponent<RectTransform>();
+    const auto r = rt ? rt->TryGetScreenRect() : std::nullopt;
+    return r ? r->center() * (1.0f / scale) : Vector2{};
 }
 }  // namespace
 
@@ -275,28 +274,32 @@ std::string PlayFeedback::MeterText(int32_t carried, int32_t capacity) {
 }
 
 void PlayFeedback::UpdateMeter(const HudContext& ctx, float dt) {
-    if (!meter_ || !ctx.player) return;
-    meter_->SetActive(visible_ && ctx.playing);
+    SceneObject* meter = meter_.get();
+    if (!meter || !ctx.player) return;
+    meter->SetActive(visible_ && ctx.playing);
     const int32_t carried = ctx.Carried(), capacity = ctx.Capacity();
-    const bool full = ctx.Full();
+    const bool full = carried >= capacity;  // HudContext::Full with the player known
     if (full && !fullShown_) fullTime_ = 0;
     fullTime_ += dt;
     // The texts and the fill change only with the load; the full state's pulse runs every frame.
-    if (carried == shownCarried_ && capacity == shownCapacity_ && full == fullShown_ && !full) return;
-    shownCarried_ = carried;
-    shownCapacity_ = capacity;
-    fullShown_ = full;
-    meterText_ = MeterText(carried, capacity);
-    meterLabel_->text = meterText_;
-    meterCaption_->text = full ? "FULL" : "BAG";
-    const float f = capacity > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(capacity)) : 1.0f;
-    meterFill_->sizeDelta.x = (kMeterWidth - 40) * f;
-    meterFill_->sceneObject().SetActive(f > 0);
-    meterFillImage_->color = full ? Color::white() : Rgb(0xFFD166);
+    const bool changed = carried != shownCarried_ || capacity != shownCapacity_ || full != fullShown_;
+    if (!changed && !full) return;
+    if (changed) {
+        shownCarried_ = carried;
+        shownCapacity_ = capacity;
+        fullShown_ = full;
+        meterText_ = MeterText(carried, capacity);
+        meterLabel_->text = meterText_;
+        meterCaption_->text = full ? "FULL" : "BAG";
+        const float f = capacity > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(capacity)) : 1.0f;
+        meterFill_->sizeDelta.x = (kMeterWidth - 40) * f;
+        meterFill_->sceneObject().SetActive(f > 0);
+        meterFillImage_->color = full ? Color::white() : Rgb(0xFFD166);
+        meterCaption_->color = full ? Color::white() : Rgb(0xA8DADC);
+    }
     meterBack_->color = full ? Color::Lerp(Rgb(0xE63946), Rgb(0xFF6B6B), 0.5f + 0.5f * std::sin(fullTime_ * 8.0f)) : Rgb(0x264653, 0.8f);
-    meterCaption_->color = full ? Color::white() : Rgb(0xA8DADC);
     const float s = full ? 1.0f + 0.05f * std::sin(fullTime_ * 8.0f) : 1.0f;
-    meter_->transform().setLocalScale({s, s, 1});
+    meter->transform().setLocalScale({s, s, 1});
 }
 
 void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
