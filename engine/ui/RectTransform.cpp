@@ -77,6 +77,7 @@ struct RectTransform::Kept {
     std::vector<RectKey> rects;  // one per link below the canvas's object, the element's first
     UiLayout layout;
     float scaleFactor = 1;
+    Rect screenRect;
 };
 
 RectTransform::RectTransform() { MarkElementsChanged(); }
@@ -168,30 +169,30 @@ UiLayout UiLayout::Child(const SceneObject& child) const {
     return out;
 }
 
-std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object) {
-    if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->Place();
+namespace {
+// The placement as the hierarchy gives it now, with nothing kept: the reference the kept one equals.
+std::optional<UiPlacement> PlaceByWalk(const SceneObject& object) {
     Canvas* canvas = TopmostCanvasWalk(object);
     if (!canvas) return std::nullopt;
     return PlaceWalk(object, *canvas);
 }
+}  // namespace
 
-std::optional<UiPlacement> RectTransform::Place() const {
-    const SceneObject& object = sceneObject();
-    auto walk = [&]() -> std::optional<UiPlacement> {
-        Canvas* canvas = TopmostCanvasWalk(object);
-        if (!canvas) return std::nullopt;
-        return PlaceWalk(object, *canvas);
-    };
+std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object) {
+    if (const RectTransform* rt = object.GetComponent<RectTransform>()) return rt->Place();
+    return PlaceByWalk(object);
+}
+
+const RectTransform::Kept* RectTransform::KeptOnScreen() const {
     Kept& k = Keep();
     // The object's layout is read from its first live RectTransform: when that is not this one
     // (an object with two, or this one destroyed), the hierarchy itself is asked.
-    if (k.ancestry.front().rect != this || !IsAlive()) return walk();
+    if (k.ancestry.front().rect != this || !IsAlive()) return nullptr;
     const int top = TopmostIndex(k.ancestry);
-    if (top == -2) return walk();
-    if (top < 0) return std::nullopt;
+    if (top < 0) return nullptr;
     Canvas& canvas = *k.ancestry[top].canvas;
     // A world-space canvas's root depends on its own RectTransform: those are computed each time.
-    if (canvas.renderMode != CanvasRenderMode::ScreenSpace) return PlaceWalk(object, canvas);
+    if (canvas.renderMode != CanvasRenderMode::ScreenSpace) return nullptr;
     const RootKey root = RootKeyOf(canvas);
     const uint64_t pose = transform().version();
     const size_t below = static_cast<size_t>(top);
@@ -199,21 +200,27 @@ std::optional<UiPlacement> RectTransform::Place() const {
     for (size_t i = 0; i < below; ++i) {
         const RectTransform* r = k.ancestry[i].rect;
         if (!r) continue;
-        if (!r->IsAlive()) return PlaceWalk(object, canvas);
+        if (!r->IsAlive()) return nullptr;
         if (same && KeyOf(*r) != k.rects[i]) same = false;
     }
     if (!same) {
-        UiLayout layout = canvas.RootLayout();
-        for (size_t i = below; i-- > 0;) layout = layout.Child(k.ancestry[i].transform->sceneObject());
+        UiPlacement p{canvas.RootLayout(), &canvas, canvas.scaleFactor()};
+        for (size_t i = below; i-- > 0;) p.layout = p.layout.Child(k.ancestry[i].transform->sceneObject());
         k.rects.resize(below);
         for (size_t i = 0; i < below; ++i) k.rects[i] = k.ancestry[i].rect ? KeyOf(*k.ancestry[i].rect) : RectKey{};
         k.canvas = &canvas;
         k.pose = pose;
         k.root = root;
-        k.layout = layout;
-        k.scaleFactor = canvas.scaleFactor();
+        k.layout = p.layout;
+        k.scaleFactor = p.scaleFactor;
+        k.screenRect = p.ScreenRect();
     }
-    return UiPlacement{k.layout, &canvas, k.scaleFactor};
+    return &k;
+}
+
+std::optional<UiPlacement> RectTransform::Place() const {
+    if (const Kept* k = KeptOnScreen()) return UiPlacement{k->layout, k->canvas, k->scaleFactor};
+    return PlaceByWalk(sceneObject());
 }
 
 void RectTransform::Stretch() {
@@ -238,7 +245,8 @@ Rect RectTransform::GetScreenRect() const {
 }
 
 std::optional<Rect> RectTransform::TryGetScreenRect() const {
-    const auto p = Place();
+    if (const Kept* k = KeptOnScreen()) return k->screenRect;
+    const auto p = PlaceByWalk(sceneObject());
     if (!p || p->canvas->renderMode != CanvasRenderMode::ScreenSpace) return std::nullopt;
     return p->ScreenRect();
 }

@@ -89,6 +89,9 @@ private:
     Kept& Keep() const;
     // The object's placement (ComputeUiPlacement), asked of this element's own kept one.
     std::optional<UiPlacement> Place() const;
+    // The kept placement, brought up to date, when the element lies under an active screen-space
+    // canvas and nothing on the way is being destroyed; null otherwise (the hierarchy is walked).
+    const Kept* KeptOnScreen() const;
     mutable std::unique_ptr<Kept> kept_;
     static inline uint64_t elementsVersion_ = 1;
 };
