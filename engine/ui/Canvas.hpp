@@ -30,8 +30,8 @@ VORLAND_ENUM_NAMES(CanvasScreenMatch, {"MatchWidthOrHeight", CanvasScreenMatch::
 class Canvas final : public Behaviour {
 public:
     // A canvas changes which canvas the elements below it are laid out in (RectTransform's cache).
-    Canvas() { Transform::MarkHierarchyChanged(); }
-    ~Canvas() override { Transform::MarkHierarchyChanged(); }
+    Canvas() { Transform::MarkHierarchyChanged(); RectTransform::MarkElementsChanged(); }
+    ~Canvas() override { Transform::MarkHierarchyChanged(); RectTransform::MarkElementsChanged(); }
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     Vector2 referenceResolution{1080, 1920};
     CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;

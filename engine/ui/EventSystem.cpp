@@ -1,6 +1,7 @@
 // EventSystem: hit testing and delivery of pointer events.
 #include "engine/ui/EventSystem.hpp"
 #include <algorithm>
+#include <array>
 #include "engine/core/FrameStages.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
@@ -14,14 +15,14 @@ namespace Vorland::Engine {
 namespace {
 bool IsActiveHandler(const Component& c) {
     if (!c.IsAlive()) return false;
-    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (c.isBehaviour()) return static_cast<const Behaviour&>(c).isActiveAndEnabled();
     return c.sceneObject().activeInHierarchy();
 }
 
 template <class I>
 bool HasHandler(const SceneObject& o) {
-    for (I* h : o.GetComponents<I>())
-        if (IsActiveHandler(*dynamic_cast<Component*>(h))) return true;
+    for (const auto& c : o.components())
+        if (c->IsAlive() && IsA<I>(*c) && IsActiveHandler(*c)) return true;
     return false;
 }
 
@@ -32,25 +33,56 @@ Ref<SceneObject> FindHandlerObject(SceneObject* start) {
     return {};
 }
 
+// The handlers of one interface on an object as they stood before the first call, each held by a
+// Ref (a call may destroy or add any of them) beside its interface pointer. Most objects have one:
+// a few are kept in place, more spill into a vector.
+template <class I>
+class HandlerList {
+public:
+    explicit HandlerList(const SceneObject& o) {
+        for (const auto& c : o.components())
+            if (c->IsAlive())
+                if (I* h = TagCast<I>(c.get())) Add({Ref<Component>(c.get()), h});
+    }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (size_t i = 0; i < few_.size() && i < count_; ++i) fn(few_[i]);
+        for (const Entry& e : more_) fn(e);
+    }
+    struct Entry {
+        Ref<Component> ref;
+        I* handler = nullptr;
+    };
+
+private:
+    void Add(Entry e) {
+        if (count_ < few_.size()) few_[count_] = std::move(e);
+        else more_.push_back(std::move(e));
+        ++count_;
+    }
+    std::array<Entry, 2> few_;
+    size_t count_ = 0;
+    std::vector<Entry> more_;
+};
+
 // Calls every active handler of the interface on the object; each is re-checked before its call.
 template <class I, class Fn>
 void Deliver(const Ref<SceneObject>& target, Fn&& call) {
     SceneObject* o = target.get();
     if (!o || !o->activeInHierarchy()) return;
-    std::vector<Ref<Component>> handlers;
-    for (I* h : o->GetComponents<I>()) handlers.emplace_back(dynamic_cast<Component*>(h));
-    for (const Ref<Component>& r : handlers) {
-        Component* c = r.get();
-        if (c && IsActiveHandler(*c)) call(*dynamic_cast<I*>(c));
-    }
+    const HandlerList<I> handlers(*o);
+    handlers.ForEach([&](const typename HandlerList<I>::Entry& e) {
+        if (Component* c = e.ref.get(); c && IsActiveHandler(*c)) call(*e.handler);
+    });
 }
 }  // namespace
 
 EventSystem::EventSystem(StageHost& stages, InputState& input) : stages_(stages) {
     // The input's latching stage was registered before this one, so events are latched when read.
     stageId_ = stages_.AddStage(FrameStage::Input, [this, &input] {
-        const std::vector<PointerEvent> events = input.frameEvents();  // handlers may inject more
-        for (const PointerEvent& e : events) ProcessEvent(e);
+        if (input.frameEvents().empty()) return;
+        batch_.assign(input.frameEvents().begin(), input.frameEvents().end());  // handlers may inject more
+        for (const PointerEvent& e : batch_) ProcessEvent(e);
     });
 }
 
@@ -124,9 +156,30 @@ void EventSystem::Move(int id, Vector2 pos) {
     d.delta = pos - d.position;
     d.position = pos;
     if (d.delta == Vector2{}) return;
+    // A moving finger sends one drag a frame to the same handlers: they are looked up once.
+    Press& press = it->second;
+    SceneObject* o = press.dragTarget.get();
+    if (!o || !o->activeInHierarchy()) return;
+    if (press.dragHandlersAt != Component::membershipVersion()) {
+        press.dragHandlers.clear();
+        for (const auto& c : o->components())
+            if (c->IsAlive())
+                if (IDragHandler* h = TagCast<IDragHandler>(c.get())) press.dragHandlers.emplace_back(Ref<Component>(c.get()), h);
+        press.dragHandlersAt = Component::membershipVersion();
+    }
+    // As Deliver does: the handlers as they stood before the first call, each re-checked before its
+    // own. They are copied first, since a call may end the press (and free its list).
     const PointerEventData data = d;
-    const Ref<SceneObject> drag = it->second.dragTarget;
-    Deliver<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    auto deliver = [&](const Ref<Component>& ref, IDragHandler* handler) {
+        if (Component* c = ref.get(); c && IsActiveHandler(*c)) handler->OnDrag(data);
+    };
+    if (press.dragHandlers.size() == 1) {
+        const auto one = press.dragHandlers.front();
+        deliver(one.first, one.second);
+        return;
+    }
+    const auto handlers = press.dragHandlers;
+    for (const auto& [ref, handler] : handlers) deliver(ref, handler);
 }
 
 void EventSystem::Up(int id, Vector2 pos) {

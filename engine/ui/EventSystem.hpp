@@ -13,6 +13,7 @@
 #pragma once
 #include <map>
 #include <vector>
+#include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/PointerEvents.hpp"
@@ -51,6 +52,10 @@ private:
     struct Press {
         PointerEventData data;
         Ref<SceneObject> downTarget, dragTarget, upTarget, clickTarget;
+        // The drag target's handlers, read again whenever a component has been attached anywhere
+        // since (Component::membershipVersion()); one destroyed since is skipped by its Ref.
+        std::vector<std::pair<Ref<Component>, IDragHandler*>> dragHandlers;
+        uint64_t dragHandlersAt = 0;
     };
     void Down(int id, Vector2 pos);
     void Move(int id, Vector2 pos);
@@ -58,6 +63,9 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Press> presses_;
+    // The frame's events being routed (a copy: a handler may inject more for the next frame),
+    // kept so that a frame with a moving pointer allocates nothing.
+    std::vector<PointerEvent> batch_;
     StageHost& stages_;
     int stageId_ = 0;
 };

@@ -30,7 +30,7 @@ namespace {
 // Screen pixels per canvas unit of the joystick's area.
 float PixelsPerUnit(const SceneObject& o) {
     float perUnit = 1.0f;
-    if (auto p = ComputeUiPlacement(o)) perUnit = p->canvas->scaleFactor() * std::fabs(p->layout.scale.x);
+    if (auto p = ComputeUiPlacement(o)) perUnit = p->scaleFactor * std::fabs(p->layout.scale.x);
     return perUnit > 0 && std::isfinite(perUnit) ? perUnit : 1.0f;
 }
 float UsableRange(float r) { return r > 0 && std::isfinite(r) ? r : 1.0f; }

@@ -11,6 +11,7 @@
 // screen's safe area (Screen::safeArea) instead of the whole rectangle: a bar pinned to the top
 // stays below a notch, a full-screen dim set without it still covers the notch.
 #pragma once
+#include <memory>
 #include <optional>
 #include "engine/core/Component.hpp"
 #include "engine/math/Vector3.hpp"
@@ -20,6 +21,7 @@ namespace Vorland::Engine {
 
 class Canvas;
 class SceneObject;
+struct UiPlacement;
 
 // An element's rectangle in its own coordinates (origin at its pivot) and the mapping from those
 // coordinates to its canvas's coordinates (scale, then offset).
@@ -60,19 +62,38 @@ public:
     // Screen pixels, origin bottom-left. Throws InvalidOperationException for an element that is
     // not under a screen-space canvas (a world-space element's screen place depends on a camera).
     Rect GetScreenRect() const;
+    // The same, or nullopt for an element that is not under an active screen-space canvas.
+    std::optional<Rect> TryGetScreenRect() const;
     // The four corners in world space for an element of a world-space canvas (bottom-left,
     // top-left, top-right, bottom-right); throws InvalidOperationException otherwise.
     void GetWorldCorners(Vector3 (&corners)[4]) const;
     // Moves the element (through anchoredPosition) so that its pivot lies at this screen point.
     void MovePivotToScreenPoint(Vector2 screenPoint);
 
+    RectTransform();
+    ~RectTransform() override;
+
+    // Bumped whenever a RectTransform or a Canvas is made or freed. With a walk up the parents it
+    // tells that a kept record of which ancestors carry which of them still holds (re-parenting
+    // elsewhere in the scene, which moves Transform::hierarchyVersion(), does not touch it).
+    static uint64_t elementsVersion() { return elementsVersion_; }
+    static void MarkElementsChanged() { ++elementsVersion_; }
+
 private:
     friend Canvas* TopmostCanvasOf(const SceneObject& o);
-    // The canvases on this object and its ancestors (each object's first, nearest first), as the
-    // hierarchy stood at `canvasesAt_` (Transform::hierarchyVersion()); which of them is the
-    // topmost active one is asked anew each time, since activity changes without a re-parenting.
-    mutable std::vector<Canvas*> canvases_;
-    mutable uint64_t canvasesAt_ = 0;
+    friend std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object);
+    // The element's placement is asked many times a frame (the interface's panels, the joystick's
+    // scale) and changes seldom: the last one is kept with everything it was computed from, and
+    // given again while all of that is unchanged (see RectTransform.cpp).
+    struct Kept;
+    Kept& Keep() const;
+    // The object's placement (ComputeUiPlacement), asked of this element's own kept one.
+    std::optional<UiPlacement> Place() const;
+    // The kept placement, brought up to date, when the element lies under an active screen-space
+    // canvas and nothing on the way is being destroyed; null otherwise (the hierarchy is walked).
+    const Kept* KeptOnScreen() const;
+    mutable std::unique_ptr<Kept> kept_;
+    static inline uint64_t elementsVersion_ = 1;
 };
 
 // The topmost active canvas above (or on) an object, or null.
@@ -82,6 +103,10 @@ Canvas* TopmostCanvasOf(const SceneObject& o);
 struct UiPlacement {
     UiLayout layout;
     Canvas* canvas = nullptr;
+    // The canvas's scaleFactor() when the placement was computed (screen pixels per canvas unit).
+    float scaleFactor = 1;
+    // The element's rectangle in screen pixels (meaningful for a screen-space canvas).
+    Rect ScreenRect() const;
 };
 std::optional<UiPlacement> ComputeUiPlacement(const SceneObject& object);
 

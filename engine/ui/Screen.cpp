@@ -20,6 +20,7 @@ int Screen::width() { return S().screenWidth; }
 int Screen::height() { return S().screenHeight; }
 float Screen::dpi() { return S().screenDpi; }
 bool Screen::touchScreen() { return S().touchScreen; }
+const ScreenSettings& Screen::settings() { return S(); }
 
 Rect Screen::safeArea() {
     const ScreenSettings& s = S();

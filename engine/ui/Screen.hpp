@@ -32,6 +32,8 @@ public:
     // when the insets leave less than a tenth of either side.
     static Rect safeArea();
     static bool touchScreen();
+    // The bound settings themselves (what a cache of anything computed from the screen compares).
+    static const ScreenSettings& settings();
     // The settings read from now on (nullptr: none; the runtime binds its own at start).
     static void Bind(const ScreenSettings* settings);
 };

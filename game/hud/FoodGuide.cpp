@@ -206,33 +206,39 @@ void FoodGuide::FindNearest(Vector3 at) {
 }
 
 void FoodGuide::UpdateArrow(HudContext& ctx, float) {
-    if (!arrowPivot_ || !ctx.arrow) return;
-    const Vector3 at = ctx.player->transform().position();
+    SceneObject* pivot = arrowPivot_.get();
+    ArrowRotateScript* arrow = ctx.arrow.get();
+    if (!pivot || !arrow) return;
+    const Player& player = *ctx.player;
+    const Vector3 at = player.transform().position();
     Transform* target = nullptr;
     const bool full = ctx.Full();
     if (full && ctx.sellSpot) {
         target = ctx.sellSpot.get();
     } else {
         for (int k = 0; k < nearCount_ && !target; ++k)
-            if (const Spot& s = spots_[near_[k]]; s.food) target = &s.food->transform();
+            if (const Food* food = spots_[near_[k]].food.get()) target = &food->transform();
     }
     float body = 1.0f;
-    if (ctx.player->playerTransform) body = ctx.player->playerTransform->localScale().x;
+    if (const Transform* shape = player.playerTransform.get()) body = shape->localScale().x;
     bool show = target != nullptr;
     if (show) {
         const Vector3 d = target->position() - at;
         show = d.x * d.x + d.z * d.z > (1.6f * body) * (1.6f * body);
     }
-    arrowPivot_->SetActive(show);
+    pivot->SetActive(show);
     if (!show) return;
-    target_ = Ref<Transform>(target);
-    ctx.arrow->target = target_;
+    if (target_.get() != target) target_ = Ref<Transform>(target);
+    if (!(arrow->target == target_)) arrow->target = target_;
     const float pulse = full ? 1.0f + 0.1f * std::sin(time_ * 9.0f) : 1.0f;
-    arrowPivot_->transform().setPosition({at.x, 0.04f, at.z});
-    arrowPivot_->transform().setLocalScale(Vector3{1, 1, 1} * (body * pulse));
+    Transform& pose = pivot->transform();
+    pose.setPosition({at.x, 0.04f, at.z});
+    // The size follows the body and the full state's pulse; most frames it stays.
+    const Vector3 scale = Vector3{1, 1, 1} * (body * pulse);
+    if (!(pose.localScale() == scale)) pose.setLocalScale(scale);
     const Color c = full ? kArrowSell : kArrowFood;
-    if (shaft_) shaft_->color = c;
-    if (head_) head_->color = c;
+    if (MeshRenderer* shaft = shaft_.get()) shaft->color = c;
+    if (MeshRenderer* head = head_.get()) head->color = c;
 }
 
 void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector) {
@@ -243,21 +249,23 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
     if (projector.valid() && !ctx.Full()) {
         const Vector2 size = projector.size();
         // The frame the markers run along: inside the safe area, clear of the screen's edges.
-        const Rect safe = ctx.canvas ? ctx.canvas->RootLayout().safeCanvas : Rect(0, 0, size.x, size.y);
+        const Rect safe = ctx.canvas ? projector.safe() : Rect(0, 0, size.x, size.y);
         const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
         const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
         // What the markers keep off: the interface's panels on screen, in this canvas's units.
         // Read once a marker is to be placed (a frame with every near item in view places none).
-        std::vector<Rect> keepOff;
+        keepOff_.clear();
         bool keepOffRead = false;
         auto readKeepOff = [&] {
             if (keepOffRead) return;
             keepOffRead = true;
-            const float f = ctx.canvas ? ctx.canvas->scaleFactor() : 1.0f;
-            for (const auto& panel : ctx.panels) {
-                if (!panel || !panel->sceneObject().activeInHierarchy() || !panel->canvas()) continue;
-                const Rect r = panel->GetScreenRect();
-                keepOff.push_back(Rect(r.x / f, r.y / f, r.width / f, r.height / f));
+            const float f = ctx.canvas ? projector.scale() : 1.0f;
+            for (const auto& ref : ctx.panels) {
+                const RectTransform* panel = ref.get();
+                if (!panel || !panel->sceneObject().activeInHierarchy()) continue;
+                const auto r = panel->TryGetScreenRect();
+                if (!r) continue;
+                keepOff_.push_back(Rect(r->x / f, r->y / f, r->width / f, r->height / f));
             }
         };
         std::array<Vector2, 3> placed{};
@@ -265,7 +273,7 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         const float radius = kMarkerSize * 0.56f + 14 + kMarkerGap;
         auto blocked = [&](Vector2 c) {
             readKeepOff();
-            for (const Rect& r : keepOff)
+            for (const Rect& r : keepOff_)
                 if (DiscTouches(c, radius, r)) return true;
             for (int i = 0; i < markersShowing_; ++i)
                 if ((placed[i] - c).magnitude() < kMarkerSize + 28 + kMarkerGap) return true;
@@ -294,11 +302,13 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
             // clear; one that finds no clear place is left out (a nearer one points that way).
             const Vector2 in = (centre - place).magnitude() > 1e-3f ? (centre - place).normalized() : Vector2{0, 0};
             int step = 0;
-            while (blocked(place) && step < kMarkerSteps && (centre - place).magnitude() > kMarkerStep) {
+            bool stuck = blocked(place);
+            while (stuck && step < kMarkerSteps && (centre - place).magnitude() > kMarkerStep) {
                 place = place + in * kMarkerStep;
                 ++step;
+                stuck = blocked(place);
             }
-            if (blocked(place)) continue;
+            if (stuck) continue;
             placed[markersShowing_] = place;
             Marker& m = markers_[markersShowing_++];
             m.root->SetActive(true);
@@ -308,7 +318,7 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         }
     }
     for (size_t i = markersShowing_; i < markers_.size(); ++i)
-        if (markers_[i].root) markers_[i].root->SetActive(false);
+        if (SceneObject* root = markers_[i].root.get()) root->SetActive(false);
 }
 
 const Transform* FoodGuide::arrowTarget() const { return arrowShowing() ? target_.get() : nullptr; }

@@ -78,6 +78,8 @@ private:
     };
     std::array<Marker, 3> markers_;
     int markersShowing_ = 0;
+    // The panels' rectangles of the frame being placed (kept to reuse its storage).
+    std::vector<Vorland::Engine::Rect> keepOff_;
 };
 
 }  // namespace Vorland::Game

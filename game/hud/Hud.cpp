@@ -117,9 +117,15 @@ void Hud::OnLateFrame() {
         hint_.SetVisible(playVisible);
     }
     // The upgrade prompt over the character says whether the shop has something for the balance.
-    if (upgradePromptText_ && upgradePromptText_->sceneObject().activeInHierarchy()) {
-        const std::string text = UpgradePromptText(ctx_.CheapestUpgrade(), PlayerPrefsEntries::Coin().Value());
-        if (upgradePromptText_->text != text) upgradePromptText_->text = text;
+    if (Text* prompt = upgradePromptText_.get(); prompt && prompt->sceneObject().activeInHierarchy()) {
+        const int32_t cheapest = ctx_.CheapestUpgrade(), balance = PlayerPrefsEntries::Coin().Value();
+        if (!promptMade_ || cheapest != promptCheapest_ || balance != promptBalance_) {
+            promptText_ = UpgradePromptText(cheapest, balance);
+            promptMade_ = true;
+            promptCheapest_ = cheapest;
+            promptBalance_ = balance;
+        }
+        if (prompt->text != promptText_) prompt->text = promptText_;
     }
     guide_.Update(ctx_, projector, dt);
     feedback_.Update(ctx_, projector, dt);

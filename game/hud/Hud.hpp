@@ -62,6 +62,10 @@ private:
     bool built_ = false;
     bool playVisible_ = true;
     Vorland::Engine::Ref<Vorland::Engine::Text> upgradePromptText_;
+    // The prompt's text for the last cheapest price and balance (made again when either changes).
+    std::string promptText_;
+    bool promptMade_ = false;
+    int32_t promptCheapest_ = 0, promptBalance_ = 0;
 };
 
 }  // namespace Vorland::Game

@@ -50,6 +50,8 @@ Projector::Projector(const Canvas& canvas) {
     const int height = Screen::height();
     scale_ = canvas.scaleFactor();
     size_ = {static_cast<float>(width) / scale_, static_cast<float>(height) / scale_};
+    const Rect safe = Screen::safeArea();  // as the canvas's root layout divides it
+    safe_ = Rect(safe.x / scale_, safe.y / scale_, safe.width / scale_, safe.height / scale_);
     const Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main();
     if (!cam || width <= 0 || height <= 0) return;
     const CameraView v = CameraView::Of(*cam);

@@ -44,11 +44,16 @@ public:
     Point Project(Vorland::Engine::Vector3 world) const;
     // The canvas's size in canvas units.
     Vorland::Engine::Vector2 size() const { return size_; }
+    // The canvas's scaleFactor() and the screen's safe area in canvas units (its root layout's),
+    // read once for the frame.
+    float scale() const { return scale_; }
+    const Vorland::Engine::Rect& safe() const { return safe_; }
 
 private:
     bool valid_ = false;
     float scale_ = 1;
     Vorland::Engine::Vector2 size_;
+    Vorland::Engine::Rect safe_;
     Vorland::Engine::Matrix4x4 view_;
     float m00_ = 1, m11_ = 1;
 };

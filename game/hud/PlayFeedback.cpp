@@ -21,10 +21,11 @@ constexpr float kShakeSeconds = 0.45f, kPopSeconds = 0.3f, kPulseSeconds = 0.22f
 constexpr Color kGold{1.0f, 0.82f, 0.30f, 1.0f};
 constexpr Color kRefused{1.0f, 0.35f, 0.37f, 1.0f};
 
-Vector2 ScreenCentre(const Canvas& canvas, const SceneObject& o) {
+// The centre of an element in the display's canvas units (`scale`: the display canvas's factor).
+Vector2 ScreenCentre(float scale, const SceneObject& o) {
     const auto* rt = o.GetComponent<RectTransform>();
-    if (!rt || !rt->canvas() || rt->canvas()->renderMode != CanvasRenderMode::ScreenSpace) return {};
-    return rt->GetScreenRect().center() * (1.0f / canvas.scaleFactor());
+    const auto r = rt ? rt->TryGetScreenRect() : std::nullopt;
+    return r ? r->center() * (1.0f / scale) : Vector2{};
 }
 }  // namespace
 
@@ -163,9 +164,9 @@ int PlayFeedback::billsFlying() const {
     return static_cast<int>(std::count_if(bills_.begin(), bills_.end(), [](const Bill& b) { return b.age >= 0; }));
 }
 
-Vector2 PlayFeedback::CounterPoint(const HudContext& ctx) const {
-    if (coinIcon_) return ScreenCentre(*ctx.canvas, *coinIcon_);
-    if (ctx.coinLabel) return ScreenCentre(*ctx.canvas, ctx.coinLabel->sceneObject());
+Vector2 PlayFeedback::CounterPoint(const HudContext& ctx, float scale) const {
+    if (const SceneObject* icon = coinIcon_.get()) return ScreenCentre(scale, *icon);
+    if (const Text* label = ctx.coinLabel.get()) return ScreenCentre(scale, label->sceneObject());
     return {0, 0};
 }
 
@@ -231,16 +232,19 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
 
 void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector, float dt) {
     if (!projector.valid() || billsFlying() == 0) return;
-    const Vector2 counter = CounterPoint(ctx);
+    const Vector2 counter = CounterPoint(ctx, projector.scale());
+    const Player* player = ctx.player.get();
     float body = 1.0f;
-    if (ctx.player && ctx.player->playerTransform) body = ctx.player->playerTransform->localScale().x;
-    const Vector2 chest = ctx.player ? projector.Project(ctx.player->transform().position() + Vector3{0, 1.3f * body, 0}).at : counter;
+    if (player && player->playerTransform) body = player->playerTransform->localScale().x;
+    const Vector2 chest = player ? projector.Project(player->transform().position() + Vector3{0, 1.3f * body, 0}).at : counter;
     for (Bill& b : bills_) {
-        if (b.age < 0 || !b.root) continue;
+        if (b.age < 0) continue;
+        SceneObject* root = b.root.get();
+        if (!root) continue;
         b.age += dt;
         if (b.age >= kBillLife) {
             b.age = -1;
-            b.root->SetActive(false);
+            root->SetActive(false);
             counterPulse_ = 0;  // it lands: the counter pulses
             continue;
         }
@@ -248,7 +252,8 @@ void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector
         float scale;
         if (b.age < kBillToBody) {
             const float t = b.age / kBillToBody;
-            at = projector.Project(b.from).at + (chest - projector.Project(b.from).at) * (t * t);
+            const Vector2 from = projector.Project(b.from).at;
+            at = from + (chest - from) * (t * t);
             scale = 1.0f + 0.3f * t;
         } else {
             // On to the counter along a curve that swings out to the side first.
@@ -259,7 +264,7 @@ void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector
             scale = 1.3f - 0.7f * t;
         }
         b.rect->anchoredPosition = at;
-        b.root->transform().setLocalScale({scale, scale, 1});
+        root->transform().setLocalScale({scale, scale, 1});
     }
 }
 
@@ -269,28 +274,32 @@ std::string PlayFeedback::MeterText(int32_t carried, int32_t capacity) {
 }
 
 void PlayFeedback::UpdateMeter(const HudContext& ctx, float dt) {
-    if (!meter_ || !ctx.player) return;
-    meter_->SetActive(visible_ && ctx.playing);
+    SceneObject* meter = meter_.get();
+    if (!meter || !ctx.player) return;
+    meter->SetActive(visible_ && ctx.playing);
     const int32_t carried = ctx.Carried(), capacity = ctx.Capacity();
-    const bool full = ctx.Full();
+    const bool full = carried >= capacity;  // HudContext::Full with the player known
     if (full && !fullShown_) fullTime_ = 0;
     fullTime_ += dt;
     // The texts and the fill change only with the load; the full state's pulse runs every frame.
-    if (carried == shownCarried_ && capacity == shownCapacity_ && full == fullShown_ && !full) return;
-    shownCarried_ = carried;
-    shownCapacity_ = capacity;
-    fullShown_ = full;
-    meterText_ = MeterText(carried, capacity);
-    meterLabel_->text = meterText_;
-    meterCaption_->text = full ? "FULL" : "BAG";
-    const float f = capacity > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(capacity)) : 1.0f;
-    meterFill_->sizeDelta.x = (kMeterWidth - 40) * f;
-    meterFill_->sceneObject().SetActive(f > 0);
-    meterFillImage_->color = full ? Color::white() : Rgb(0xFFD166);
+    const bool changed = carried != shownCarried_ || capacity != shownCapacity_ || full != fullShown_;
+    if (!changed && !full) return;
+    if (changed) {
+        shownCarried_ = carried;
+        shownCapacity_ = capacity;
+        fullShown_ = full;
+        meterText_ = MeterText(carried, capacity);
+        meterLabel_->text = meterText_;
+        meterCaption_->text = full ? "FULL" : "BAG";
+        const float f = capacity > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(capacity)) : 1.0f;
+        meterFill_->sizeDelta.x = (kMeterWidth - 40) * f;
+        meterFill_->sceneObject().SetActive(f > 0);
+        meterFillImage_->color = full ? Color::white() : Rgb(0xFFD166);
+        meterCaption_->color = full ? Color::white() : Rgb(0xA8DADC);
+    }
     meterBack_->color = full ? Color::Lerp(Rgb(0xE63946), Rgb(0xFF6B6B), 0.5f + 0.5f * std::sin(fullTime_ * 8.0f)) : Rgb(0x264653, 0.8f);
-    meterCaption_->color = full ? Color::white() : Rgb(0xA8DADC);
     const float s = full ? 1.0f + 0.05f * std::sin(fullTime_ * 8.0f) : 1.0f;
-    meter_->transform().setLocalScale({s, s, 1});
+    meter->transform().setLocalScale({s, s, 1});
 }
 
 void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
@@ -307,7 +316,7 @@ void PlayFeedback::UpdateTiles(HudContext& ctx, float dt) {
                 if (t.shake < 0 && t.rect) t.home = t.rect->anchoredPosition;
                 t.shake = 0;
                 // Under the tile, sinking away from it, so the panel above stays readable.
-                const Vector2 below = ScreenCentre(*ctx.canvas, *t.object) - Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 90.0f : 240.0f};
+                const Vector2 below = ScreenCentre(ctx.canvas->scaleFactor(), *t.object) - Vector2{0, t.rect ? t.rect->sizeDelta.y * 0.5f + 90.0f : 240.0f};
                 ShowText(lastRefusal_, below, kRefused, 60, 1.3f, -70.0f);
             }
         }

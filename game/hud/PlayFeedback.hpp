@@ -73,7 +73,7 @@ private:
     void UpdateMeter(const HudContext& ctx, float dt);
     void UpdateBills(const HudContext& ctx, const HudWidgets::Projector& projector, float dt);
     void UpdateTiles(HudContext& ctx, float dt);
-    Vorland::Engine::Vector2 CounterPoint(const HudContext& ctx) const;
+    Vorland::Engine::Vector2 CounterPoint(const HudContext& ctx, float scale) const;
 
     bool visible_ = true;
     float time_ = 0;

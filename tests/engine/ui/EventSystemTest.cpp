@@ -119,3 +119,28 @@ TEST_F(UiFixture, CircleImagesAreHitInsideTheCircleOnly) {
     host.StepFrame();
     EXPECT_EQ(log, (Strings{"round:down", "round:up", "round:click"}));
 }
+
+// The drag target's handlers are looked up once per press and kept: a handler attached during the
+// press must get the next drag, one destroyed or disabled during it must not.
+TEST_F(UiFixture, DragsFollowHandlersAddedDisabledOrDestroyedDuringThePress) {
+    SceneObject* pad = Element("pad", nullptr, {0, 0}, {200, 200});
+    Recorder* first = Record(pad);
+    host.PointerDown(0, At(0, 0));
+    host.PointerMove(0, At(10, 0));
+    host.StepFrame();
+    Recorder* second = Record(pad);
+    host.PointerMove(0, At(20, 0));
+    host.StepFrame();
+    first->setEnabled(false);
+    host.PointerMove(0, At(30, 0));
+    host.StepFrame();
+    first->setEnabled(true);
+    Object::DestroyImmediate(second);
+    host.PointerMove(0, At(40, 0));
+    host.StepFrame();
+    // first: down and the drags to 10, 20 and 40; second: the drags to 20 and 30.
+    ASSERT_EQ(first->events.size(), 4u);
+    EXPECT_EQ(first->events[3].position, At(40, 0));
+    EXPECT_EQ(first->events[3].delta, Vector2(10, 0));
+    EXPECT_EQ(log, (Strings{"pad:down", "pad:drag", "pad:drag", "pad:drag", "pad:drag", "pad:drag"}));
+}

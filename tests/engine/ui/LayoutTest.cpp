@@ -165,3 +165,56 @@ TEST_F(UiFixture, TheTopmostCanvasFollowsReparentingActivityAndCanvasesAddedOrRe
     EXPECT_EQ(rt->canvas(), nullptr);
     EXPECT_THROW(rt->GetScreenRect(), InvalidOperationException);
 }
+
+// An element keeps its last placement between calls; every change of what it was computed from
+// (its own and its ancestors' fields, a scale, a re-parenting, a RectTransform added or destroyed
+// on the way, the screen, the canvas's scaling, the safe area) must show in the next answer.
+TEST_F(UiFixture, AKeptPlacementFollowsEveryChangeOfWhatItWasComputedFrom) {
+    SceneObject* panel = Element("panel", nullptr, {100, 0}, {400, 200});
+    SceneObject* child = Element("child", panel, {}, {});
+    auto* rt = child->GetComponent<RectTransform>();
+    rt->Stretch();
+    auto expect = [&](const Rect& canvasRect, float factor, const char* what) {
+        ExpectRect(rt->GetCanvasRect(), canvasRect, what);
+        ExpectRect(rt->GetScreenRect(), {canvasRect.x * factor, canvasRect.y * factor, canvasRect.width * factor, canvasRect.height * factor},
+                   what);
+    };
+    expect({440, 860, 400, 200}, 1, "first placement");
+    rt->sizeDelta = {-40, -40};
+    expect({460, 880, 360, 160}, 1, "own size changed");
+    panel->GetComponent<RectTransform>()->anchoredPosition.x = 0;
+    expect({360, 880, 360, 160}, 1, "parent moved");
+    panel->transform().setLocalScale({2, 1, 1});
+    expect({180, 880, 720, 160}, 1, "parent scaled");
+
+    SceneObject* frame = Element("frame", nullptr, {0, 100}, {600, 600}, false);
+    panel->transform().SetParent(&frame->transform(), false);
+    expect({180, 980, 720, 160}, 1, "parent re-parented");
+
+    host.runtime().screenWidth = 540;
+    host.runtime().screenHeight = 960;
+    expect({180, 980, 720, 160}, 0.5f, "screen resized: the same canvas units, half the pixels");
+    canvas->referenceResolution = {540, 960};
+    expect({-90, 500, 720, 160}, 1, "canvas scaling changed");
+
+    SceneObject* plain = SceneObject::Create("plain");  // no RectTransform: fills its parent
+    plain->transform().SetParent(&canvasObject->transform(), false);
+    frame->transform().SetParent(&plain->transform(), false);
+    expect({-90, 500, 720, 160}, 1, "an ancestor without a RectTransform in between");
+    auto* plainRect = plain->AddComponent<RectTransform>();
+    plainRect->anchoredPosition = {10, 0};
+    expect({-80, 500, 720, 160}, 1, "a RectTransform added on the way");
+    Object::Destroy(plainRect);
+    expect({-80, 500, 720, 160}, 1, "that RectTransform destroyed: live until the end of the frame");
+    host.StepFrame();
+    expect({-90, 500, 720, 160}, 1, "and gone");
+
+    SceneObject* bar = Element("bar", nullptr, {}, {100, 100});
+    auto* barRect = bar->GetComponent<RectTransform>();
+    barRect->SetAnchors({0.5f, 1});
+    barRect->pivot = {0.5f, 1};
+    barRect->fitSafeArea = true;
+    ExpectRect(barRect->GetScreenRect(), {220, 860, 100, 100}, "pinned to the top");
+    host.runtime().safeInsetTop = 100;
+    ExpectRect(barRect->GetScreenRect(), {220, 760, 100, 100}, "below the new notch");
+}
