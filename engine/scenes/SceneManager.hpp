@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "engine/assets/ObjectTemplate.hpp"
 #include "engine/core/Scene.hpp"
@@ -77,6 +78,33 @@ public:
     // Changes whenever a search below may answer differently other than by a found component's
     // destruction or activity: a caller may keep an answer (as Refs) while this stays the same.
     static uint64_t searchVersion() { return Component::membershipVersion() + Transform::hierarchyVersion(); }
+    // The same for a search for T alone: taken when an answer is made, current() while no change
+    // that could alter a search for T has happened since (the shared version and the versions of
+    // the types that are a T, or not yet known to be one, stay put). A kept answer for Food then
+    // lives on while dollars and particles come and go.
+    class TypeSearchMark {
+    public:
+        template <class T>
+        static TypeSearchMark Now() {
+            TypeSearchMark m;
+            m.shared_ = Component::sharedSearchVersion();
+            const auto& lists = Component::ListsByType();
+            const auto& isT = detail::TypeTagTable<std::remove_cv_t<T>>();
+            for (size_t k = 0; k < lists.size(); ++k)
+                if (k >= isT.size() || isT[k] != 0) m.types_.push_back({static_cast<uint32_t>(k), Component::typeVersion(static_cast<uint32_t>(k))});
+            return m;
+        }
+        bool current() const {
+            if (shared_ != Component::sharedSearchVersion()) return false;
+            for (const auto& [tag, at] : types_)
+                if (Component::typeVersion(tag) != at) return false;
+            return true;
+        }
+
+    private:
+        uint64_t shared_ = 0;  // 0: never taken
+        std::vector<std::pair<uint32_t, uint64_t>> types_;
+    };
 
     // The first component of type T in the loaded scenes (scene order, then hierarchy order);
     // components of inactive objects only when asked.

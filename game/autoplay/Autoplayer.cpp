@@ -43,46 +43,35 @@ size_t KeptSlot() {
     static const size_t slot = NextKeptSlot();
     return slot;
 }
-
-// Findable by a search for active components: alive, on an object active in the hierarchy.
-bool ActiveNow(const Component& c) { return c.IsAlive() && c.sceneObject().activeInHierarchy(); }
 }  // namespace
 
 template <class T>
 struct Autoplayer::Kept : KeptBase {
-    std::vector<Ref<T>> all;  // inactive ones too: activity changes without a new search
+    KeptSearch<T> search;
 };
 
+SceneManager& Autoplayer::Scenes() const {
+    if (!scenes_) scenes_ = &runtime_.Service<SceneManager>();
+    return *scenes_;
+}
+
 template <class T>
-Autoplayer::Kept<T>& Autoplayer::Keep() const {
+KeptSearch<T>& Autoplayer::Keep() const {
     const size_t index = KeptSlot<T>();
     if (kept_.size() <= index) kept_.resize(index + 1);
     auto& slot = kept_[index];
     if (!slot) slot = std::make_unique<Kept<T>>();
-    auto& kept = static_cast<Kept<T>&>(*slot);
-    auto& scenes = Services().Get<SceneManager>();
-    if (kept.at != SceneManager::searchVersion() || kept.by != &scenes) {
-        kept.all.clear();
-        for (T* t : scenes.FindObjectsOfType<T>(true)) kept.all.emplace_back(t);
-        kept.at = SceneManager::searchVersion();
-        kept.by = &scenes;
-    }
-    return kept;
+    return static_cast<Kept<T>&>(*slot).search;
 }
 
 template <class T>
 T* Autoplayer::FindActive() const {
-    for (const Ref<T>& r : Keep<T>().all)
-        if (T* t = r.get(); t && ActiveNow(*t)) return t;
-    return nullptr;
+    return Keep<T>().FirstActive(Scenes());
 }
 
 template <class T>
-std::vector<T*> Autoplayer::FindAllActive() const {
-    std::vector<T*> out;
-    for (const Ref<T>& r : Keep<T>().all)
-        if (T* t = r.get(); t && ActiveNow(*t)) out.push_back(t);
-    return out;
+const std::vector<T*>& Autoplayer::FindAllActive() const {
+    return Keep<T>().Active(Scenes());
 }
 
 void Autoplayer::Tap(Vector2 pos) {
@@ -287,12 +276,13 @@ void Autoplayer::Tick() {
     float maxSize = player->playerFoodMaxAmount;
     int32_t coins = PlayerPrefsEntries::Coin().Value();
 
-    std::vector<Food*> foods;
+    std::vector<Food*>& foods = foods_;
+    foods.clear();
     for (Food* f : FindAllActive<Food>())
         if (f->isTrigger()) foods.push_back(f);
     ElementTactics::DropLocked(foods);
     auto nearest = [&](auto& items) {
-        std::remove_reference_t<decltype(items.front())> best = nullptr;
+        std::decay_t<decltype(items.front())> best = nullptr;
         float bd = std::numeric_limits<float>::max();
         for (auto* it : items) {
             float dd = Vector3::SqrDistance(it->transform().position(), me);
@@ -300,7 +290,8 @@ void Autoplayer::Tick() {
         }
         return best;
     };
-    std::vector<Food*> edible;
+    std::vector<Food*>& edible = edible_;
+    edible.clear();
     bool needSize = false, needCapacity = false;
     for (Food* f : foods) {
         bool fits = f->size <= maxSize;
@@ -318,7 +309,7 @@ void Autoplayer::Tick() {
         Steer(me, me + Vector3{0, 0, 3});
         return;
     }
-    std::vector<Dollar*> dollars = FindAllActive<Dollar>();
+    const std::vector<Dollar*>& dollars = FindAllActive<Dollar>();
     if (!dollars.empty() && !full) {
         goal_ = "collect dollars";
         WalkTo(me, nearest(dollars)->transform().position());
