@@ -48,6 +48,10 @@ void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, 
                 if (c.x >= x0 && c.x <= x1 && c.z >= z0 && c.z <= z1) blocked_[static_cast<size_t>(Index(x, z))] = 1;
             }
     }
+    const int pw = width_ + 2;
+    walls_.assign(static_cast<size_t>(pw) * static_cast<size_t>(depth_ + 2), 1);
+    for (int z = 0; z < depth_; ++z)
+        std::copy_n(blocked_.begin() + Index(0, z), width_, walls_.begin() + (z + 1) * pw + 1);
 }
 
 Vector3 NavGrid::Centre(int x, int z) const {
@@ -108,68 +112,88 @@ int NavGrid::NearestFree(int x0, int z0) const {
 }
 
 void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) const {
+    // The search runs on the walls map: the grid with a ring of blocked cells around it, so a
+    // neighbour needs no bounds test. Its cells are numbered row by row like the grid's, so two
+    // cells compare in the same order in both, and the open list breaks ties the same way.
+    const int pw = width_ + 2;
+    auto padded = [&](int i) { return (i / width_ + 1) * pw + i % width_ + 1; };
+    auto unpadded = [&](int p) { return (p / pw - 1) * width_ + p % pw - 1; };
     const float reach = goalBlocked ? kGoalReach : 0.0f;
-    auto atGoal = [&](int i) {
-        if (!goalBlocked) return i == goalCell;
-        const Vector3 c = Centre(i % width_, i / width_);
-        return (c.x - to.x) * (c.x - to.x) + (c.z - to.z) * (c.z - to.z) <= reach * reach;
+    // Per column and per row: the offset of the cells' centres from the goal, and the octile
+    // heuristic's terms (in cells), so each cell's figures are two look-ups.
+    colOff_.resize(static_cast<size_t>(width_));
+    rowOff_.resize(static_cast<size_t>(depth_));
+    colH_.resize(static_cast<size_t>(width_));
+    rowH_.resize(static_cast<size_t>(depth_));
+    for (int x = 0; x < width_; ++x) {
+        colOff_[static_cast<size_t>(x)] = Centre(x, 0).x - to.x;
+        colH_[static_cast<size_t>(x)] = std::fabs(Centre(x, 0).x - to.x) / cell_;
+    }
+    for (int z = 0; z < depth_; ++z) {
+        rowOff_[static_cast<size_t>(z)] = Centre(0, z).z - to.z;
+        rowH_[static_cast<size_t>(z)] = std::fabs(Centre(0, z).z - to.z) / cell_;
+    }
+    const int goalPadded = padded(goalCell);
+    auto atGoal = [&](int p, int x, int z) {
+        if (!goalBlocked) return p == goalPadded;
+        const float ox = colOff_[static_cast<size_t>(x)], oz = rowOff_[static_cast<size_t>(z)];
+        return ox * ox + oz * oz <= reach * reach;
+    };
+    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
+    const float lead = reach / cell_;
+    auto heuristic = [&](int x, int z) {
+        const float ax = colH_[static_cast<size_t>(x)], az = rowH_[static_cast<size_t>(z)];
+        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - lead - 1.0f);
     };
 
     last_ = {};
-    const size_t n = blocked_.size();
-    if (stamp_.size() != n || ++search_ == 0) {
-        stamp_.assign(n, 0);
-        cost_.resize(n);
-        came_.resize(n);
+    const size_t n = walls_.size();
+    if (nodes_.size() != n || ++search_ == 0) {
+        nodes_.assign(n, Node{});
         search_ = 1;
     }
-    auto costOf = [&](int i) { return stamp_[static_cast<size_t>(i)] == search_ ? cost_[static_cast<size_t>(i)] : std::numeric_limits<float>::infinity(); };
-    auto setCost = [&](int i, float c, int from) {
-        stamp_[static_cast<size_t>(i)] = search_;
-        cost_[static_cast<size_t>(i)] = c;
-        came_[static_cast<size_t>(i)] = from;
+    auto costOf = [&](int p) {
+        const Node& node = nodes_[static_cast<size_t>(p)];
+        return node.stamp == search_ ? node.cost : std::numeric_limits<float>::infinity();
     };
+    auto setCost = [&](int p, float c, int from) { nodes_[static_cast<size_t>(p)] = {search_, c, from}; };
     using Entry = std::pair<float, int>;
     open_.clear();
     auto push = [&](Entry e) {
         open_.push_back(e);
         std::push_heap(open_.begin(), open_.end(), std::greater<>{});
     };
-    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
-    auto heuristic = [&](int i) {
-        const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
-        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
-    };
+    const uint8_t* wall = walls_.data();
     int goal = -1;
-    setCost(start, 0, -1);
-    push({heuristic(start), start});
+    const int startPadded = padded(start);
+    setCost(startPadded, 0, -1);
+    push({heuristic(start % width_, start / width_), startPadded});
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
         auto [f, i] = open_.back();
         open_.pop_back();
-        if (atGoal(i)) {
+        const int z = i / pw - 1, x = i - (z + 1) * pw - 1;
+        if (atGoal(i, x, z)) {
             goal = i;
             break;
         }
         const float g = costOf(i);
-        if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
-        const int x = i % width_, z = i / width_;
+        if (f - heuristic(x, z) > g + 1e-4f) continue;  // a stale entry
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 if (!dx && !dz) continue;
-                const int nx = x + dx, nz = z + dz;
-                if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_ || blocked_[static_cast<size_t>(Index(nx, nz))]) continue;
-                if (dx && dz && (blocked_[static_cast<size_t>(Index(x + dx, z))] || blocked_[static_cast<size_t>(Index(x, z + dz))])) continue;
-                const int j = Index(nx, nz);
+                const int j = i + dz * pw + dx;
+                if (wall[j]) continue;
+                if (dx && dz && (wall[i + dx] || wall[i + dz * pw])) continue;
                 const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
                 if (ng < costOf(j)) {
                     setCost(j, ng, i);
-                    push({ng + heuristic(j), j});
+                    push({ng + heuristic(x + dx, z + dz), j});
                 }
             }
     }
     last_.found = goal >= 0;
-    for (int i = goal; goal >= 0 && i != start; i = came_[static_cast<size_t>(i)]) last_.cells.push_back(i);
+    for (int p = goal; goal >= 0 && p != startPadded; p = nodes_[static_cast<size_t>(p)].came) last_.cells.push_back(unpadded(p));
     std::reverse(last_.cells.begin(), last_.cells.end());
     last_.valid = true;
     last_.start = start;

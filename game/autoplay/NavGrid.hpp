@@ -48,12 +48,20 @@ private:
         std::vector<int> cells;  // from the cell after the start to the goal
     };
     mutable LastSearch last_;
-    // The search's working storage, kept between searches: a cell's cost and predecessor count
-    // only when its stamp is the current search's, so no search clears the whole grid.
-    mutable std::vector<float> cost_;
-    mutable std::vector<int> came_;
-    mutable std::vector<uint32_t> stamp_;
+    // The blocked cells with a ring of blocked cells around the grid (rows of width_ + 2), which
+    // the search walks without bounds tests.
+    std::vector<uint8_t> walls_;
+    // The search's working storage, kept between searches (by cell of walls_): a cell's cost and
+    // predecessor count only when its stamp is the current search's, so no search clears the
+    // whole grid; and the goal's per-column and per-row figures.
+    struct Node {
+        uint32_t stamp = 0;
+        float cost = 0;
+        int came = -1;
+    };
+    mutable std::vector<Node> nodes_;
     mutable std::vector<std::pair<float, int>> open_;
+    mutable std::vector<float> colOff_, rowOff_, colH_, rowH_;
     mutable uint32_t search_ = 0;
 };
 
