@@ -49,6 +49,7 @@ void Component::Enlist() {
     auto& list = l.lists[it->second];
     typeList_ = it->second;
     MarkTypeChanged(typeList_);
+    if (list.empty()) ++fillVersion_;
     typeSlot_ = static_cast<uint32_t>(list.size());
     list.push_back(this);
 }

@@ -55,6 +55,9 @@ public:
     static uint64_t sharedSearchVersion() { return sharedSearchVersion_; }
     static uint64_t typeVersion(uint32_t tag);
     static void MarkTypeChanged(uint32_t tag);
+    // Bumped when a list gains its first member or is added: a search that could not yet tell
+    // whether an empty list's type is its own (it had no member to ask) looks again then.
+    static uint64_t fillVersion() { return fillVersion_; }
     Transform& transform() const;
     // The owner's tag and name (convenience).
     const std::string& tag() const;
@@ -82,6 +85,7 @@ private:
     uint32_t typeSlot_ = 0;
     static inline uint64_t membershipVersion_ = 1;
     static inline uint64_t sharedSearchVersion_ = 1;
+    static inline uint64_t fillVersion_ = 1;
 };
 
 namespace detail {

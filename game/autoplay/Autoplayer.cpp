@@ -115,10 +115,17 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
         stickOrigin_ = rt->GetScreenRect().center();
         Down(kStickPointer, stickOrigin_);
         stickDown_ = true;
+        stickReach_ = -1;
         return;
     }
-    float reach = stick->ScreenHandleRange() * 0.8f;
-    Move(kStickPointer, stickOrigin_ + dir * reach);
+    // The handle's reach on screen, taken once per press like the origin (the stick's layout
+    // stays put while a finger holds it), and again should the screen change size.
+    const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (stickReach_ < 0 || screen != reachScreen_) {
+        stickReach_ = stick->ScreenHandleRange() * 0.8f;
+        reachScreen_ = screen;
+    }
+    Move(kStickPointer, stickOrigin_ + dir * stickReach_);
 }
 
 void Autoplayer::EnsureGrid(const Player& player) {

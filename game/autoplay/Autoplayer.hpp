@@ -69,6 +69,8 @@ private:
     std::string goal_;
     bool stickDown_ = false;
     Vorland::Engine::Vector2 stickOrigin_;
+    float stickReach_ = -1;  // screen pixels the handle is pushed, found at the first move of a press
+    Vorland::Engine::Vector2 reachScreen_;  // the screen's size then
     int cooldownFrames_ = 0;
     bool winSeen_ = false;  // the win screen has been looked at before its button is tapped
     bool pointerHeld_ = false;

@@ -20,7 +20,7 @@ public:
             all_.clear();
             for (T* t : scenes.FindObjectsOfType<T>(true)) all_.emplace_back(t);
             // Taken after the search, which has learnt which types are a T.
-            mark_ = Vorland::Engine::SceneManager::TypeSearchMark::template Now<T>();
+            mark_ = Vorland::Engine::SceneManager::TypeSearchMark<T>::Now();
             by_ = &scenes;
         }
         return all_;
@@ -44,7 +44,7 @@ private:
     static bool ActiveNow(const T& t) { return t.IsAlive() && t.sceneObject().activeInHierarchy(); }
     std::vector<Vorland::Engine::Ref<T>> all_;
     std::vector<T*> active_;
-    Vorland::Engine::SceneManager::TypeSearchMark mark_;
+    Vorland::Engine::SceneManager::TypeSearchMark<T> mark_;
     const Vorland::Engine::SceneManager* by_ = nullptr;
 };
 
