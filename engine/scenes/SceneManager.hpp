@@ -90,6 +90,7 @@ public:
             TypeSearchMark m;
             m.shared_ = Component::sharedSearchVersion();
             m.fills_ = Component::fillVersion();
+            m.checked_ = Component::membershipVersion();
             const auto& lists = Component::ListsByType();
             const auto& isT = detail::TypeTagTable<std::remove_cv_t<T>>();
             for (size_t k = 0; k < lists.size(); ++k) {
@@ -103,10 +104,15 @@ public:
             return m;
         }
         bool current() {
+            // Every change counted here also moves the membership version: unmoved, nothing to look at.
+            if (checked_ == Component::membershipVersion()) return true;
             if (shared_ != Component::sharedSearchVersion()) return false;
             for (const auto& [tag, at] : types_)
                 if (Component::typeVersion(tag) != at) return false;
-            if (fills_ == Component::fillVersion()) return true;
+            if (fills_ == Component::fillVersion()) {
+                checked_ = Component::membershipVersion();
+                return true;
+            }
             // Some list gained its first member: one of the unknown ones may hold a T now.
             const auto& lists = Component::ListsByType();
             for (size_t u = 0; u < unknown_.size();) {
@@ -121,12 +127,14 @@ public:
                 unknown_.pop_back();
             }
             fills_ = Component::fillVersion();
+            checked_ = Component::membershipVersion();
             return true;
         }
 
     private:
         uint64_t shared_ = 0;  // 0: never taken
         uint64_t fills_ = 0;
+        uint64_t checked_ = 0;  // the membership version when last found current
         std::vector<std::pair<uint32_t, uint64_t>> types_;
         std::vector<uint32_t> unknown_;
     };

@@ -158,10 +158,13 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
     };
     auto setCost = [&](int p, float c, int from) { nodes_[static_cast<size_t>(p)] = {search_, c, from}; };
     using Entry = std::pair<float, int>;
+    // The open list is a binary heap with the least (estimate, cell) on top: the pairs' own order,
+    // spelt out (the estimates are never NaN).
+    auto later = [](const Entry& a, const Entry& b) { return a.first > b.first || (a.first == b.first && a.second > b.second); };
     open_.clear();
     auto push = [&](Entry e) {
         open_.push_back(e);
-        std::push_heap(open_.begin(), open_.end(), std::greater<>{});
+        std::push_heap(open_.begin(), open_.end(), later);
     };
     const uint8_t* wall = walls_.data();
     int goal = -1;
@@ -169,8 +172,8 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
     setCost(startPadded, 0, -1);
     push({heuristic(start % width_, start / width_), startPadded});
     while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
-        auto [f, i] = open_.back();
+        std::pop_heap(open_.begin(), open_.end(), later);
+        const auto [f, i] = open_.back();
         open_.pop_back();
         const int z = i / pw - 1, x = i - (z + 1) * pw - 1;
         if (atGoal(i, x, z)) {
@@ -179,18 +182,29 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
         }
         const float g = costOf(i);
         if (f - heuristic(x, z) > g + 1e-4f) continue;  // a stale entry
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                const int j = i + dz * pw + dx;
-                if (wall[j]) continue;
-                if (dx && dz && (wall[i + dx] || wall[i + dz * pw])) continue;
-                const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
-                if (ng < costOf(j)) {
-                    setCost(j, ng, i);
-                    push({ng + heuristic(x + dx, z + dz), j});
-                }
+        // The eight neighbours, row by row as the grid numbers them; a diagonal step only between
+        // two free side cells (no cutting of blocked corners).
+        auto relax = [&](int dx, int dz, float step) {
+            const int j = i + dz * pw + dx;
+            const float ng = g + step;
+            if (ng < costOf(j)) {
+                setCost(j, ng, i);
+                push({ng + heuristic(x + dx, z + dz), j});
             }
+        };
+        const bool west = !wall[i - 1], east = !wall[i + 1], north = !wall[i - pw], south = !wall[i + pw];
+        if (north) {
+            if (west && !wall[i - pw - 1]) relax(-1, -1, 1.41421356f);
+            relax(0, -1, 1.0f);
+            if (east && !wall[i - pw + 1]) relax(1, -1, 1.41421356f);
+        }
+        if (west) relax(-1, 0, 1.0f);
+        if (east) relax(1, 0, 1.0f);
+        if (south) {
+            if (west && !wall[i + pw - 1]) relax(-1, 1, 1.41421356f);
+            relax(0, 1, 1.0f);
+            if (east && !wall[i + pw + 1]) relax(1, 1, 1.41421356f);
+        }
     }
     last_.found = goal >= 0;
     for (int p = goal; goal >= 0 && p != startPadded; p = nodes_[static_cast<size_t>(p)].came) last_.cells.push_back(unpadded(p));
