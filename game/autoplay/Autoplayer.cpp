@@ -281,7 +281,8 @@ void Autoplayer::Tick() {
     EnsureGrid(*player);
     float cap = player->playerCapacityMaxAmount;
     float maxSize = player->playerFoodMaxAmount;
-    int32_t coins = PlayerPrefsEntries::Coin().Value();
+    // The coins are read from the stored preferences, only on the ways that look at them.
+    auto coins = [] { return PlayerPrefsEntries::Coin().Value(); };
 
     std::vector<Food*>& foods = foods_;
     foods.clear();
@@ -335,7 +336,7 @@ void Autoplayer::Tick() {
         int64_t reserve = 0;
         if (needSize || needCapacity)
             if (Plan plan = CheapestUnlock(*player, *shop, foods); plan.found) reserve = plan.capacity > 0 ? shop->capacityButtonPrice : shop->sizeButtonPrice;
-        if (coins >= shop->speedButtonPrice + reserve) {
+        if (coins() >= shop->speedButtonPrice + reserve) {
             goal_ = "buy speed";
             if (!(shop->upgradePanel && shop->upgradePanel->activeInHierarchy())) {
                 WalkTo(me, upgrade->transform().position());
@@ -371,7 +372,7 @@ void Autoplayer::Tick() {
         goal_ = buyCapacity ? "buy capacity" : "buy size";
         int32_t price = buyCapacity ? shop->capacityButtonPrice : shop->sizeButtonPrice;
         bool inside = shop->upgradePanel && shop->upgradePanel->activeInHierarchy();
-        if (coins < price) {
+        if (coins() < price) {
             // Not enough yet: sell what is carried, or wait for pickups still spawning.
             goal_ += " (saving up)";
             if (player->totalFoodPrice > 0 && sell) WalkTo(me, sell->transform().position());

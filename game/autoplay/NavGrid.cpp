@@ -36,7 +36,7 @@ void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, 
     originZ_ = extent.min().z;
     width_ = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
     depth_ = std::max(1, static_cast<int>(std::ceil(size.z / cell)));
-    last_ = {};
+    for (auto& r : recent_) r.valid = false;
     blocked_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
     for (const Bounds& b : obstacles) {
         const float x0 = b.min().x - clearance, x1 = b.max().x + clearance, z0 = b.min().z - clearance, z1 = b.max().z + clearance;
@@ -146,7 +146,9 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
         return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - lead - 1.0f);
     };
 
-    last_ = {};
+    LastSearch& out = recent_.front();
+    out.valid = false;
+    out.cells.clear();
     const size_t n = walls_.size();
     if (nodes_.size() != n || ++search_ == 0) {
         nodes_.assign(n, Node{});
@@ -184,7 +186,7 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
         if (f - heuristic(x, z) > g + 1e-4f) continue;  // a stale entry
         // The eight neighbours, row by row as the grid numbers them; a diagonal step only between
         // two free side cells (no cutting of blocked corners).
-        auto relax = [&](int dx, int dz, float step) {
+        auto relax = [&](int dx, int dz, float step) __attribute__((always_inline)) {
             const int j = i + dz * pw + dx;
             const float ng = g + step;
             if (ng < costOf(j)) {
@@ -206,14 +208,14 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
             if (east && !wall[i + pw + 1]) relax(1, 1, 1.41421356f);
         }
     }
-    last_.found = goal >= 0;
-    for (int p = goal; goal >= 0 && p != startPadded; p = nodes_[static_cast<size_t>(p)].came) last_.cells.push_back(unpadded(p));
-    std::reverse(last_.cells.begin(), last_.cells.end());
-    last_.valid = true;
-    last_.start = start;
-    last_.goalCell = goalCell;
-    last_.goalX = to.x;
-    last_.goalZ = to.z;
+    out.found = goal >= 0;
+    for (int p = goal; goal >= 0 && p != startPadded; p = nodes_[static_cast<size_t>(p)].came) out.cells.push_back(unpadded(p));
+    std::reverse(out.cells.begin(), out.cells.end());
+    out.valid = true;
+    out.start = start;
+    out.goalCell = goalCell;
+    out.goalX = to.x;
+    out.goalZ = to.z;
 }
 
 std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
@@ -231,13 +233,24 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     // cell on the far side of a wall does not send the walk the wrong way.
     const bool goalBlocked = blocked_[static_cast<size_t>(Index(tx, tz))] != 0;
     const int goalCell = Index(tx, tz);
-    const bool same = last_.valid && last_.start == start && last_.goalCell == goalCell && (!goalBlocked || (last_.goalX == to.x && last_.goalZ == to.z));
-    if (!same) Search(start, goalCell, goalBlocked, to);
-    if (!last_.found) return path;
+    auto same = [&](const LastSearch& r) {
+        return r.valid && r.start == start && r.goalCell == goalCell && (!goalBlocked || (r.goalX == to.x && r.goalZ == to.z));
+    };
+    // The search kept for this start and goal comes to the front; else the oldest one's place
+    // (and storage) takes a new search.
+    auto hit = std::find_if(recent_.begin(), recent_.end(), same);
+    if (hit != recent_.end()) {
+        std::rotate(recent_.begin(), hit, hit + 1);
+    } else {
+        std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
+        Search(start, goalCell, goalBlocked, to);
+    }
+    const LastSearch& kept = recent_.front();
+    if (!kept.found) return path;
 
-    std::vector<Vector3> cells;
-    cells.reserve(last_.cells.size() + 1);
-    for (int i : last_.cells) cells.push_back(Centre(i % width_, i / width_));
+    std::vector<Vector3>& cells = centres_;
+    cells.clear();
+    for (int i : kept.cells) cells.push_back(Centre(i % width_, i / width_));
     cells.push_back(to);
     // Pull straight: walk the cells from where we stand and keep a corner only where the straight
     // line from the last kept point stops being clear; one line check per cell.
