@@ -175,7 +175,8 @@ void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) cons
     push({heuristic(start % width_, start / width_), startPadded});
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), later);
-        const auto [f, i] = open_.back();
+        const float f = open_.back().first;
+        const int i = open_.back().second;  // not a structured binding: the neighbours' lambda captures it
         open_.pop_back();
         const int z = i / pw - 1, x = i - (z + 1) * pw - 1;
         if (atGoal(i, x, z)) {
