@@ -114,7 +114,8 @@ void Transform::Changed() {
 void Transform::DetachFromParent() {
     if (!parent_) return;
     MarkHierarchyChanged();
-    MarkSubtreeTypesChanged();
+    // A subtree being destroyed is dead already: kept answers read its members as gone.
+    if (sceneObject().IsAlive()) MarkSubtreeTypesChanged();
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     parent_ = nullptr;
