@@ -86,14 +86,21 @@ bool NavGrid::LineClear(Vector3 a, Vector3 b) const {
     const float tdz = dz != 0 ? std::fabs(1.0f / dz) : std::numeric_limits<float>::infinity();
     float tx = dx != 0 ? (sx > 0 ? (static_cast<float>(x) + 1 - ax) : (ax - static_cast<float>(x))) * tdx : std::numeric_limits<float>::infinity();
     float tz = dz != 0 ? (sz > 0 ? (static_cast<float>(z) + 1 - az) : (az - static_cast<float>(z))) * tdz : std::numeric_limits<float>::infinity();
+    // On the walls map, whose ring stands for "off the grid": the walk stops at the first cell
+    // off the grid, so it never leaves the ring.
+    const int pw = width_ + 2;
+    const uint8_t* wall = walls_.data();
+    int at = (z + 1) * pw + x + 1;
     for (int guard = std::abs(ex - x) + std::abs(ez - z) + 2; guard > 0; --guard) {
-        if (x < 0 || z < 0 || x >= width_ || z >= depth_ || blocked_[static_cast<size_t>(Index(x, z))]) return false;
+        if (wall[at]) return false;
         if (x == ex && z == ez) return true;
         if (tx < tz) {
             x += sx;
+            at += sx;
             tx += tdx;
         } else {
             z += sz;
+            at += sz * pw;
             tz += tdz;
         }
     }
