@@ -1,5 +1,5 @@
 // The autoplayer's navigation: a path across the largest shipped field (34 x 48 m, a maze of walls
-// with spurs, 0.5 m cells) and the straight-line check it makes every frame.
+// with spurs, 0.5 m cells), kept or searched anew, and the straight-line check it makes every frame.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "game/autoplay/NavGrid.hpp"
@@ -35,6 +35,19 @@ void BM_NavFindPath(benchmark::State& state) {
     state.counters["waypoints"] = static_cast<double>(waypoints);
 }
 BENCHMARK(BM_NavFindPath)->Unit(benchmark::kMicrosecond);
+
+// The same walk, searched anew each time: the start moves by a cell, as the walker's does between
+// two plans, so no kept search answers (the search itself: open list, neighbours, heuristic).
+void BM_NavSearchAnew(benchmark::State& state) {
+    NavGrid g = Maze();
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 3 ? 0 : x + 0.5f;
+        auto path = g.FindPath({x, 0, 0}, {2, 0, 42});
+        benchmark::DoNotOptimize(path.data());
+    }
+}
+BENCHMARK(BM_NavSearchAnew)->Unit(benchmark::kMicrosecond);
 
 void BM_NavLineClear(benchmark::State& state) {
     NavGrid g = Maze();

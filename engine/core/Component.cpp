@@ -10,6 +10,7 @@ namespace Vorland::Engine {
 namespace {
 struct TypeLists {
     std::vector<std::vector<Component*>> lists;
+    std::vector<uint64_t> versions;  // per list: Component::typeVersion
     std::unordered_map<std::type_index, uint32_t> index;
 };
 // Process-wide and never freed, so components freed during static destruction still find it.
@@ -21,14 +22,34 @@ TypeLists& Lists() {
 
 const std::vector<std::vector<Component*>>& Component::ListsByType() { return Lists().lists; }
 
+uint64_t Component::typeVersion(uint32_t tag) {
+    const auto& v = Lists().versions;
+    return tag < v.size() ? v[tag] : sharedSearchVersion_;
+}
+
+void Component::MarkTypeChanged(uint32_t tag) {
+    auto& v = Lists().versions;
+    if (tag >= v.size()) {  // not attached yet: nothing says which searches it touches
+        MarkMembershipChanged();
+        return;
+    }
+    ++membershipVersion_;
+    ++v[tag];
+}
+
 void Component::Enlist() {
     if (typeList_ != UINT32_MAX) return;
     TypeLists& l = Lists();
     auto [it, added] = l.index.try_emplace(std::type_index(typeid(*this)), static_cast<uint32_t>(l.lists.size()));
-    if (added) l.lists.emplace_back();
+    if (added) {
+        l.lists.emplace_back();
+        l.versions.push_back(1);
+        MarkMembershipChanged();  // a new list: no kept search knows yet whether its type is theirs
+    }
     auto& list = l.lists[it->second];
     typeList_ = it->second;
-    MarkMembershipChanged();
+    MarkTypeChanged(typeList_);
+    if (list.empty()) ++fillVersion_;
     typeSlot_ = static_cast<uint32_t>(list.size());
     list.push_back(this);
 }

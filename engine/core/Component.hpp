@@ -41,7 +41,23 @@ public:
     // components there are, in which order) may answer differently; activity and destruction are
     // not counted, a kept answer asks those of each member. Starts at 1.
     static uint64_t membershipVersion() { return membershipVersion_; }
-    static void MarkMembershipChanged() { ++membershipVersion_; }
+    static void MarkMembershipChanged() {
+        ++membershipVersion_;
+        ++sharedSearchVersion_;
+    }
+    // The same split by type, so that a kept search for one type is not made again when objects
+    // of other types come and go: typeVersion(tag) is bumped when a component of that concrete
+    // type is attached, or its object moves to another scene, another parent or another place
+    // among its siblings; sharedSearchVersion() when the change concerns every type (a scene
+    // loaded or unloaded, a concrete type's first attachment, a change not tied to one object).
+    // A search for T may answer differently only when the shared version or the version of a
+    // type that is a T moved. Both start at 1.
+    static uint64_t sharedSearchVersion() { return sharedSearchVersion_; }
+    static uint64_t typeVersion(uint32_t tag);
+    static void MarkTypeChanged(uint32_t tag);
+    // Bumped when a list gains its first member or is added: a search that could not yet tell
+    // whether an empty list's type is its own (it had no member to ask) looks again then.
+    static uint64_t fillVersion() { return fillVersion_; }
     Transform& transform() const;
     // The owner's tag and name (convenience).
     const std::string& tag() const;
@@ -68,6 +84,8 @@ private:
     uint32_t typeList_ = UINT32_MAX;  // index in ListsByType(), UINT32_MAX: in none
     uint32_t typeSlot_ = 0;
     static inline uint64_t membershipVersion_ = 1;
+    static inline uint64_t sharedSearchVersion_ = 1;
+    static inline uint64_t fillVersion_ = 1;
 };
 
 namespace detail {

@@ -127,7 +127,8 @@ void SceneObject::KeepAcrossScenes() {
 
 void SceneObject::MoveToScene(Scene* s) {
     if (!s || s == scene_) return;
-    Component::MarkMembershipChanged();
+    // Which scene holds it changes where a search finds its components, and nothing else's.
+    for (const auto& c : components_) Component::MarkTypeChanged(c->typeTag());
     if (scene_) s->Adopt(scene_->Release(this));
     else scene_ = s;
     for (Transform* c : transform_->children()) c->sceneObject().MoveToScene(s);

@@ -27,8 +27,17 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetAsLastSibling() {
     if (!parent_) return;
     auto& v = parent_->children_;
+    if (v.back() == this) return;
     v.erase(std::find(v.begin(), v.end(), this));
     v.push_back(this);
+    // The hierarchy order changed: a kept search must not keep the old order.
+    MarkHierarchyChanged();
+    MarkSubtreeTypesChanged();
+}
+
+void Transform::MarkSubtreeTypesChanged() const {
+    for (const auto& c : sceneObject().components()) Component::MarkTypeChanged(c->typeTag());
+    for (const Transform* child : children_) child->MarkSubtreeTypesChanged();
 }
 
 Transform* Transform::Find(const std::string& childName) const {
@@ -105,6 +114,8 @@ void Transform::Changed() {
 void Transform::DetachFromParent() {
     if (!parent_) return;
     MarkHierarchyChanged();
+    // A subtree being destroyed is dead already: kept answers read its members as gone.
+    if (sceneObject().IsAlive()) MarkSubtreeTypesChanged();
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     parent_ = nullptr;
@@ -120,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     if (newParent) {
         MarkHierarchyChanged();
+        MarkSubtreeTypesChanged();
         parent_ = newParent;
         newParent->children_.push_back(this);
         if (newParent->sceneObject().scene() != sceneObject().scene()) sceneObject().MoveToScene(newParent->sceneObject().scene());

@@ -86,6 +86,9 @@ private:
     friend class SceneObject;
     void Changed();
     void DetachFromParent();
+    // Bumps the type version (Component::typeVersion) of every component here and below: searches
+    // for those types may find them in another order now.
+    void MarkSubtreeTypesChanged() const;
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

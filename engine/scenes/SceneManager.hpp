@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "engine/assets/ObjectTemplate.hpp"
 #include "engine/core/Scene.hpp"
@@ -77,6 +78,66 @@ public:
     // Changes whenever a search below may answer differently other than by a found component's
     // destruction or activity: a caller may keep an answer (as Refs) while this stays the same.
     static uint64_t searchVersion() { return Component::membershipVersion() + Transform::hierarchyVersion(); }
+    // The same for a search for T alone: taken when an answer is made, current() while no change
+    // that could alter a search for T has happened since: the shared version and the versions of
+    // the types that are a T (or that cannot be told yet) stay put, and no empty list of a type
+    // not known yet gained a member that turns out to be a T. A kept answer for Food then lives
+    // on while dollars and particles come and go.
+    template <class T>
+    class TypeSearchMark {
+    public:
+        static TypeSearchMark Now() {
+            TypeSearchMark m;
+            m.shared_ = Component::sharedSearchVersion();
+            m.fills_ = Component::fillVersion();
+            m.checked_ = Component::membershipVersion();
+            const auto& lists = Component::ListsByType();
+            const auto& isT = detail::TypeTagTable<std::remove_cv_t<T>>();
+            for (size_t k = 0; k < lists.size(); ++k) {
+                const auto tag = static_cast<uint32_t>(k);
+                const signed char is = k < isT.size() ? isT[k] : -1;
+                if (is == 0) continue;
+                // An empty list of a type not known yet is asked when it gains a member (fillVersion).
+                if (is < 0 && lists[k].empty()) m.unknown_.push_back(tag);
+                else m.types_.push_back({tag, Component::typeVersion(tag)});
+            }
+            return m;
+        }
+        bool current() {
+            // Every change counted here also moves the membership version: unmoved, nothing to look at.
+            if (checked_ == Component::membershipVersion()) return true;
+            if (shared_ != Component::sharedSearchVersion()) return false;
+            for (const auto& [tag, at] : types_)
+                if (Component::typeVersion(tag) != at) return false;
+            if (fills_ == Component::fillVersion()) {
+                checked_ = Component::membershipVersion();
+                return true;
+            }
+            // Some list gained its first member: one of the unknown ones may hold a T now.
+            const auto& lists = Component::ListsByType();
+            for (size_t u = 0; u < unknown_.size();) {
+                const auto& list = lists[unknown_[u]];
+                if (list.empty()) {
+                    ++u;
+                    continue;
+                }
+                auto live = std::find_if(list.begin(), list.end(), [](const Component* c) { return c->IsAlive(); });
+                if (live == list.end() || IsA<T>(**live)) return false;
+                unknown_[u] = unknown_.back();  // not a T: its members never matter
+                unknown_.pop_back();
+            }
+            fills_ = Component::fillVersion();
+            checked_ = Component::membershipVersion();
+            return true;
+        }
+
+    private:
+        uint64_t shared_ = 0;  // 0: never taken
+        uint64_t fills_ = 0;
+        uint64_t checked_ = 0;  // the membership version when last found current
+        std::vector<std::pair<uint32_t, uint64_t>> types_;
+        std::vector<uint32_t> unknown_;
+    };
 
     // The first component of type T in the loaded scenes (scene order, then hierarchy order);
     // components of inactive objects only when asked.

@@ -43,46 +43,35 @@ size_t KeptSlot() {
     static const size_t slot = NextKeptSlot();
     return slot;
 }
-
-// Findable by a search for active components: alive, on an object active in the hierarchy.
-bool ActiveNow(const Component& c) { return c.IsAlive() && c.sceneObject().activeInHierarchy(); }
 }  // namespace
 
 template <class T>
 struct Autoplayer::Kept : KeptBase {
-    std::vector<Ref<T>> all;  // inactive ones too: activity changes without a new search
+    KeptSearch<T> search;
 };
 
+SceneManager& Autoplayer::Scenes() const {
+    if (!scenes_) scenes_ = &runtime_.Service<SceneManager>();
+    return *scenes_;
+}
+
 template <class T>
-Autoplayer::Kept<T>& Autoplayer::Keep() const {
+KeptSearch<T>& Autoplayer::Keep() const {
     const size_t index = KeptSlot<T>();
     if (kept_.size() <= index) kept_.resize(index + 1);
     auto& slot = kept_[index];
     if (!slot) slot = std::make_unique<Kept<T>>();
-    auto& kept = static_cast<Kept<T>&>(*slot);
-    auto& scenes = Services().Get<SceneManager>();
-    if (kept.at != SceneManager::searchVersion() || kept.by != &scenes) {
-        kept.all.clear();
-        for (T* t : scenes.FindObjectsOfType<T>(true)) kept.all.emplace_back(t);
-        kept.at = SceneManager::searchVersion();
-        kept.by = &scenes;
-    }
-    return kept;
+    return static_cast<Kept<T>&>(*slot).search;
 }
 
 template <class T>
 T* Autoplayer::FindActive() const {
-    for (const Ref<T>& r : Keep<T>().all)
-        if (T* t = r.get(); t && ActiveNow(*t)) return t;
-    return nullptr;
+    return Keep<T>().FirstActive(Scenes());
 }
 
 template <class T>
-std::vector<T*> Autoplayer::FindAllActive() const {
-    std::vector<T*> out;
-    for (const Ref<T>& r : Keep<T>().all)
-        if (T* t = r.get(); t && ActiveNow(*t)) out.push_back(t);
-    return out;
+const std::vector<T*>& Autoplayer::FindAllActive() const {
+    return Keep<T>().Active(Scenes());
 }
 
 void Autoplayer::Tap(Vector2 pos) {
@@ -126,10 +115,17 @@ void Autoplayer::Steer(Vector3 from, Vector3 to) {
         stickOrigin_ = rt->GetScreenRect().center();
         Down(kStickPointer, stickOrigin_);
         stickDown_ = true;
+        stickReach_ = -1;
         return;
     }
-    float reach = stick->ScreenHandleRange() * 0.8f;
-    Move(kStickPointer, stickOrigin_ + dir * reach);
+    // The handle's reach on screen, taken once per press like the origin (the stick's layout
+    // stays put while a finger holds it), and again should the screen change size.
+    const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (stickReach_ < 0 || screen != reachScreen_) {
+        stickReach_ = stick->ScreenHandleRange() * 0.8f;
+        reachScreen_ = screen;
+    }
+    Move(kStickPointer, stickOrigin_ + dir * stickReach_);
 }
 
 void Autoplayer::EnsureGrid(const Player& player) {
@@ -285,14 +281,16 @@ void Autoplayer::Tick() {
     EnsureGrid(*player);
     float cap = player->playerCapacityMaxAmount;
     float maxSize = player->playerFoodMaxAmount;
-    int32_t coins = PlayerPrefsEntries::Coin().Value();
+    // The coins are read from the stored preferences, only on the ways that look at them.
+    auto coins = [] { return PlayerPrefsEntries::Coin().Value(); };
 
-    std::vector<Food*> foods;
+    std::vector<Food*>& foods = foods_;
+    foods.clear();
     for (Food* f : FindAllActive<Food>())
         if (f->isTrigger()) foods.push_back(f);
     ElementTactics::DropLocked(foods);
     auto nearest = [&](auto& items) {
-        std::remove_reference_t<decltype(items.front())> best = nullptr;
+        std::decay_t<decltype(items.front())> best = nullptr;
         float bd = std::numeric_limits<float>::max();
         for (auto* it : items) {
             float dd = Vector3::SqrDistance(it->transform().position(), me);
@@ -300,7 +298,8 @@ void Autoplayer::Tick() {
         }
         return best;
     };
-    std::vector<Food*> edible;
+    std::vector<Food*>& edible = edible_;
+    edible.clear();
     bool needSize = false, needCapacity = false;
     for (Food* f : foods) {
         bool fits = f->size <= maxSize;
@@ -318,7 +317,7 @@ void Autoplayer::Tick() {
         Steer(me, me + Vector3{0, 0, 3});
         return;
     }
-    std::vector<Dollar*> dollars = FindAllActive<Dollar>();
+    const std::vector<Dollar*>& dollars = FindAllActive<Dollar>();
     if (!dollars.empty() && !full) {
         goal_ = "collect dollars";
         WalkTo(me, nearest(dollars)->transform().position());
@@ -337,7 +336,7 @@ void Autoplayer::Tick() {
         int64_t reserve = 0;
         if (needSize || needCapacity)
             if (Plan plan = CheapestUnlock(*player, *shop, foods); plan.found) reserve = plan.capacity > 0 ? shop->capacityButtonPrice : shop->sizeButtonPrice;
-        if (coins >= shop->speedButtonPrice + reserve) {
+        if (coins() >= shop->speedButtonPrice + reserve) {
             goal_ = "buy speed";
             if (!(shop->upgradePanel && shop->upgradePanel->activeInHierarchy())) {
                 WalkTo(me, upgrade->transform().position());
@@ -373,7 +372,7 @@ void Autoplayer::Tick() {
         goal_ = buyCapacity ? "buy capacity" : "buy size";
         int32_t price = buyCapacity ? shop->capacityButtonPrice : shop->sizeButtonPrice;
         bool inside = shop->upgradePanel && shop->upgradePanel->activeInHierarchy();
-        if (coins < price) {
+        if (coins() < price) {
             // Not enough yet: sell what is carried, or wait for pickups still spawning.
             goal_ += " (saving up)";
             if (player->totalFoodPrice > 0 && sell) WalkTo(me, sell->transform().position());

@@ -7,6 +7,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/math/Vector3.hpp"
 #include "game/autoplay/NavGrid.hpp"
+#include "game/core/KeptSearch.hpp"
 
 namespace Vorland::Game {
 
@@ -41,24 +42,25 @@ private:
     void Tap(Vorland::Engine::Vector2 pos);
 
     // What it looks for in the level (the character, the zones, the menus, food, pickups), kept
-    // between frames per type, in scene order, as Refs: searched again only when the scenes'
-    // membership or hierarchy changed (a level load, a spawn, a re-parenting; SceneManager::
-    // searchVersion), each member asked at use whether it is still alive and active.
+    // between frames per type, in scene order, as Refs (KeptSearch): searched again only when a
+    // search for that type may answer differently (a level load, a spawn or a re-parenting of one
+    // of its kind), each member asked at use whether it is still alive and active.
     struct KeptBase {
         virtual ~KeptBase() = default;
-        uint64_t at = 0;
-        const void* by = nullptr;  // the scene manager searched
     };
     template <class T>
     struct Kept;
     template <class T>
-    Kept<T>& Keep() const;
-    // The first active T, and every active T, in scene order (as SceneManager finds them).
+    KeptSearch<T>& Keep() const;
+    // The first active T, and every active T, in scene order (as SceneManager finds them); the
+    // list lives in storage the next FindAllActive<T> reuses.
     template <class T>
     T* FindActive() const;
     template <class T>
-    std::vector<T*> FindAllActive() const;
+    const std::vector<T*>& FindAllActive() const;
+    Vorland::Engine::SceneManager& Scenes() const;
     mutable std::vector<std::unique_ptr<KeptBase>> kept_;  // by KeptSlot<T>()
+    mutable Vorland::Engine::SceneManager* scenes_ = nullptr;  // the run's, looked up once
 
     void Down(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Down, p}); }
     void Move(int id, Vorland::Engine::Vector2 p) { runtime_.Service<Vorland::Engine::InputState>().InjectPointer({id, Vorland::Engine::PointerPhase::Move, p}); }
@@ -67,6 +69,8 @@ private:
     std::string goal_;
     bool stickDown_ = false;
     Vorland::Engine::Vector2 stickOrigin_;
+    float stickReach_ = -1;  // screen pixels the handle is pushed, found at the first move of a press
+    Vorland::Engine::Vector2 reachScreen_;  // the screen's size then
     int cooldownFrames_ = 0;
     bool winSeen_ = false;  // the win screen has been looked at before its button is tapped
     bool pointerHeld_ = false;
@@ -75,6 +79,8 @@ private:
     int gridLevel_ = 0;  // instance id of the character the grid was built for
     int gridGates_ = 0;  // gates open when it was built
     int eating_ = 0;     // instance id of the food it walks to
+    // The frame's food lists, in storage kept between frames.
+    std::vector<Food*> foods_, edible_;
     std::vector<Vorland::Engine::Vector3> path_;
     Vorland::Engine::Vector3 pathGoal_;
     int pathAge_ = 0;

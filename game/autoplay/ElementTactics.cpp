@@ -16,9 +16,10 @@ namespace Vorland::Game::ElementTactics {
 using namespace Vorland::Engine;
 
 namespace {
-// The active T in scene order; asked several times a frame, searched again only when the scene changed.
+// The active T in scene order; asked several times a frame, searched again only when the scene
+// changed for T. Valid until the next All<T>().
 template <class T>
-std::vector<T*> All() {
+const std::vector<T*>& All() {
     static KeptSearch<T> kept;
     return kept.Active(Services().Get<SceneManager>());
 }
@@ -26,7 +27,7 @@ float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.
 }  // namespace
 
 void DropLocked(std::vector<Food*>& foods) {
-    const std::vector<Gate*> gates = All<Gate>();
+    const std::vector<Gate*>& gates = All<Gate>();
     if (gates.empty()) return;
     std::erase_if(foods, [&](Food* f) { return std::any_of(gates.begin(), gates.end(), [f](Gate* g) { return g->Holds(*f); }); });
 }

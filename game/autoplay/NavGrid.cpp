@@ -36,7 +36,7 @@ void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, 
     originZ_ = extent.min().z;
     width_ = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
     depth_ = std::max(1, static_cast<int>(std::ceil(size.z / cell)));
-    last_ = {};
+    for (auto& r : recent_) r.valid = false;
     blocked_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 0);
     for (const Bounds& b : obstacles) {
         const float x0 = b.min().x - clearance, x1 = b.max().x + clearance, z0 = b.min().z - clearance, z1 = b.max().z + clearance;
@@ -48,6 +48,10 @@ void NavGrid::Build(const Bounds& extent, const std::vector<Bounds>& obstacles, 
                 if (c.x >= x0 && c.x <= x1 && c.z >= z0 && c.z <= z1) blocked_[static_cast<size_t>(Index(x, z))] = 1;
             }
     }
+    const int pw = width_ + 2;
+    walls_.assign(static_cast<size_t>(pw) * static_cast<size_t>(depth_ + 2), 1);
+    for (int z = 0; z < depth_; ++z)
+        std::copy_n(blocked_.begin() + Index(0, z), width_, walls_.begin() + (z + 1) * pw + 1);
 }
 
 Vector3 NavGrid::Centre(int x, int z) const {
@@ -82,14 +86,21 @@ bool NavGrid::LineClear(Vector3 a, Vector3 b) const {
     const float tdz = dz != 0 ? std::fabs(1.0f / dz) : std::numeric_limits<float>::infinity();
     float tx = dx != 0 ? (sx > 0 ? (static_cast<float>(x) + 1 - ax) : (ax - static_cast<float>(x))) * tdx : std::numeric_limits<float>::infinity();
     float tz = dz != 0 ? (sz > 0 ? (static_cast<float>(z) + 1 - az) : (az - static_cast<float>(z))) * tdz : std::numeric_limits<float>::infinity();
+    // On the walls map, whose ring stands for "off the grid": the walk stops at the first cell
+    // off the grid, so it never leaves the ring.
+    const int pw = width_ + 2;
+    const uint8_t* wall = walls_.data();
+    int at = (z + 1) * pw + x + 1;
     for (int guard = std::abs(ex - x) + std::abs(ez - z) + 2; guard > 0; --guard) {
-        if (x < 0 || z < 0 || x >= width_ || z >= depth_ || blocked_[static_cast<size_t>(Index(x, z))]) return false;
+        if (wall[at]) return false;
         if (x == ex && z == ez) return true;
         if (tx < tz) {
             x += sx;
+            at += sx;
             tx += tdx;
         } else {
             z += sz;
+            at += sz * pw;
             tz += tdz;
         }
     }
@@ -108,74 +119,111 @@ int NavGrid::NearestFree(int x0, int z0) const {
 }
 
 void NavGrid::Search(int start, int goalCell, bool goalBlocked, Vector3 to) const {
+    // The search runs on the walls map: the grid with a ring of blocked cells around it, so a
+    // neighbour needs no bounds test. Its cells are numbered row by row like the grid's, so two
+    // cells compare in the same order in both, and the open list breaks ties the same way.
+    const int pw = width_ + 2;
+    auto padded = [&](int i) { return (i / width_ + 1) * pw + i % width_ + 1; };
+    auto unpadded = [&](int p) { return (p / pw - 1) * width_ + p % pw - 1; };
     const float reach = goalBlocked ? kGoalReach : 0.0f;
-    auto atGoal = [&](int i) {
-        if (!goalBlocked) return i == goalCell;
-        const Vector3 c = Centre(i % width_, i / width_);
-        return (c.x - to.x) * (c.x - to.x) + (c.z - to.z) * (c.z - to.z) <= reach * reach;
+    // Per column and per row: the offset of the cells' centres from the goal, and the octile
+    // heuristic's terms (in cells), so each cell's figures are two look-ups.
+    colOff_.resize(static_cast<size_t>(width_));
+    rowOff_.resize(static_cast<size_t>(depth_));
+    colH_.resize(static_cast<size_t>(width_));
+    rowH_.resize(static_cast<size_t>(depth_));
+    for (int x = 0; x < width_; ++x) {
+        colOff_[static_cast<size_t>(x)] = Centre(x, 0).x - to.x;
+        colH_[static_cast<size_t>(x)] = std::fabs(Centre(x, 0).x - to.x) / cell_;
+    }
+    for (int z = 0; z < depth_; ++z) {
+        rowOff_[static_cast<size_t>(z)] = Centre(0, z).z - to.z;
+        rowH_[static_cast<size_t>(z)] = std::fabs(Centre(0, z).z - to.z) / cell_;
+    }
+    const int goalPadded = padded(goalCell);
+    auto atGoal = [&](int p, int x, int z) {
+        if (!goalBlocked) return p == goalPadded;
+        const float ox = colOff_[static_cast<size_t>(x)], oz = rowOff_[static_cast<size_t>(z)];
+        return ox * ox + oz * oz <= reach * reach;
+    };
+    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
+    const float lead = reach / cell_;
+    auto heuristic = [&](int x, int z) {
+        const float ax = colH_[static_cast<size_t>(x)], az = rowH_[static_cast<size_t>(z)];
+        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - lead - 1.0f);
     };
 
-    last_ = {};
-    const size_t n = blocked_.size();
-    if (stamp_.size() != n || ++search_ == 0) {
-        stamp_.assign(n, 0);
-        cost_.resize(n);
-        came_.resize(n);
+    LastSearch& out = recent_.front();
+    out.valid = false;
+    out.cells.clear();
+    const size_t n = walls_.size();
+    if (nodes_.size() != n || ++search_ == 0) {
+        nodes_.assign(n, Node{});
         search_ = 1;
     }
-    auto costOf = [&](int i) { return stamp_[static_cast<size_t>(i)] == search_ ? cost_[static_cast<size_t>(i)] : std::numeric_limits<float>::infinity(); };
-    auto setCost = [&](int i, float c, int from) {
-        stamp_[static_cast<size_t>(i)] = search_;
-        cost_[static_cast<size_t>(i)] = c;
-        came_[static_cast<size_t>(i)] = from;
+    auto costOf = [&](int p) {
+        const Node& node = nodes_[static_cast<size_t>(p)];
+        return node.stamp == search_ ? node.cost : std::numeric_limits<float>::infinity();
     };
+    auto setCost = [&](int p, float c, int from) { nodes_[static_cast<size_t>(p)] = {search_, c, from}; };
     using Entry = std::pair<float, int>;
+    // The open list is a binary heap with the least (estimate, cell) on top: the pairs' own order,
+    // spelt out (the estimates are never NaN).
+    auto later = [](const Entry& a, const Entry& b) { return a.first > b.first || (a.first == b.first && a.second > b.second); };
     open_.clear();
     auto push = [&](Entry e) {
         open_.push_back(e);
-        std::push_heap(open_.begin(), open_.end(), std::greater<>{});
+        std::push_heap(open_.begin(), open_.end(), later);
     };
-    // Octile distance in cells to the goal, less the reach and one cell: never more than the true cost.
-    auto heuristic = [&](int i) {
-        const float ax = std::fabs(Centre(i % width_, 0).x - to.x) / cell_, az = std::fabs(Centre(0, i / width_).z - to.z) / cell_;
-        return std::max(0.0f, std::max(ax, az) + 0.41421356f * std::min(ax, az) - reach / cell_ - 1.0f);
-    };
+    const uint8_t* wall = walls_.data();
     int goal = -1;
-    setCost(start, 0, -1);
-    push({heuristic(start), start});
+    const int startPadded = padded(start);
+    setCost(startPadded, 0, -1);
+    push({heuristic(start % width_, start / width_), startPadded});
     while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
-        auto [f, i] = open_.back();
+        std::pop_heap(open_.begin(), open_.end(), later);
+        const float f = open_.back().first;
+        const int i = open_.back().second;  // not a structured binding: the neighbours' lambda captures it
         open_.pop_back();
-        if (atGoal(i)) {
+        const int z = i / pw - 1, x = i - (z + 1) * pw - 1;
+        if (atGoal(i, x, z)) {
             goal = i;
             break;
         }
         const float g = costOf(i);
-        if (f - heuristic(i) > g + 1e-4f) continue;  // a stale entry
-        const int x = i % width_, z = i / width_;
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                const int nx = x + dx, nz = z + dz;
-                if (nx < 0 || nz < 0 || nx >= width_ || nz >= depth_ || blocked_[static_cast<size_t>(Index(nx, nz))]) continue;
-                if (dx && dz && (blocked_[static_cast<size_t>(Index(x + dx, z))] || blocked_[static_cast<size_t>(Index(x, z + dz))])) continue;
-                const int j = Index(nx, nz);
-                const float ng = g + (dx && dz ? 1.41421356f : 1.0f);
-                if (ng < costOf(j)) {
-                    setCost(j, ng, i);
-                    push({ng + heuristic(j), j});
-                }
+        if (f - heuristic(x, z) > g + 1e-4f) continue;  // a stale entry
+        // The eight neighbours, row by row as the grid numbers them; a diagonal step only between
+        // two free side cells (no cutting of blocked corners).
+        auto relax = [&](int dx, int dz, float step) __attribute__((always_inline)) {
+            const int j = i + dz * pw + dx;
+            const float ng = g + step;
+            if (ng < costOf(j)) {
+                setCost(j, ng, i);
+                push({ng + heuristic(x + dx, z + dz), j});
             }
+        };
+        const bool west = !wall[i - 1], east = !wall[i + 1], north = !wall[i - pw], south = !wall[i + pw];
+        if (north) {
+            if (west && !wall[i - pw - 1]) relax(-1, -1, 1.41421356f);
+            relax(0, -1, 1.0f);
+            if (east && !wall[i - pw + 1]) relax(1, -1, 1.41421356f);
+        }
+        if (west) relax(-1, 0, 1.0f);
+        if (east) relax(1, 0, 1.0f);
+        if (south) {
+            if (west && !wall[i + pw - 1]) relax(-1, 1, 1.41421356f);
+            relax(0, 1, 1.0f);
+            if (east && !wall[i + pw + 1]) relax(1, 1, 1.41421356f);
+        }
     }
-    last_.found = goal >= 0;
-    for (int i = goal; goal >= 0 && i != start; i = came_[static_cast<size_t>(i)]) last_.cells.push_back(i);
-    std::reverse(last_.cells.begin(), last_.cells.end());
-    last_.valid = true;
-    last_.start = start;
-    last_.goalCell = goalCell;
-    last_.goalX = to.x;
-    last_.goalZ = to.z;
+    out.found = goal >= 0;
+    for (int p = goal; goal >= 0 && p != startPadded; p = nodes_[static_cast<size_t>(p)].came) out.cells.push_back(unpadded(p));
+    std::reverse(out.cells.begin(), out.cells.end());
+    out.valid = true;
+    out.start = start;
+    out.goalCell = goalCell;
+    out.goalX = to.x;
+    out.goalZ = to.z;
 }
 
 std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
@@ -193,13 +241,24 @@ std::vector<Vector3> NavGrid::FindPath(Vector3 from, Vector3 to) const {
     // cell on the far side of a wall does not send the walk the wrong way.
     const bool goalBlocked = blocked_[static_cast<size_t>(Index(tx, tz))] != 0;
     const int goalCell = Index(tx, tz);
-    const bool same = last_.valid && last_.start == start && last_.goalCell == goalCell && (!goalBlocked || (last_.goalX == to.x && last_.goalZ == to.z));
-    if (!same) Search(start, goalCell, goalBlocked, to);
-    if (!last_.found) return path;
+    auto same = [&](const LastSearch& r) {
+        return r.valid && r.start == start && r.goalCell == goalCell && (!goalBlocked || (r.goalX == to.x && r.goalZ == to.z));
+    };
+    // The search kept for this start and goal comes to the front; else the oldest one's place
+    // (and storage) takes a new search.
+    auto hit = std::find_if(recent_.begin(), recent_.end(), same);
+    if (hit != recent_.end()) {
+        std::rotate(recent_.begin(), hit, hit + 1);
+    } else {
+        std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
+        Search(start, goalCell, goalBlocked, to);
+    }
+    const LastSearch& kept = recent_.front();
+    if (!kept.found) return path;
 
-    std::vector<Vector3> cells;
-    cells.reserve(last_.cells.size() + 1);
-    for (int i : last_.cells) cells.push_back(Centre(i % width_, i / width_));
+    std::vector<Vector3>& cells = centres_;
+    cells.clear();
+    for (int i : kept.cells) cells.push_back(Centre(i % width_, i / width_));
     cells.push_back(to);
     // Pull straight: walk the cells from where we stand and keep a corner only where the straight
     // line from the last kept point stops being clear; one line check per cell.

@@ -104,3 +104,22 @@ TEST(NavGridTest, ARepeatedSearchIsReusedUntilTheGridChanges) {
     g.Build(Bounds{{0, 0, 0}, {22, 2, 22}}, walls, 0.8f);
     EXPECT_TRUE(g.FindPath({4, 0, -5}, {4, 0, 5}).empty()) << "the closed gap must be seen";
 }
+
+// Walks to and fro among more goals than the grid keeps searches for: every answer, a kept one or
+// a new one, is the one a grid that never searched before gives (same waypoints, bit for bit).
+TEST(NavGridTest, KeptSearchesAnswerAsAFreshGridDoes) {
+    const std::vector<std::pair<Vector3, Vector3>> walks = {
+        {{4, 0, -5}, {4, 0, 5}},   {{4, 0, 5}, {4, 0, -5}},    {{-2, 0, -8}, {6, 0, 8}}, {{4, 0, -5}, {4, 0, 0.7f}},
+        {{8, 0, 8}, {-8, 0, -8}},  {{-9, 0, 9}, {9, 0, -9}},   {{4, 0, -5}, {4, 0, 5}},  {{4, 0, -5}, {4.05f, 0, 0.75f}},
+        {{4, 0, 5}, {4, 0, -5}},   {{-2, 0, -8}, {6, 0, 8}},   {{4.1f, 0, -5.1f}, {4, 0, 5}},
+    };
+    NavGrid kept = FieldWithGap();
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [from, to] : walks) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " from (" << from.x << ", " << from.z << ") to (" << to.x << ", " << to.z << ")");
+            const auto path = kept.FindPath(from, to);
+            const auto fresh = FieldWithGap().FindPath(from, to);
+            ASSERT_EQ(path.size(), fresh.size());
+            for (size_t i = 0; i < path.size(); ++i) EXPECT_TRUE(path[i] == fresh[i]) << "waypoint " << i;
+        }
+}

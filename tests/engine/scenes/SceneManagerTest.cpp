@@ -1,5 +1,6 @@
 // Scene loading (single, additive, unload), references between objects, template copies and searches.
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
@@ -241,6 +242,62 @@ TEST_F(SceneManagerTest, SearchesKeepTheRootsOrderAcrossDestroyedRoots) {
         Object::DestroyImmediate(late);
         for (int i = 1; i < count; ++i)
             if (i % 3 != 1) Object::DestroyImmediate(roots[i]);
+    }
+}
+
+
+// Types only this test attaches, so that whether they are a Probe is not known before it runs.
+class LateProbe : public Probe {};
+class Bystander : public Behaviour {};
+
+// A kept search for Probe stays current while objects of other types come and go, and goes stale
+// at every change that could alter what a search for Probe answers or its order.
+TEST_F(SceneManagerTest, ATypeSearchMarkMovesOnlyForChangesThatTouchItsType) {
+    sm.LoadScene("Scenes/Main");
+    SceneObject* holder = SceneObject::Create("Holder");
+    SceneObject* parent = SceneObject::Create("Parent");
+    SceneObject* sibling = SceneObject::Create("Sibling");
+    SceneObject* plain = SceneObject::Create("Plain");
+    SceneObject* elsewhere = SceneObject::Create("Elsewhere");
+    SceneObject* root = SceneObject::Create("Root");
+    holder->AddComponent<Probe>();
+    root->AddComponent<Probe>();
+    holder->transform().SetParent(&parent->transform(), false);
+    sibling->transform().SetParent(&parent->transform(), false);
+    // Lists whose type no search for Probe has met yet, empty when the mark is taken.
+    Object::DestroyImmediate(SceneObject::Create("Late")->AddComponent<LateProbe>());
+    Object::DestroyImmediate(SceneObject::Create("Other")->AddComponent<Bystander>());
+    host.StepFrame();  // the destroyed are freed
+
+    using Mark = SceneManager::TypeSearchMark<Probe>;
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool stale;
+    };
+    const std::vector<Case> cases = {
+        {"another type attached", [&] { plain->AddComponent<Mover>(); }, false},
+        {"an object without a Probe re-parented", [&] { plain->transform().SetParent(&parent->transform(), false); }, false},
+        {"a Probe's object deactivated (asked at use)", [&] { holder->SetActive(false); }, false},
+        {"an empty list of another type filled", [&] { SceneObject::Create("Other2")->AddComponent<Bystander>(); }, false},
+        {"a Probe attached", [&] { SceneObject::Create("New")->AddComponent<Probe>(); }, true},
+        {"an ancestor of a Probe re-parented", [&] { parent->transform().SetParent(&elsewhere->transform(), false); }, true},
+        {"a Probe's object moved among its siblings", [&] { holder->transform().SetAsLastSibling(); }, true},
+        {"an empty list of a type that is a Probe filled", [&] { SceneObject::Create("Late2")->AddComponent<LateProbe>(); }, true},
+        {"a Probe's object kept across scenes", [&] { root->KeepAcrossScenes(); }, true},
+        {"a scene with Probes loaded", [&] { sm.LoadScene("Scenes/Second", LoadSceneMode::Additive); }, true},
+        {"a scene unloaded", [&] {
+             sm.UnloadSceneAsync(*sm.GetSceneByPath("Scenes/Second"));
+             host.StepFrame();
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        sm.FindObjectsOfType<Probe>(true);
+        Mark mark = Mark::Now();
+        ASSERT_TRUE(mark.current());
+        c.make();
+        EXPECT_EQ(!mark.current(), c.stale);
     }
 }
 
