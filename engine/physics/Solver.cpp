@@ -216,6 +216,10 @@ void PhysicsStep::Solve(StepContext& s) {
             if ((kinematic(im.contacts[i].bodyA) || kinematic(im.contacts[i].bodyB)) == (pass == 0)) order.push_back(i);
     const int iterations = s.iterations;
     for (int it = 0; it < iterations; ++it) {
+        // An iteration that moves no accumulated impulse has applied nothing (every delta it handed
+        // on was zero), so the velocities it ends with are those it started from and every later
+        // iteration would repeat it exactly: the solve is done.
+        bool moved = false;
         for (uint32_t ci : order) {
             auto& c = im.contacts[ci];
             Body& A = bodyRef(c.bodyA);
@@ -231,6 +235,7 @@ void PhysicsStep::Solve(StepContext& s) {
                     float limit = c.friction * pt.pn;
                     float old = pt.pt[d];
                     pt.pt[d] = std::clamp(old + lambda, -limit, limit);
+                    moved |= pt.pt[d] != old;
                     applyImpulse(A, B, pt, tangents[d] * (pt.pt[d] - old));
                 }
                 Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
@@ -238,6 +243,7 @@ void PhysicsStep::Solve(StepContext& s) {
                 float lambda = -(vn + pt.bias) * pt.normalMass;
                 float old = pt.pn;
                 pt.pn = std::max(0.0f, old + lambda);
+                moved |= pt.pn != old;
                 applyImpulse(A, B, pt, n * (pt.pn - old));
             }
             float total = 0;
@@ -253,6 +259,7 @@ void PhysicsStep::Solve(StepContext& s) {
                     float limit = kRollingResistance * total;
                     if (next.magnitude() > limit) next = next.normalized() * limit;
                     Vector3 delta = next - old;
+                    moved |= !(next == old);
                     c.rolling = next;
                     if (A.dynamic) A.w -= A.invInertia * delta;
                     if (B.dynamic) B.w += B.invInertia * delta;
@@ -261,6 +268,7 @@ void PhysicsStep::Solve(StepContext& s) {
         }
         kStatic.v = {};
         kStatic.w = {};
+        if (!moved) break;
     }
     for (auto& c : im.contacts)
         for (int k = 0; k < c.manifold.count; ++k)
