@@ -97,17 +97,17 @@ void PhysicsWorld::Resolve(uint32_t idx) {
             list.insert(pos, idx);
         }
     }
+    // A body's colliders are posed by every step (PrepareBodies) and every query itself.
+    if (p.body >= 0) return;
     p.shape = p.collider->ComputeWorldShape();
     p.box = p.shape.ComputeBounds();
-    if (p.body < 0) {
-        if (p.trigger != p.collider->isTrigger) {
-            GridOf(idx).Remove(idx);
-            p.trigger = p.collider->isTrigger;
-        }
-        GridOf(idx).Insert(idx, p.box);
-        if (im.haveStaticUnion) im.staticUnion.Encapsulate(p.box);
-        else im.staticUnion = p.box, im.haveStaticUnion = true;
+    if (p.trigger != p.collider->isTrigger) {
+        GridOf(idx).Remove(idx);
+        p.trigger = p.collider->isTrigger;
     }
+    GridOf(idx).Insert(idx, p.box);
+    if (im.haveStaticUnion) im.staticUnion.Encapsulate(p.box);
+    else im.staticUnion = p.box, im.haveStaticUnion = true;
 }
 
 void PhysicsWorld::Flush() {

@@ -40,11 +40,22 @@ UniformGrid::CellRange UniformGrid::RangeOf(const Bounds& box) const {
 
 void UniformGrid::Insert(uint32_t id, const Bounds& box) {
     if (id >= items_.size()) items_.resize(id + 1);
-    if (items_[id].present) Remove(id);
+    const CellRange range = RangeOf(box);
+    if (items_[id].present) {
+        // A box moved within the cells it sits in (a collider that turns in place, or shifts a
+        // little) keeps its cell lists; only its box is new.
+        const CellRange& was = items_[id].range;
+        if (was.x0 == range.x0 && was.y0 == range.y0 && was.z0 == range.z0 && was.x1 == range.x1 &&
+            was.y1 == range.y1 && was.z1 == range.z1) {
+            items_[id].box = box;
+            return;
+        }
+        Remove(id);
+    }
     Item& item = items_[id];
     item.box = box;
     item.present = true;
-    item.range = RangeOf(box);
+    item.range = range;
     item.oversized = item.range.Count() > double(kMaxCellsPerItem);
     ++count_;
     if (item.oversized) {
