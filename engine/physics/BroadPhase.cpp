@@ -22,7 +22,8 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
     // is re-binned at the next step, and left out of this one's pairs of the wrong kind.
     auto pairWith = [&](uint32_t i, bool iTrigger, UniformGrid& grid, const Bounds& box) {
         if (grid.size() == 0) return;
-        grid.Query(box, [&](uint32_t j) {
+        auto& proxy = im.proxies[i];
+        grid.Query(&grid == &s.solids ? proxy.keptSolids : proxy.keptTriggers, box, [&](uint32_t j) {
             const bool jTrigger = im.proxies[j].collider->isTrigger;
             if (jTrigger != im.proxies[j].trigger) {
                 im.MarkDirty(j);

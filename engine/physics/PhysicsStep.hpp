@@ -98,6 +98,8 @@ struct PhysicsWorld::Impl {
         Bounds box;
         bool dirty = false;
         bool trigger = false;  // as binned: a static proxy sits in the trigger grid or the solid grid
+        // A body's collider: its static neighbourhood in each grid, kept from step to step.
+        UniformGrid::KeptQuery keptSolids, keptTriggers;
     };
     struct Body {
         RigidBody* rb = nullptr;  // nullptr: free slot
