@@ -77,7 +77,12 @@ TEST(UniformGridTest, KeptQueriesMatchPlainQueriesWhileItemsAndTheQueryMove) {
         Vector3 c{next() * 40 - 20, next() * 4 - 2, next() * 40 - 20};
         return Bounds(c, Vector3(0.2f, 0.2f, 0.2f) + Vector3(next(), next(), next()) * 3.0f);
     };
-    for (uint32_t i = 0; i < 400; ++i) grid.Insert(i, randomBox());
+    std::vector<Bounds> boxes(400);
+    auto place = [&](uint32_t id, Bounds b) {
+        boxes[id] = b;
+        grid.Insert(id, b);
+    };
+    for (uint32_t i = 0; i < 400; ++i) place(i, randomBox());
     grid.Insert(400, Bounds({0, 0, 0}, {1e5f, 1, 1e5f}));  // oversized: scanned by every query
     UniformGrid::KeptQuery kept;
     Vector3 at{-20, 0, -20};
@@ -90,14 +95,22 @@ TEST(UniformGridTest, KeptQueriesMatchPlainQueriesWhileItemsAndTheQueryMove) {
         for (int c = 0; c < changes; ++c) {
             uint32_t id = static_cast<uint32_t>(next() * 400);
             float kind = next();
-            if (kind < 0.2f) grid.Remove(id);
-            else if (kind < 0.6f) grid.Insert(id, randomBox());
-            else grid.Insert(id, Bounds(at + Vector3(next() - 0.5f, 0, next() - 0.5f) * 4.0f, {0.5f, 0.5f, 0.5f}));  // near the query
+            if (kind < 0.15f) {
+                grid.Remove(id);
+            } else if (kind < 0.4f) {
+                place(id, randomBox());
+            } else if (kind < 0.7f) {
+                place(id, Bounds(at + Vector3(next() - 0.5f, 0, next() - 0.5f) * 5.0f, {0.5f, 0.5f, 0.5f}));  // near the query
+            } else {
+                Bounds b = boxes[id];  // a small shift, mostly within the cells it sat in
+                b.center += Vector3(next() - 0.5f, 0, next() - 0.5f) * 0.6f;
+                place(id, b);
+            }
         }
         if (step == 1205) at = {0, 0, 0};
         if (step == 1210) {  // a new cell size empties the grid under a query kept at the origin
             grid.Reset(3.0f);
-            for (uint32_t i = 0; i < 400; i += 20) grid.Insert(i, randomBox());
+            for (uint32_t i = 0; i < 400; i += 20) place(i, randomBox());
         }
         Bounds query(at, Vector3(1.2f, 2.2f, 1.2f) + Vector3(next(), 0, 0) * 0.2f);
         std::vector<uint32_t> got, want;
@@ -107,6 +120,16 @@ TEST(UniformGridTest, KeptQueriesMatchPlainQueriesWhileItemsAndTheQueryMove) {
         std::sort(want.begin(), want.end());
         ASSERT_EQ(got, want) << "step " << step;
     }
+    // An item that moves, within the cells it sits in, from beyond the kept box into the query.
+    UniformGrid coarse(10.0f);
+    UniformGrid::KeptQuery near;
+    coarse.Insert(0, Bounds::FromMinMax({3, 0, 0}, {4, 1, 1}));
+    const Bounds query = Bounds::FromMinMax({0.8f, 0.4f, 0.4f}, {1.2f, 0.6f, 0.6f});
+    int hits = 0;
+    coarse.Query(near, query, [&](uint32_t) { ++hits; });
+    coarse.Insert(0, Bounds::FromMinMax({1, 0, 0}, {1.5f, 1, 1}));
+    coarse.Query(near, query, [&](uint32_t) { ++hits; });
+    EXPECT_EQ(hits, 1);
     // A query too far out for the kept form gives the plain answer.
     std::vector<uint32_t> far;
     grid.Query(kept, Bounds({3e5f, 0, 0}, {1, 1, 1}), [&](uint32_t id) { far.push_back(id); });
