@@ -140,11 +140,13 @@ inline float BoxDistance(Vector3 p, Vector3 h) {
     return (q.x >= q.y && q.x >= q.z) ? q.x : (q.y >= q.z ? q.y : q.z);
 }
 
-// Whether the distance along the core (evaluated as f below does) can only rise or only fall: the core
-// runs along one box axis and stays on one side of the box's middle plane across that axis. Each point
-// is then a + (b - a) * t with one coordinate moving monotonically in t (rounding keeps order) and the
-// others fixed, and every step of the distance keeps that order too.
-bool DistanceMonotone(Vector3 p0, Vector3 p1) {
+// Whether the distance along the core from p0 to p1 (box-local, evaluated as BoxDistance does) can only
+// rise or only fall. The core must run along one box axis, so that each point a + (b - a) * t has one
+// coordinate moving monotonically in t (rounding keeps order) and the others fixed. Then either the
+// core stays on one side of the box's middle plane across that axis (every step of the distance keeps
+// the order), or it crosses the plane while staying within the box's extent along that axis and outside
+// the box across another axis (that coordinate drops out of the distance, which is constant).
+bool DistanceMonotone(Vector3 p0, Vector3 p1, Vector3 h) {
     if (!std::isfinite(p0.sqrMagnitude()) || !std::isfinite(p1.sqrMagnitude())) return false;
     int moving = -1;
     for (int k = 0; k < 3; ++k) {
@@ -152,7 +154,11 @@ bool DistanceMonotone(Vector3 p0, Vector3 p1) {
         if (moving >= 0) return false;
         moving = k;
     }
-    return moving < 0 || (p0[moving] >= 0 && p1[moving] >= 0) || (p0[moving] <= 0 && p1[moving] <= 0);
+    if (moving < 0 || (p0[moving] >= 0 && p1[moving] >= 0) || (p0[moving] <= 0 && p1[moving] <= 0)) return true;
+    if (std::fabs(p0[moving]) - h[moving] > 0 || std::fabs(p1[moving]) - h[moving] > 0) return false;
+    for (int k = 0; k < 3; ++k)
+        if (k != moving && std::fabs(p0[k]) - h[k] > 0) return true;
+    return false;
 }
 
 // Box A against a round shape B: the box's signed distance along B's core is convex, so a golden-section
@@ -165,7 +171,7 @@ bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifo
     auto f = [&](float t) { return BoxDistance(point(t), h); };
     float tMin = 0.0f;
     float fEnds[2] = {0, 0};
-    if ((b - a).sqrMagnitude() > kEps && DistanceMonotone(point(0.0f), point(1.0f))) {
+    if ((b - a).sqrMagnitude() > kEps && DistanceMonotone(point(0.0f), point(1.0f), h)) {
         // A monotone distance (a standing capsule over a floor or beside an upright wall): the search
         // below would end at an end, the far one only when it is no farther; pick it straight away.
         fEnds[0] = f(0.0f);
