@@ -101,6 +101,9 @@ private:
     void Simulate(float dt);
     void Flush();
     void Resolve(uint32_t proxy);
+    // Resolve's halves: which body the collider belongs to now, and a static one's pose and grid.
+    void Rebind(uint32_t proxy);
+    void Pose(uint32_t proxy);
     // The grid a static proxy is binned in (by its trigger flag as binned).
     UniformGrid& GridOf(uint32_t proxy);
     // The two halves of letting a collider go that removal and forgetting share: taking its proxy out

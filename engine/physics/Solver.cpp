@@ -3,6 +3,8 @@
 // that writes the poses back.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <fmt/format.h>
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -35,6 +37,10 @@ Quaternion IntegrateRotation(Quaternion q, Vector3 w, float dt) {
 }
 
 Vector3 Mul(Vector3 a, Vector3 b) { return Vector3::Scale(a, b); }
+
+// World-space inverse inertia about the body's origin, of its first collider's shape (a half-metre
+// sphere without one), with the frozen rotation axes taken out.
+Mat3 InverseInertia(const WorldShape* s, float m, RigidBodyConstraints c);
 
 }  // namespace
 
@@ -86,8 +92,40 @@ void PhysicsStep::PrepareBody(PhysicsWorld::Impl& im, size_t slot, float dt, Vec
         if (b.invMass[k] == 0.0f) v[k] = 0.0f;
 
     // Inertia of the first collider's shape, about the body's origin.
-    Mat3 inv;
     const WorldShape* s = b.proxies.empty() ? nullptr : &im.proxies[b.proxies.front()].shape;
+    PhysicsWorld::Impl::InertiaInputs in{};
+    in[0] = m;
+    in[1] = static_cast<float>(static_cast<uint32_t>(c));
+    if (s) {
+        // Only what InverseInertia reads for the shape's type.
+        in[2] = 1.0f + static_cast<float>(s->type);
+        if (s->type == ShapeType::Box) {
+            const float box[] = {s->halfExtents.x, s->halfExtents.y, s->halfExtents.z, s->rotation.x, s->rotation.y, s->rotation.z, s->rotation.w};
+            std::copy(std::begin(box), std::end(box), in.begin() + 3);
+        } else {
+            const Vector3 axis = s->type == ShapeType::Capsule ? s->p1 - s->p0 : Vector3{};
+            const float round[] = {s->radius, axis.x, axis.y, axis.z};
+            std::copy(std::begin(round), std::end(round), in.begin() + 3);
+        }
+    }
+    if (!b.haveInertia || std::memcmp(in.data(), b.inertiaOf.data(), sizeof(float) * in.size()) != 0) {
+        b.inertia = InverseInertia(s, m, c);
+        b.inertiaOf = in;
+        b.haveInertia = true;
+    }
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) w.x = 0;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) w.y = 0;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) w.z = 0;
+    b.invInertia = b.inertia;
+    b.v = v;
+    b.w = w;
+    b.v0 = v;
+}
+
+namespace {
+
+Mat3 InverseInertia(const WorldShape* s, float m, RigidBodyConstraints c) {
+    Mat3 inv;
     if (!s || s->type == ShapeType::Sphere) {
         float r = s ? std::max(s->radius, 0.01f) : 0.5f;
         float i = 0.4f * m * r * r;
@@ -114,14 +152,13 @@ void PhysicsStep::PrepareBody(PhysicsWorld::Impl& im, size_t slot, float dt, Vec
         inv.AddOuter(p1, 1.0f / iPerp);
         inv.AddOuter(p2, 1.0f / iPerp);
     }
-    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) inv.ZeroAxis(0), w.x = 0;
-    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) inv.ZeroAxis(1), w.y = 0;
-    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) inv.ZeroAxis(2), w.z = 0;
-    b.invInertia = inv;
-    b.v = v;
-    b.w = w;
-    b.v0 = v;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) inv.ZeroAxis(0);
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) inv.ZeroAxis(1);
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) inv.ZeroAxis(2);
+    return inv;
 }
+
+}  // namespace
 
 void PhysicsStep::PrepareBodies(StepContext& s) {
     auto& im = s.im;
@@ -134,6 +171,7 @@ void PhysicsStep::PrepareBodies(StepContext& s) {
             auto& p = im.proxies[idx];
             p.shape = p.collider->ComputeWorldShape();
             p.box = p.shape.ComputeBounds();
+            p.posedAt = p.collider->transform().version();
             im.bodyProxies.push_back(idx);
         }
         PrepareBody(im, slot, s.dt, s.gravity);
@@ -304,9 +342,11 @@ void PhysicsStep::Integrate(StepContext& s) {
         if (!(t.rotation() == b.rot)) t.setRotation(b.rot);
     }
     im.writingPoses = false;
-    // Their colliders at the new poses, for the trigger pass.
+    // Their colliders at the new poses, for the trigger pass (no game code ran since they were posed,
+    // so a collider whose transform did not change has the shape it had).
     for (uint32_t idx : im.bodyProxies) {
         auto& p = im.proxies[idx];
+        if (p.collider->transform().version() == p.posedAt) continue;
         p.shape = p.collider->ComputeWorldShape();
         p.box = p.shape.ComputeBounds();
     }

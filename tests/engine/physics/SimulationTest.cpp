@@ -299,3 +299,36 @@ TEST(PhysicsSimulationTest, StaticColliderChangesAreSeenByTheNextStep) {
         EXPECT_EQ(world.lastStepStats().triggerOverlaps, c.overlapsAfter) << c.name;
     }
 }
+
+// Which body a collider belongs to is looked up again only after a reparenting or a body coming or
+// going; each of them is seen by the next step.
+TEST(PhysicsSimulationTest, BodyMembershipChangesAreSeenByTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& body, SceneObject& loose)> change;
+        size_t bodiesAfter, bodyCollidersAfter;
+    };
+    const std::vector<Case> cases = {
+        {"loose collider put under the body", [](SceneObject& b, SceneObject& l) { l.transform().SetParent(&b.transform()); }, 1, 2},
+        {"body disabled", [](SceneObject& b, SceneObject&) { b.GetComponent<RigidBody>()->setEnabled(false); }, 0, 0},
+        {"body destroyed", [](SceneObject& b, SceneObject&) { Object::DestroyImmediate(b.GetComponent<RigidBody>()); }, 0, 0},
+        {"body given to the loose collider", [](SceneObject&, SceneObject& l) { AddBody(&l, false); }, 2, 2},
+        {"loose collider moved only", [](SceneObject&, SceneObject& l) { l.transform().setPosition({5, 1, 0}); }, 1, 1},
+    };
+    for (const auto& c : cases) {
+        HeadlessHost host;
+        SceneObject* body = Make("body", {0, 0, 0});
+        AddSphere(body, 0.5f);
+        AddBody(body, false);
+        SceneObject* loose = Make("loose", {5, 0, 0});
+        AddSphere(loose, 0.5f);
+        PhysicsWorld& world = Runtime::Current().Service<PhysicsWorld>();
+        for (int i = 0; i < 3; ++i) world.Step(0.02f);
+        ASSERT_EQ(world.lastStepStats().bodyColliders, 1u) << c.name;
+        c.change(*body, *loose);
+        world.Step(0.02f);
+        EXPECT_EQ(world.lastStepStats().bodies, c.bodiesAfter) << c.name;
+        EXPECT_EQ(world.lastStepStats().bodyColliders, c.bodyCollidersAfter) << c.name;
+        EXPECT_EQ(world.lastStepStats().staticColliders, 2 - c.bodyCollidersAfter) << c.name;
+    }
+}
