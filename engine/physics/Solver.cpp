@@ -28,6 +28,7 @@ constexpr float kRollingResistance = 0.01f;
 
 using Body = PhysicsWorld::Impl::Body;
 using Point = PhysicsWorld::Impl::Point;
+using Contact = PhysicsWorld::Impl::Contact;
 
 Quaternion IntegrateRotation(Quaternion q, Vector3 w, float dt) {
     Quaternion spin{w.x, w.y, w.z, 0.0f};
@@ -197,6 +198,20 @@ void PhysicsStep::Solve(StepContext& s) {
         Vector3 rd = Vector3::Cross(r, d);
         return std::max({b.invMass.x, b.invMass.y, b.invMass.z}) + Vector3::Dot(rd, b.invInertia * rd);
     };
+    // The static side of a contact (slot -1: kStatic, with zero offsets) adds exactly zero to every
+    // mass and velocity below, so its terms are left out: a sum with a zero term is the other term
+    // (or a zero, which is only ever compared), and the zero velocity is still subtracted, so every
+    // value comes out bit for bit as with the terms in.
+    auto pairMass = [&](const Contact& c, const Body& A, const Body& B, Vector3 rA, Vector3 rB, Vector3 d, auto&& along) {
+        if (c.bodyA < 0) return along(B, rB, d);
+        if (c.bodyB < 0) return along(A, rA, d);
+        return along(A, rA, d) + along(B, rB, d);
+    };
+    auto relativeVelocity = [&](const Contact& c, const Body& A, const Body& B, const Point& pt) {
+        const Vector3 vB = c.bodyB < 0 ? Vector3{} : velocityAt(B, pt.rB);
+        const Vector3 vA = c.bodyA < 0 ? Vector3{} : velocityAt(A, pt.rA);
+        return vB - vA;
+    };
     kStatic = {};
     for (auto& c : im.contacts) {
         Body& A = bodyRef(c.bodyA);
@@ -211,18 +226,18 @@ void PhysicsStep::Solve(StepContext& s) {
             pt.rA = c.bodyA >= 0 ? p - A.pos : Vector3{};
             pt.rB = c.bodyB >= 0 ? p - B.pos : Vector3{};
             pt.sep = c.manifold.separations[k];
-            float kn = massAlong(A, pt.rA, n) + massAlong(B, pt.rB, n);
+            float kn = pairMass(c, A, B, pt.rA, pt.rB, n, massAlong);
             // Along a normal the bodies can hardly move on (a body frozen on Y meeting a contact
             // that is nearly vertical), satisfying the contact would take an impulse that hurls
             // them sideways along the normal's small remainder at hundreds of m/s. Such a contact
             // is left unresolved; it still counts as touching.
-            float free = freeMassAlong(A, pt.rA, n) + freeMassAlong(B, pt.rB, n);
+            float free = pairMass(c, A, B, pt.rA, pt.rB, n, freeMassAlong);
             pt.normalMass = kn > kFrozenShare * free ? 1.0f / kn : 0.0f;
-            float k1 = massAlong(A, pt.rA, c.t1) + massAlong(B, pt.rB, c.t1);
-            float k2 = massAlong(A, pt.rA, c.t2) + massAlong(B, pt.rB, c.t2);
+            float k1 = pairMass(c, A, B, pt.rA, pt.rB, c.t1, massAlong);
+            float k2 = pairMass(c, A, B, pt.rA, pt.rB, c.t2, massAlong);
             pt.tangentMass[0] = k1 > 0 ? 1.0f / k1 : 0.0f;
             pt.tangentMass[1] = k2 > 0 ? 1.0f / k2 : 0.0f;
-            float vn = Vector3::Dot(velocityAt(B, pt.rB) - velocityAt(A, pt.rA), n);
+            float vn = Vector3::Dot(relativeVelocity(c, A, B, pt), n);
             if (pt.sep > 0) pt.bias = pt.sep / dt;
             else pt.bias = -kBaumgarte * std::max(0.0f, -pt.sep - kLinearSlop) / dt;
             if (pt.sep <= kLinearSlop && vn < -kBounceThreshold && c.restitution > 0) pt.bias = std::min(pt.bias, c.restitution * vn);
@@ -268,7 +283,7 @@ void PhysicsStep::Solve(StepContext& s) {
                 // Friction first, bounded by the normal impulse found so far.
                 Vector3 tangents[2] = {c.t1, c.t2};
                 for (int d = 0; d < 2; ++d) {
-                    Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
+                    Vector3 dv = relativeVelocity(c, A, B, pt);
                     float lambda = -Vector3::Dot(dv, tangents[d]) * pt.tangentMass[d];
                     float limit = c.friction * pt.pn;
                     float old = pt.pt[d];
@@ -276,7 +291,7 @@ void PhysicsStep::Solve(StepContext& s) {
                     moved |= pt.pt[d] != old;
                     applyImpulse(A, B, pt, tangents[d] * (pt.pt[d] - old));
                 }
-                Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
+                Vector3 dv = relativeVelocity(c, A, B, pt);
                 float vn = Vector3::Dot(dv, n);
                 float lambda = -(vn + pt.bias) * pt.normalMass;
                 float old = pt.pn;
@@ -290,7 +305,8 @@ void PhysicsStep::Solve(StepContext& s) {
             float speed = spin.magnitude();
             if (total > 0 && speed > 1e-6f) {
                 Vector3 d = spin / speed;
-                float kr = Vector3::Dot(d, A.invInertia * d) + Vector3::Dot(d, B.invInertia * d);
+                auto spinMass = [](const Body& b, Vector3, Vector3 axis) { return Vector3::Dot(axis, b.invInertia * axis); };
+                float kr = pairMass(c, A, B, {}, {}, d, spinMass);
                 if (kr > 0) {
                     Vector3 old = c.rolling;
                     Vector3 next = old - d * (speed / kr);
