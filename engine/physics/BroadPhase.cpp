@@ -1,5 +1,5 @@
 // Broad phase: candidate pairs of body colliders with each other (a sweep along X) and with static
-// colliders (the solid and trigger grids).
+// colliders (the solid and trigger grids, through each body collider's neighbourhood kept between steps).
 #include <cmath>
 #include "engine/physics/PhysicsStep.hpp"
 
@@ -50,7 +50,8 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
         sweep.push_back({std::isnan(x) ? -INFINITY : x, static_cast<uint32_t>(k)});  // NaN would break the sort's ordering
     }
     // Ties broken by registration order (bodyProxies is in it), so the pairs come out the same way every run.
-    std::sort(sweep.begin(), sweep.end(), [](auto& x, auto& y) { return x.first != y.first ? x.first < y.first : x.second < y.second; });
+    if (sweep.size() > 1)
+        std::sort(sweep.begin(), sweep.end(), [](auto& x, auto& y) { return x.first != y.first ? x.first < y.first : x.second < y.second; });
     for (size_t a = 0; a < sweep.size(); ++a) {
         const uint32_t ki = sweep[a].second;
         const uint32_t i = im.bodyProxies[ki];
@@ -66,9 +67,11 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
             im.candidates.push_back({im.KeyOf(i, j), im.Ordered(i, j)});
         }
     }
-    std::sort(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    im.candidates.erase(std::unique(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first == y.first; }),
-                        im.candidates.end());
+    if (im.candidates.size() > 1) {
+        std::sort(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        im.candidates.erase(std::unique(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first == y.first; }),
+                            im.candidates.end());
+    }
     s.stats.candidatePairs += im.candidates.size();
 }
 
