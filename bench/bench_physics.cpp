@@ -1,4 +1,5 @@
-// Physics hot paths: one step with a moving body among many static triggers, and a pile of resting pickups.
+// Physics hot paths: one step with a moving body among many static triggers, a pile of resting pickups,
+// and a character walking a level (ground, walls, pickup zones and a turning obstacle).
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RigidBody.hpp"
 #include "engine/physics/SphereCollider.hpp"
@@ -91,6 +93,64 @@ void BM_PileStep(benchmark::State& state) {
     for (auto _ : state) world.Step(0.02f);
 }
 BENCHMARK(BM_PileStep)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// A character as the game has one (an upright capsule on a dynamic body that cannot tip over, its
+// velocity set every step) walking a circle of radius 12 at 5 m/s over a 40 x 40 ground, among 24 walls
+// (some turned about the vertical), 30 pickup zones (sphere triggers) and one obstacle turned in place
+// every step. Most steps it touches only the ground; now and then it brushes a wall or enters a zone.
+void BM_WalkerStep(benchmark::State& state) {
+    HeadlessHost host;
+    SceneObject* ground = SceneObject::Create("ground");
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    Rng rng{0x3A1Cull};
+    for (int i = 0; i < 24; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / 24.0f;
+        float r = i % 2 == 0 ? 13.2f : rng.Uniform(4, 18);
+        SceneObject* wall = SceneObject::Create("wall");
+        wall->transform().SetPositionAndRotation({r * std::cos(a), 1, r * std::sin(a)}, Quaternion::Euler(0, i % 3 == 0 ? 30.0f * static_cast<float>(i) : 0.0f, 0));
+        wall->AddComponent<BoxCollider>()->size = {0.4f, 2, rng.Uniform(1, 3)};
+    }
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* zone = SceneObject::Create("zone");
+        zone->transform().setPosition({rng.Uniform(-18, 18), 0.5f, rng.Uniform(-18, 18)});
+        auto* c = zone->AddComponent<SphereCollider>();
+        c->radius = rng.Uniform(0.3f, 0.8f);
+        c->isTrigger = true;
+    }
+    SceneObject* roller = SceneObject::Create("roller");
+    roller->transform().setPosition({6, 0.6f, 6});
+    roller->AddComponent<BoxCollider>()->size = {3, 0.3f, 0.3f};
+    SceneObject* walker = SceneObject::Create("walker");
+    walker->transform().setPosition({12, 1, 0});
+    auto* capsule = walker->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.4f;
+    capsule->height = 2;
+    auto* rb = walker->AddComponent<RigidBody>();
+    rb->constraints = RigidBodyConstraints::FreezeRotation;
+    PhysicsWorld& world = Runtime::Current().Service<PhysicsWorld>();
+    float angle = 0, spin = 0;
+    auto step = [&] {
+        // Steered towards a point a little ahead on the circle, so walls it brushes do not put it off.
+        angle += 5.0f * 0.02f / 12.0f;
+        Vector3 to = Vector3(12 * std::cos(angle + 0.3f), 0, 12 * std::sin(angle + 0.3f)) - walker->transform().position();
+        to.y = 0;
+        Vector3 v = to.normalized() * 5.0f;
+        v.y = rb->velocity.y;
+        rb->velocity = v;
+        spin += 3.0f;
+        roller->transform().setRotation(Quaternion::Euler(0, spin, 0));
+        world.Step(0.02f);
+    };
+    for (int w = 0; w < 50; ++w) step();  // lands on the ground first
+    int64_t contacts = 0;
+    for (auto _ : state) {
+        step();
+        contacts += static_cast<int64_t>(world.lastStepStats().contacts);
+    }
+    state.counters["contacts_per_step"] = benchmark::Counter(static_cast<double>(contacts) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_WalkerStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

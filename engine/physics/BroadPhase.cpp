@@ -1,5 +1,5 @@
 // Broad phase: candidate pairs of body colliders with each other (a sweep along X) and with static
-// colliders (the solid and trigger grids).
+// colliders (the solid and trigger grids, through each body collider's neighbourhood kept between steps).
 #include <cmath>
 #include "engine/physics/PhysicsStep.hpp"
 
@@ -22,7 +22,8 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
     // is re-binned at the next step, and left out of this one's pairs of the wrong kind.
     auto pairWith = [&](uint32_t i, bool iTrigger, UniformGrid& grid, const Bounds& box) {
         if (grid.size() == 0) return;
-        grid.Query(box, [&](uint32_t j) {
+        auto& proxy = im.proxies[i];
+        grid.Query(&grid == &s.solids ? proxy.keptSolids : proxy.keptTriggers, box, [&](uint32_t j) {
             const bool jTrigger = im.proxies[j].collider->isTrigger;
             if (jTrigger != im.proxies[j].trigger) {
                 im.MarkDirty(j);
@@ -49,7 +50,8 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
         sweep.push_back({std::isnan(x) ? -INFINITY : x, static_cast<uint32_t>(k)});  // NaN would break the sort's ordering
     }
     // Ties broken by registration order (bodyProxies is in it), so the pairs come out the same way every run.
-    std::sort(sweep.begin(), sweep.end(), [](auto& x, auto& y) { return x.first != y.first ? x.first < y.first : x.second < y.second; });
+    if (sweep.size() > 1)
+        std::sort(sweep.begin(), sweep.end(), [](auto& x, auto& y) { return x.first != y.first ? x.first < y.first : x.second < y.second; });
     for (size_t a = 0; a < sweep.size(); ++a) {
         const uint32_t ki = sweep[a].second;
         const uint32_t i = im.bodyProxies[ki];
@@ -65,9 +67,11 @@ void PhysicsStep::GatherPairs(StepContext& s, bool solid) {
             im.candidates.push_back({im.KeyOf(i, j), im.Ordered(i, j)});
         }
     }
-    std::sort(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    im.candidates.erase(std::unique(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first == y.first; }),
-                        im.candidates.end());
+    if (im.candidates.size() > 1) {
+        std::sort(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first < y.first; });
+        im.candidates.erase(std::unique(im.candidates.begin(), im.candidates.end(), [](auto& x, auto& y) { return x.first == y.first; }),
+                            im.candidates.end());
+    }
     s.stats.candidatePairs += im.candidates.size();
 }
 

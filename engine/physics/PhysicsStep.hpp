@@ -7,6 +7,7 @@
 // re-entrancy rules of PhysicsWorld.hpp apply.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -98,7 +99,19 @@ struct PhysicsWorld::Impl {
         Bounds box;
         bool dirty = false;
         bool trigger = false;  // as binned: a static proxy sits in the trigger grid or the solid grid
+        // Which body it belongs to is looked up again only when something may have changed it: a
+        // body came or went (rebind) or some transform was reparented (the hierarchy version moved).
+        bool rebind = true;
+        uint64_t boundAt = 0;
+        // A body's collider: the transform version its shape was posed at in this step.
+        uint64_t posedAt = 0;
+        // A body's collider: its static neighbourhood in each grid, kept from step to step.
+        UniformGrid::KeptQuery keptSolids, keptTriggers;
     };
+    // Everything a body's inverse inertia is computed from (mass, freeze flags, the first collider's
+    // shape), compared bit for bit, so that a body whose inputs stay the same (most of them, most
+    // steps) reuses the matrix it had.
+    using InertiaInputs = std::array<float, 10>;
     struct Body {
         RigidBody* rb = nullptr;  // nullptr: free slot
         std::vector<uint32_t> proxies;
@@ -108,6 +121,9 @@ struct PhysicsWorld::Impl {
         Quaternion rot;
         Vector3 invMass;
         Mat3 invInertia;
+        InertiaInputs inertiaOf{};
+        Mat3 inertia;  // computed from inertiaOf (valid once haveInertia)
+        bool haveInertia = false;
     };
     struct Point {
         Vector3 rA, rB;

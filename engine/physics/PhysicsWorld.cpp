@@ -66,6 +66,7 @@ void PhysicsWorld::OnTransformChanged(Transform& t) {
 void PhysicsWorld::MarkShapeChanged(Collider& c) {
     if (c.proxy_ < 0) return;
     auto& p = impl_->proxies[static_cast<size_t>(c.proxy_)];
+    p.rebind = true;  // also how a body that came announces itself to the colliders beneath it
     if (!p.dirty) {
         p.dirty = true;
         impl_->dirty.push_back(static_cast<uint32_t>(c.proxy_));
@@ -80,6 +81,19 @@ void PhysicsWorld::Resolve(uint32_t idx) {
     auto& im = *impl_;
     auto& p = im.proxies[idx];
     p.dirty = false;
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    if (p.rebind || p.boundAt != hierarchy) {
+        p.rebind = false;
+        p.boundAt = hierarchy;
+        Rebind(idx);
+    }
+    // A body's colliders are posed by every step (PrepareBodies) and every query itself.
+    if (p.body < 0) Pose(idx);
+}
+
+void PhysicsWorld::Rebind(uint32_t idx) {
+    auto& im = *impl_;
+    auto& p = im.proxies[idx];
     RigidBody* rb = p.collider->attachedRigidBody();
     int32_t body = rb ? rb->slot_ : -1;
     if (body != p.body) {
@@ -97,17 +111,20 @@ void PhysicsWorld::Resolve(uint32_t idx) {
             list.insert(pos, idx);
         }
     }
+}
+
+void PhysicsWorld::Pose(uint32_t idx) {
+    auto& im = *impl_;
+    auto& p = im.proxies[idx];
     p.shape = p.collider->ComputeWorldShape();
     p.box = p.shape.ComputeBounds();
-    if (p.body < 0) {
-        if (p.trigger != p.collider->isTrigger) {
-            GridOf(idx).Remove(idx);
-            p.trigger = p.collider->isTrigger;
-        }
-        GridOf(idx).Insert(idx, p.box);
-        if (im.haveStaticUnion) im.staticUnion.Encapsulate(p.box);
-        else im.staticUnion = p.box, im.haveStaticUnion = true;
+    if (p.trigger != p.collider->isTrigger) {
+        GridOf(idx).Remove(idx);
+        p.trigger = p.collider->isTrigger;
     }
+    GridOf(idx).Insert(idx, p.box);
+    if (im.haveStaticUnion) im.staticUnion.Encapsulate(p.box);
+    else im.staticUnion = p.box, im.haveStaticUnion = true;
 }
 
 void PhysicsWorld::Flush() {
@@ -238,6 +255,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
     for (uint32_t idx : im.bodies[slot].proxies) {
         auto& p = im.proxies[idx];
         p.body = -1;  // neither in a body nor in the grid until it is resolved again
+        p.rebind = true;
         if (!p.dirty) {
             p.dirty = true;
             im.dirty.push_back(idx);

@@ -35,6 +35,8 @@ class StageHost;
 //
 // Static colliders (no body) sit in uniform grids (solid ones and triggers apart) updated only when one
 // moves, is added or removed; colliders of bodies are re-posed every step and paired by a sweep along X.
+// Each body collider keeps the static colliders around it between steps, brought up to date with every
+// change of the grids, so a step that moves it a little reads no grid cells.
 // A static collider's trigger flag is read when it is posed: after changing it later, call
 // Collider::ShapeChanged(). (A change that was not announced is caught only when a body's collider
 // meets the static one in the grid it still sits in; it is then re-binned for the next step.)
@@ -101,6 +103,9 @@ private:
     void Simulate(float dt);
     void Flush();
     void Resolve(uint32_t proxy);
+    // Resolve's halves: which body the collider belongs to now, and a static one's pose and grid.
+    void Rebind(uint32_t proxy);
+    void Pose(uint32_t proxy);
     // The grid a static proxy is binned in (by its trigger flag as binned).
     UniformGrid& GridOf(uint32_t proxy);
     // The two halves of letting a collider go that removal and forgetting share: taking its proxy out

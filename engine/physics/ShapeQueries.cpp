@@ -132,16 +132,52 @@ float BoxSdf(Vector3 p, Vector3 h, Vector3* gradient) {
     return q[axis];
 }
 
+// BoxSdf without the gradient, for the searches that only compare distances (the same operations,
+// so the same values).
+inline float BoxDistance(Vector3 p, Vector3 h) {
+    Vector3 q{std::fabs(p.x) - h.x, std::fabs(p.y) - h.y, std::fabs(p.z) - h.z};
+    if (q.x > 0 || q.y > 0 || q.z > 0) return Vector3{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)}.magnitude();
+    return (q.x >= q.y && q.x >= q.z) ? q.x : (q.y >= q.z ? q.y : q.z);
+}
+
+// Whether the distance along the core from p0 to p1 (box-local, evaluated as BoxDistance does) can only
+// rise or only fall. The core must run along one box axis, so that each point a + (b - a) * t has one
+// coordinate moving monotonically in t (rounding keeps order) and the others fixed. Then either the
+// core stays on one side of the box's middle plane across that axis (every step of the distance keeps
+// the order), or it crosses the plane while staying within the box's extent along that axis and outside
+// the box across another axis (that coordinate drops out of the distance, which is constant).
+bool DistanceMonotone(Vector3 p0, Vector3 p1, Vector3 h) {
+    if (!std::isfinite(p0.sqrMagnitude()) || !std::isfinite(p1.sqrMagnitude())) return false;
+    int moving = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (p0[k] == p1[k]) continue;
+        if (moving >= 0) return false;
+        moving = k;
+    }
+    if (moving < 0 || (p0[moving] >= 0 && p1[moving] >= 0) || (p0[moving] <= 0 && p1[moving] <= 0)) return true;
+    if (std::fabs(p0[moving]) - h[moving] > 0 || std::fabs(p1[moving]) - h[moving] > 0) return false;
+    for (int k = 0; k < 3; ++k)
+        if (k != moving && std::fabs(p0[k]) - h[k] > 0) return true;
+    return false;
+}
+
 // Box A against a round shape B: the box's signed distance along B's core is convex, so a golden-section
 // search finds the deepest (or nearest) core point.
 bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifold& m) {
     Quaternion inv = Quaternion::Inverse(box.rotation);
     Vector3 a = inv * (B.a - box.center), b = inv * (B.b - box.center);
     const Vector3 h = box.halfExtents;
-    auto f = [&](float t) { return BoxSdf(a + (b - a) * t, h, nullptr); };
+    auto point = [&](float t) { return a + (b - a) * t; };
+    auto f = [&](float t) { return BoxDistance(point(t), h); };
     float tMin = 0.0f;
     float fEnds[2] = {0, 0};
-    if ((b - a).sqrMagnitude() > kEps) {
+    if ((b - a).sqrMagnitude() > kEps && DistanceMonotone(point(0.0f), point(1.0f), h)) {
+        // A monotone distance (a standing capsule over a floor or beside an upright wall): the search
+        // below would end at an end, the far one only when it is no farther; pick it straight away.
+        fEnds[0] = f(0.0f);
+        fEnds[1] = f(1.0f);
+        tMin = fEnds[1] <= fEnds[0] ? 1.0f : 0.0f;
+    } else if ((b - a).sqrMagnitude() > kEps) {
         const float g = 0.6180339887f;
         float lo = 0.0f, hi = 1.0f;
         float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
@@ -178,7 +214,7 @@ bool CollideBoxRound(const WorldShape& box, const Round& B, float margin, Manifo
     m.normal = box.rotation * gradLocal;
     m.separation = sep;
     auto emit = [&](Vector3 local) {
-        float d = BoxSdf(local, h, nullptr);
+        float d = BoxDistance(local, h);
         Vector3 world = box.center + box.rotation * local;
         AddPoint(m, world - m.normal * ((B.r + d) * 0.5f), d - B.r);
     };

@@ -3,6 +3,8 @@
 // that writes the poses back.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <fmt/format.h>
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
@@ -26,6 +28,7 @@ constexpr float kRollingResistance = 0.01f;
 
 using Body = PhysicsWorld::Impl::Body;
 using Point = PhysicsWorld::Impl::Point;
+using Contact = PhysicsWorld::Impl::Contact;
 
 Quaternion IntegrateRotation(Quaternion q, Vector3 w, float dt) {
     Quaternion spin{w.x, w.y, w.z, 0.0f};
@@ -35,6 +38,10 @@ Quaternion IntegrateRotation(Quaternion q, Vector3 w, float dt) {
 }
 
 Vector3 Mul(Vector3 a, Vector3 b) { return Vector3::Scale(a, b); }
+
+// World-space inverse inertia about the body's origin, of its first collider's shape (a half-metre
+// sphere without one), with the frozen rotation axes taken out.
+Mat3 InverseInertia(const WorldShape* s, float m, RigidBodyConstraints c);
 
 }  // namespace
 
@@ -86,8 +93,40 @@ void PhysicsStep::PrepareBody(PhysicsWorld::Impl& im, size_t slot, float dt, Vec
         if (b.invMass[k] == 0.0f) v[k] = 0.0f;
 
     // Inertia of the first collider's shape, about the body's origin.
-    Mat3 inv;
     const WorldShape* s = b.proxies.empty() ? nullptr : &im.proxies[b.proxies.front()].shape;
+    PhysicsWorld::Impl::InertiaInputs in{};
+    in[0] = m;
+    in[1] = static_cast<float>(static_cast<uint32_t>(c));
+    if (s) {
+        // Only what InverseInertia reads for the shape's type.
+        in[2] = 1.0f + static_cast<float>(s->type);
+        if (s->type == ShapeType::Box) {
+            const float box[] = {s->halfExtents.x, s->halfExtents.y, s->halfExtents.z, s->rotation.x, s->rotation.y, s->rotation.z, s->rotation.w};
+            std::copy(std::begin(box), std::end(box), in.begin() + 3);
+        } else {
+            const Vector3 axis = s->type == ShapeType::Capsule ? s->p1 - s->p0 : Vector3{};
+            const float round[] = {s->radius, axis.x, axis.y, axis.z};
+            std::copy(std::begin(round), std::end(round), in.begin() + 3);
+        }
+    }
+    if (!b.haveInertia || std::memcmp(in.data(), b.inertiaOf.data(), sizeof(float) * in.size()) != 0) {
+        b.inertia = InverseInertia(s, m, c);
+        b.inertiaOf = in;
+        b.haveInertia = true;
+    }
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) w.x = 0;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) w.y = 0;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) w.z = 0;
+    b.invInertia = b.inertia;
+    b.v = v;
+    b.w = w;
+    b.v0 = v;
+}
+
+namespace {
+
+Mat3 InverseInertia(const WorldShape* s, float m, RigidBodyConstraints c) {
+    Mat3 inv;
     if (!s || s->type == ShapeType::Sphere) {
         float r = s ? std::max(s->radius, 0.01f) : 0.5f;
         float i = 0.4f * m * r * r;
@@ -114,14 +153,13 @@ void PhysicsStep::PrepareBody(PhysicsWorld::Impl& im, size_t slot, float dt, Vec
         inv.AddOuter(p1, 1.0f / iPerp);
         inv.AddOuter(p2, 1.0f / iPerp);
     }
-    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) inv.ZeroAxis(0), w.x = 0;
-    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) inv.ZeroAxis(1), w.y = 0;
-    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) inv.ZeroAxis(2), w.z = 0;
-    b.invInertia = inv;
-    b.v = v;
-    b.w = w;
-    b.v0 = v;
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationX)) inv.ZeroAxis(0);
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationY)) inv.ZeroAxis(1);
+    if (HasFlag(c, RigidBodyConstraints::FreezeRotationZ)) inv.ZeroAxis(2);
+    return inv;
 }
+
+}  // namespace
 
 void PhysicsStep::PrepareBodies(StepContext& s) {
     auto& im = s.im;
@@ -134,6 +172,7 @@ void PhysicsStep::PrepareBodies(StepContext& s) {
             auto& p = im.proxies[idx];
             p.shape = p.collider->ComputeWorldShape();
             p.box = p.shape.ComputeBounds();
+            p.posedAt = p.collider->transform().version();
             im.bodyProxies.push_back(idx);
         }
         PrepareBody(im, slot, s.dt, s.gravity);
@@ -159,6 +198,20 @@ void PhysicsStep::Solve(StepContext& s) {
         Vector3 rd = Vector3::Cross(r, d);
         return std::max({b.invMass.x, b.invMass.y, b.invMass.z}) + Vector3::Dot(rd, b.invInertia * rd);
     };
+    // The static side of a contact (slot -1: kStatic, with zero offsets) adds exactly zero to every
+    // mass and velocity below, so its terms are left out: a sum with a zero term is the other term
+    // (or a zero, which is only ever compared), and the zero velocity is still subtracted, so every
+    // value comes out bit for bit as with the terms in.
+    auto pairMass = [&](const Contact& c, const Body& A, const Body& B, Vector3 rA, Vector3 rB, Vector3 d, auto&& along) {
+        if (c.bodyA < 0) return along(B, rB, d);
+        if (c.bodyB < 0) return along(A, rA, d);
+        return along(A, rA, d) + along(B, rB, d);
+    };
+    auto relativeVelocity = [&](const Contact& c, const Body& A, const Body& B, const Point& pt) {
+        const Vector3 vB = c.bodyB < 0 ? Vector3{} : velocityAt(B, pt.rB);
+        const Vector3 vA = c.bodyA < 0 ? Vector3{} : velocityAt(A, pt.rA);
+        return vB - vA;
+    };
     kStatic = {};
     for (auto& c : im.contacts) {
         Body& A = bodyRef(c.bodyA);
@@ -173,18 +226,18 @@ void PhysicsStep::Solve(StepContext& s) {
             pt.rA = c.bodyA >= 0 ? p - A.pos : Vector3{};
             pt.rB = c.bodyB >= 0 ? p - B.pos : Vector3{};
             pt.sep = c.manifold.separations[k];
-            float kn = massAlong(A, pt.rA, n) + massAlong(B, pt.rB, n);
+            float kn = pairMass(c, A, B, pt.rA, pt.rB, n, massAlong);
             // Along a normal the bodies can hardly move on (a body frozen on Y meeting a contact
             // that is nearly vertical), satisfying the contact would take an impulse that hurls
             // them sideways along the normal's small remainder at hundreds of m/s. Such a contact
             // is left unresolved; it still counts as touching.
-            float free = freeMassAlong(A, pt.rA, n) + freeMassAlong(B, pt.rB, n);
+            float free = pairMass(c, A, B, pt.rA, pt.rB, n, freeMassAlong);
             pt.normalMass = kn > kFrozenShare * free ? 1.0f / kn : 0.0f;
-            float k1 = massAlong(A, pt.rA, c.t1) + massAlong(B, pt.rB, c.t1);
-            float k2 = massAlong(A, pt.rA, c.t2) + massAlong(B, pt.rB, c.t2);
+            float k1 = pairMass(c, A, B, pt.rA, pt.rB, c.t1, massAlong);
+            float k2 = pairMass(c, A, B, pt.rA, pt.rB, c.t2, massAlong);
             pt.tangentMass[0] = k1 > 0 ? 1.0f / k1 : 0.0f;
             pt.tangentMass[1] = k2 > 0 ? 1.0f / k2 : 0.0f;
-            float vn = Vector3::Dot(velocityAt(B, pt.rB) - velocityAt(A, pt.rA), n);
+            float vn = Vector3::Dot(relativeVelocity(c, A, B, pt), n);
             if (pt.sep > 0) pt.bias = pt.sep / dt;
             else pt.bias = -kBaumgarte * std::max(0.0f, -pt.sep - kLinearSlop) / dt;
             if (pt.sep <= kLinearSlop && vn < -kBounceThreshold && c.restitution > 0) pt.bias = std::min(pt.bias, c.restitution * vn);
@@ -216,6 +269,10 @@ void PhysicsStep::Solve(StepContext& s) {
             if ((kinematic(im.contacts[i].bodyA) || kinematic(im.contacts[i].bodyB)) == (pass == 0)) order.push_back(i);
     const int iterations = s.iterations;
     for (int it = 0; it < iterations; ++it) {
+        // An iteration that moves no accumulated impulse has applied nothing (every delta it handed
+        // on was zero), so the velocities it ends with are those it started from and every later
+        // iteration would repeat it exactly: the solve is done.
+        bool moved = false;
         for (uint32_t ci : order) {
             auto& c = im.contacts[ci];
             Body& A = bodyRef(c.bodyA);
@@ -226,18 +283,20 @@ void PhysicsStep::Solve(StepContext& s) {
                 // Friction first, bounded by the normal impulse found so far.
                 Vector3 tangents[2] = {c.t1, c.t2};
                 for (int d = 0; d < 2; ++d) {
-                    Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
+                    Vector3 dv = relativeVelocity(c, A, B, pt);
                     float lambda = -Vector3::Dot(dv, tangents[d]) * pt.tangentMass[d];
                     float limit = c.friction * pt.pn;
                     float old = pt.pt[d];
                     pt.pt[d] = std::clamp(old + lambda, -limit, limit);
+                    moved |= pt.pt[d] != old;
                     applyImpulse(A, B, pt, tangents[d] * (pt.pt[d] - old));
                 }
-                Vector3 dv = velocityAt(B, pt.rB) - velocityAt(A, pt.rA);
+                Vector3 dv = relativeVelocity(c, A, B, pt);
                 float vn = Vector3::Dot(dv, n);
                 float lambda = -(vn + pt.bias) * pt.normalMass;
                 float old = pt.pn;
                 pt.pn = std::max(0.0f, old + lambda);
+                moved |= pt.pn != old;
                 applyImpulse(A, B, pt, n * (pt.pn - old));
             }
             float total = 0;
@@ -246,13 +305,15 @@ void PhysicsStep::Solve(StepContext& s) {
             float speed = spin.magnitude();
             if (total > 0 && speed > 1e-6f) {
                 Vector3 d = spin / speed;
-                float kr = Vector3::Dot(d, A.invInertia * d) + Vector3::Dot(d, B.invInertia * d);
+                auto spinMass = [](const Body& b, Vector3, Vector3 axis) { return Vector3::Dot(axis, b.invInertia * axis); };
+                float kr = pairMass(c, A, B, {}, {}, d, spinMass);
                 if (kr > 0) {
                     Vector3 old = c.rolling;
                     Vector3 next = old - d * (speed / kr);
                     float limit = kRollingResistance * total;
                     if (next.magnitude() > limit) next = next.normalized() * limit;
                     Vector3 delta = next - old;
+                    moved |= !(next == old);
                     c.rolling = next;
                     if (A.dynamic) A.w -= A.invInertia * delta;
                     if (B.dynamic) B.w += B.invInertia * delta;
@@ -261,6 +322,7 @@ void PhysicsStep::Solve(StepContext& s) {
         }
         kStatic.v = {};
         kStatic.w = {};
+        if (!moved) break;
     }
     for (auto& c : im.contacts)
         for (int k = 0; k < c.manifold.count; ++k)
@@ -296,9 +358,11 @@ void PhysicsStep::Integrate(StepContext& s) {
         if (!(t.rotation() == b.rot)) t.setRotation(b.rot);
     }
     im.writingPoses = false;
-    // Their colliders at the new poses, for the trigger pass.
+    // Their colliders at the new poses, for the trigger pass (no game code ran since they were posed,
+    // so a collider whose transform did not change has the shape it had).
     for (uint32_t idx : im.bodyProxies) {
         auto& p = im.proxies[idx];
+        if (p.collider->transform().version() == p.posedAt) continue;
         p.shape = p.collider->ComputeWorldShape();
         p.box = p.shape.ComputeBounds();
     }

@@ -20,6 +20,7 @@ void UniformGrid::Reset(float cellSize) {
     items_.clear();
     oversized_.clear();
     count_ = 0;
+    version_ += kChangeRing + 1;  // no kept query can catch up with a reset
 }
 
 int32_t UniformGrid::CellOf(float v) const {
@@ -40,11 +41,24 @@ UniformGrid::CellRange UniformGrid::RangeOf(const Bounds& box) const {
 
 void UniformGrid::Insert(uint32_t id, const Bounds& box) {
     if (id >= items_.size()) items_.resize(id + 1);
-    if (items_[id].present) Remove(id);
+    const CellRange range = RangeOf(box);
+    if (items_[id].present) {
+        // A box moved within the cells it sits in (a collider that turns in place, or shifts a
+        // little) keeps its cell lists; only its box is new.
+        const CellRange& was = items_[id].range;
+        if (was.x0 == range.x0 && was.y0 == range.y0 && was.z0 == range.z0 && was.x1 == range.x1 &&
+            was.y1 == range.y1 && was.z1 == range.z1) {
+            items_[id].box = box;
+            Changed(id);
+            return;
+        }
+        Remove(id);
+    }
+    Changed(id);
     Item& item = items_[id];
     item.box = box;
     item.present = true;
-    item.range = RangeOf(box);
+    item.range = range;
     item.oversized = item.range.Count() > double(kMaxCellsPerItem);
     ++count_;
     if (item.oversized) {
@@ -87,6 +101,7 @@ void UniformGrid::Remove(uint32_t id) {
     Item& item = items_[id];
     item.present = false;
     --count_;
+    Changed(id);
     if (item.oversized) {
         oversized_.erase(std::find(oversized_.begin(), oversized_.end(), id));
         return;
@@ -103,6 +118,42 @@ void UniformGrid::Remove(uint32_t id) {
                     cell->pop_back();
                 }
             }
+}
+
+bool UniformGrid::Keepable(const Bounds& box) {
+    // Coordinates this small round the box tests by far less than kKeptSlack.
+    constexpr float kLimit = 1.0e5f;
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(box.center[k]) + box.extents[k] < kLimit)) return false;  // also refuses NaN
+    return true;
+}
+
+bool UniformGrid::Within(const Bounds& box, const Bounds& around) {
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(box.center[k] - around.center[k]) + box.extents[k] + kKeptSlack <= around.extents[k])) return false;
+    return true;
+}
+
+void UniformGrid::Refill(KeptQuery& kept, const Bounds& box) {
+    kept.around = box;
+    kept.around.extents += Vector3(kKeptReach, kKeptReach, kKeptReach);
+    kept.ids.clear();
+    QueryBinned(kept.around, [&](uint32_t id) { kept.ids.push_back(id); });
+    kept.version = version_;
+    kept.filled = true;
+}
+
+void UniformGrid::CatchUp(KeptQuery& kept) {
+    for (uint64_t v = kept.version; v != version_; ++v) {
+        const uint32_t id = changes_[v % kChangeRing];
+        auto& ids = kept.ids;
+        if (auto pos = std::find(ids.begin(), ids.end(), id); pos != ids.end()) {
+            *pos = ids.back();
+            ids.pop_back();
+        }
+        if (Contains(id) && !items_[id].oversized && items_[id].box.Intersects(kept.around)) ids.push_back(id);
+    }
+    kept.version = version_;
 }
 
 void UniformGrid::NextStamp() {

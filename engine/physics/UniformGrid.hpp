@@ -27,9 +27,48 @@ public:
     // Calls fn(id) for every item whose box intersects the query box.
     template <class Fn>
     void Query(const Bounds& box, Fn&& fn) {
-        NextStamp();
         for (uint32_t id : oversized_)
             if (items_[id].box.Intersects(box)) fn(id);
+        QueryBinned(box, fn);
+    }
+
+    // A query kept by a caller whose box moves a little from call to call (a body's collider): the
+    // binned items meeting a box some way around the last query box, so that later queries inside it
+    // test only those. It catches up with the grid's changes since it was filled by replaying them,
+    // and is filled again when a query leaves its box or the grid changed too much.
+    struct KeptQuery {
+        Bounds around;
+        uint64_t version = 0;
+        bool filled = false;
+        std::vector<uint32_t> ids;
+    };
+    // The same items as Query(box, fn), in another order; `kept` belongs to this grid.
+    template <class Fn>
+    void Query(KeptQuery& kept, const Bounds& box, Fn&& fn) {
+        if (!Keepable(box)) {
+            kept.filled = false;
+            Query(box, fn);
+            return;
+        }
+        for (uint32_t id : oversized_)
+            if (items_[id].box.Intersects(box)) fn(id);
+        if (!kept.filled || version_ - kept.version > kChangeRing || !Within(box, kept.around)) Refill(kept, box);
+        else if (kept.version != version_) CatchUp(kept);
+        for (uint32_t id : kept.ids)
+            if (items_[id].box.Intersects(box)) fn(id);
+    }
+
+    // How far a kept query's box reaches beyond the query box that filled it, and how close to its
+    // edge a later query box may come (the rest covers the rounding of the box tests, which stays far
+    // below it for the coordinates Keepable allows).
+    static constexpr float kKeptReach = 1.0f;
+    static constexpr float kKeptSlack = 0.25f;
+
+private:
+    // Binned items (not the oversized ones) whose box intersects the query box.
+    template <class Fn>
+    void QueryBinned(const Bounds& box, Fn&& fn) {
+        NextStamp();
         CellRange r = RangeOf(box);
         if (r.Count() > double(kMaxCellsPerItem) * 16) {
             // A query far larger than the cells: scanning the items is cheaper than the cells.
@@ -50,8 +89,15 @@ public:
                     }
                 }
     }
+    static bool Keepable(const Bounds& box);
+    static bool Within(const Bounds& box, const Bounds& around);
+    void Refill(KeptQuery& kept, const Bounds& box);
+    void CatchUp(KeptQuery& kept);
+    // Every change of an item (insert, move, removal) counts one version; the ring holds the ids of
+    // the last kChangeRing changes, for kept queries to replay.
+    static constexpr uint64_t kChangeRing = 64;
+    void Changed(uint32_t id) { changes_[version_++ % kChangeRing] = id; }
 
-private:
     struct CellRange {
         int32_t x0, y0, z0, x1, y1, z1;
         // In double: a box reaching to infinity spans about 2e9 cells per axis, whose product overflows 64 bits.
@@ -97,6 +143,8 @@ private:
     std::vector<uint32_t> oversized_;
     uint32_t stamp_ = 0;
     size_t count_ = 0;
+    uint64_t version_ = 0;
+    uint32_t changes_[kChangeRing]{};
 };
 
 }  // namespace Vorland::Engine

@@ -154,3 +154,41 @@ TEST(ShapeQueriesTest, OverlapAgreesWithCollideAtMarginZero) {
     }
 }
 }  // namespace
+
+// A capsule whose core runs along one of a box's axes takes a shortcut past the search for its deepest
+// point; the same core tilted by a hair goes through the search and must give the same contact.
+TEST(ShapeQueriesTest, CoresAlongABoxAxisMeetItAsTheSearchFindsThem) {
+    const Quaternion turned = Quaternion::Euler(0, 30, 0);
+    struct Case {
+        const char* name;
+        WorldShape box;
+        Vector3 a, b;  // the core
+        Vector3 tilt;  // added to b for the searched twin
+    };
+    const Case cases[] = {
+        {"standing on a floor", Box({0, -0.5f, 0}, {5, 0.5f, 5}), {0.3f, 0.45f, 0.2f}, {0.3f, 1.5f, 0.2f}, {1e-4f, 0, 0}},
+        {"standing beside a wall", Box({2, 1.5f, 0}, {0.5f, 1.5f, 3}), {1.1f, 0.5f, 0.1f}, {1.1f, 1.6f, 0.1f}, {0, 0, 1e-4f}},
+        {"beside a low wall, reaching over it", Box({2, 0.25f, 0}, {0.5f, 0.25f, 3}), {1.1f, -0.2f, 0}, {1.1f, 1.2f, 0}, {0, 0, 1e-4f}},
+        {"through a box", Box({0, 0, 0}, {1, 1, 1}), {0.5f, -2, 0.3f}, {0.5f, 2, 0.3f}, {1e-4f, 0, 0}},
+        {"beside a turned wall", Box({0, 1, 0}, {0.5f, 1, 2}, turned), turned * Vector3(0.9f, -0.5f, 0.4f) + Vector3(0, 1, 0),
+         turned * Vector3(0.9f, 0.6f, 0.4f) + Vector3(0, 1, 0), {1e-4f, 0, 1e-4f}},
+        {"buried in a box", Box({0, 0, 0}, {2, 1, 2}), {0.2f, -0.5f, 0.1f}, {0.2f, 0.6f, 0.1f}, {1e-4f, 0, 0}},
+        {"off a box's corner", Box({0, 0, 0}, {1, 1, 1}), {1.3f, -0.4f, 1.2f}, {1.3f, 0.3f, 1.2f}, {0, 0, 1e-4f}},
+        {"lying along a turned box", Box({0, 0, 0}, {2, 0.5f, 1}, turned), turned * Vector3(-1, 0.8f, 0.2f), turned * Vector3(1.2f, 0.8f, 0.2f),
+         {0, 1e-4f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manifold direct, searched;
+        const bool hit = Collide(c.box, Capsule(c.a, c.b, 0.5f), 0.05f, direct);
+        ASSERT_EQ(hit, Collide(c.box, Capsule(c.a, c.b + c.tilt, 0.5f), 0.05f, searched));
+        if (!hit) continue;
+        EXPECT_NEAR(direct.separation, searched.separation, 1e-3f);
+        EXPECT_NEAR(Vector3::Distance(direct.normal, searched.normal), 0.0f, 1e-3f);
+        ASSERT_EQ(direct.count, searched.count);
+        for (int k = 0; k < direct.count; ++k) {
+            EXPECT_NEAR(Vector3::Distance(direct.points[k], searched.points[k]), 0.0f, 1e-3f) << k;
+            EXPECT_NEAR(direct.separations[k], searched.separations[k], 1e-3f) << k;
+        }
+    }
+}

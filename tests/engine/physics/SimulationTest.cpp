@@ -249,3 +249,86 @@ TEST(PhysicsSimulationTest, SameInputsGiveTheSameContactsInTheSameOrder) {
     EXPECT_NE(first.find("enter zone"), std::string::npos) << first;
     EXPECT_EQ(first, second);
 }
+
+// What the world keeps between steps about static colliders (their poses, their grid cells, each
+// body's neighbourhood) must follow every change at once: the very next step sees it.
+TEST(PhysicsSimulationTest, StaticColliderChangesAreSeenByTheNextStep) {
+    struct Case {
+        const char* name;
+        Vector3 wallAt;
+        Vector3 wallSize;
+        std::function<void(BoxCollider&)> change;
+        size_t contactsAfter, overlapsAfter;
+    };
+    const Vector3 near{0.9f, 0, 0}, far{3, 0, 0}, unit{1, 1, 1};
+    const std::vector<Case> cases = {
+        {"moved into reach", far, unit, [](BoxCollider& w) { w.transform().setPosition({0.9f, 0, 0}); }, 1, 0},
+        {"moved out of reach", near, unit, [](BoxCollider& w) { w.transform().setPosition({3, 0, 0}); }, 0, 0},
+        {"resized into reach", far, unit, [](BoxCollider& w) { w.size = {5, 1, 1}; w.ShapeChanged(); }, 1, 0},
+        // A long thin wall turned in place stays in the same grid cells and now reaches the ball.
+        {"turned in place", {1, 0, 0}, {0.2f, 0.2f, 1.6f}, [](BoxCollider& w) { w.transform().setRotation(Quaternion::Euler(0, 90, 0)); }, 1, 0},
+        {"disabled", near, unit, [](BoxCollider& w) { w.setEnabled(false); }, 0, 0},
+        {"object deactivated", near, unit, [](BoxCollider& w) { w.sceneObject().SetActive(false); }, 0, 0},
+        {"destroyed", near, unit, [](BoxCollider& w) { Object::DestroyImmediate(&w); }, 0, 0},
+        {"made a trigger", near, unit, [](BoxCollider& w) { w.isTrigger = true; w.ShapeChanged(); }, 0, 1},
+        {"enabled again", near, unit,
+         [](BoxCollider& w) {
+             w.setEnabled(false);
+             Runtime::Current().Service<PhysicsWorld>().Step(0.02f);
+             w.setEnabled(true);
+         },
+         1, 0},
+        {"a second wall added", far, unit, [](BoxCollider&) { AddBox(Make("second", {-0.9f, 0, 0}), {1, 1, 1}); }, 1, 0},
+    };
+    for (const auto& c : cases) {
+        HeadlessHost host;
+        SceneObject* ball = Make("ball", {0, 0, 0});
+        AddSphere(ball, 0.5f);
+        AddBody(ball, false);
+        BoxCollider* wall = AddBox(Make("wall", c.wallAt), c.wallSize);
+        PhysicsWorld& world = Runtime::Current().Service<PhysicsWorld>();
+        for (int i = 0; i < 5; ++i) world.Step(0.02f);
+        const bool touching = c.wallAt == near;
+        ASSERT_EQ(world.lastStepStats().contacts, touching ? 1u : 0u) << c.name;
+        // Held in place, so that the contact before the change cannot push it away.
+        ball->GetComponent<RigidBody>()->constraints = RigidBodyConstraints::FreezeAll;
+        ball->transform().setPosition({0, 0, 0});
+        c.change(*wall);
+        world.Step(0.02f);
+        EXPECT_EQ(world.lastStepStats().contacts, c.contactsAfter) << c.name;
+        EXPECT_EQ(world.lastStepStats().triggerOverlaps, c.overlapsAfter) << c.name;
+    }
+}
+
+// Which body a collider belongs to is looked up again only after a reparenting or a body coming or
+// going; each of them is seen by the next step.
+TEST(PhysicsSimulationTest, BodyMembershipChangesAreSeenByTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& body, SceneObject& loose)> change;
+        size_t bodiesAfter, bodyCollidersAfter;
+    };
+    const std::vector<Case> cases = {
+        {"loose collider put under the body", [](SceneObject& b, SceneObject& l) { l.transform().SetParent(&b.transform()); }, 1, 2},
+        {"body disabled", [](SceneObject& b, SceneObject&) { b.GetComponent<RigidBody>()->setEnabled(false); }, 0, 0},
+        {"body destroyed", [](SceneObject& b, SceneObject&) { Object::DestroyImmediate(b.GetComponent<RigidBody>()); }, 0, 0},
+        {"body given to the loose collider", [](SceneObject&, SceneObject& l) { AddBody(&l, false); }, 2, 2},
+        {"loose collider moved only", [](SceneObject&, SceneObject& l) { l.transform().setPosition({5, 1, 0}); }, 1, 1},
+    };
+    for (const auto& c : cases) {
+        HeadlessHost host;
+        SceneObject* body = Make("body", {0, 0, 0});
+        AddSphere(body, 0.5f);
+        AddBody(body, false);
+        SceneObject* loose = Make("loose", {5, 0, 0});
+        AddSphere(loose, 0.5f);
+        PhysicsWorld& world = Runtime::Current().Service<PhysicsWorld>();
+        for (int i = 0; i < 3; ++i) world.Step(0.02f);
+        ASSERT_EQ(world.lastStepStats().bodyColliders, 1u) << c.name;
+        c.change(*body, *loose);
+        world.Step(0.02f);
+        EXPECT_EQ(world.lastStepStats().bodies, c.bodiesAfter) << c.name;
+        EXPECT_EQ(world.lastStepStats().bodyColliders, c.bodyCollidersAfter) << c.name;
+        EXPECT_EQ(world.lastStepStats().staticColliders, 2 - c.bodyCollidersAfter) << c.name;
+    }
+}
