@@ -1,7 +1,7 @@
 // JsonText: a DOM parse that keeps the place of the first error and bounds the nesting depth.
 #include "engine/assets/JsonText.hpp"
 #include "engine/core/Exceptions.hpp"
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Vorland::Engine {
@@ -70,49 +70,40 @@ std::string PointerToken(std::string_view key) {
     return out;
 }
 
-// Besides the DOM, it keeps the path to the value being read (for the pointer of an error) and the
-// keys seen in each open object: a repeated key is refused, since only one of the two would count
-// and a wrong value in the other would never be reported.
-class Sax : public nlohmann::detail::json_sax_dom_parser<Json> {
+// The DOM builder. It keeps the byte offset and reason of the first error, bounds the depth and
+// refuses a key repeated in one object, since only one of the two would count and a wrong value in
+// the other would never be reported. The repeat is found by the insertion of the member itself (no
+// set of keys per object), and the pointer of the place is rebuilt from the open values only when
+// an error needs it.
+class Sax {
 public:
-    explicit Sax(Json& out) : json_sax_dom_parser(out, false) {}
-    bool null() { return Value() && json_sax_dom_parser::null(); }
-    bool boolean(bool v) { return Value() && json_sax_dom_parser::boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return Value() && json_sax_dom_parser::number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return Value() && json_sax_dom_parser::number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& t) { return Value() && json_sax_dom_parser::number_float(v, t); }
-    bool string(Json::string_t& v) { return Value() && json_sax_dom_parser::string(v); }
-    bool binary(Json::binary_t& v) { return Value() && json_sax_dom_parser::binary(v); }
-    bool start_object(std::size_t n) {
-        if (!Value() || !Deeper()) return false;
-        frames_.push_back({true, {}, {}, 0});
-        return json_sax_dom_parser::start_object(n);
-    }
-    bool start_array(std::size_t n) {
-        if (!Value() || !Deeper()) return false;
-        frames_.push_back({false, {}, {}, 0});
-        return json_sax_dom_parser::start_array(n);
-    }
+    explicit Sax(Json& out) : root_(out) {}
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+    // The lexer clears its buffer before the next token: the text is taken, not copied.
+    bool string(Json::string_t& v) { return Put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return Put(std::move(v)); }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
     bool key(Json::string_t& k) {
-        Frame& f = frames_.back();
-        if (!f.keys.insert(k).second) {
+        Frame& f = open_.back();
+        auto& members = f.value->get_ref<Json::object_t&>();
+        // Moved in only when new: a repeated key stays in `k` for the message.
+        auto [it, inserted] = members.try_emplace(std::move(k));
+        if (!inserted) {
             repeated = Pointer() + "/" + PointerToken(k);
             repeatedKey = k;
             return false;
         }
-        f.key = k;
-        return json_sax_dom_parser::key(k);
+        f.key = &it->first;
+        f.member = &it->second;
+        return true;
     }
-    bool end_object() {
-        --depth_;
-        frames_.pop_back();
-        return json_sax_dom_parser::end_object();
-    }
-    bool end_array() {
-        --depth_;
-        frames_.pop_back();
-        return json_sax_dom_parser::end_array();
-    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
     template <class Exception>
     bool parse_error(std::size_t offset, const std::string& token, const Exception& ex) {
         // A number too large is reported where it ends; its place is where it starts.
@@ -131,30 +122,59 @@ public:
     std::string repeatedKey;
 
 private:
+    // An open array or object; for an object, the member being read (map nodes stay put, and an
+    // array grows only while no value inside it is open, so the pointers stay valid while used).
     struct Frame {
-        bool object;
-        std::unordered_set<std::string> keys;
-        std::string key;     // the member being read
-        std::size_t next;    // the index of the array's next element
+        Json* value;
+        const std::string* key = nullptr;
+        Json* member = nullptr;
     };
-    // A value starts: in an array it takes the next index.
-    bool Value() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().next;
+    // Places a value where the parse is: the document itself, the next element of the open array,
+    // or the member of the open object whose key was just read.
+    template <class V>
+    Json* Place(V&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Frame& f = open_.back();
+        if (f.value->is_array()) {
+            auto& elements = f.value->get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<V>(v));
+            return &elements.back();
+        }
+        *f.member = Json(std::forward<V>(v));
+        return f.member;
+    }
+    template <class V>
+    bool Put(V&& v) {
+        Place(std::forward<V>(v));
+        return true;
+    }
+    bool Open(Json::value_t kind) {
+        if (++depth_ > kMaxJsonDepth) {
+            tooDeep = true;
+            return false;
+        }
+        open_.push_back({Place(kind)});
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        open_.pop_back();
         return true;
     }
     // The pointer of the innermost open array or object.
     std::string Pointer() const {
         std::string out;
-        for (std::size_t i = 0; i + 1 < frames_.size(); ++i)
-            out += "/" + (frames_[i].object ? PointerToken(frames_[i].key) : std::to_string(frames_[i].next - 1));
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+            const Frame& f = open_[i];
+            out += "/" + (f.value->is_object() ? PointerToken(*f.key) : std::to_string(f.value->size() - 1));
+        }
         return out;
     }
-    std::vector<Frame> frames_;
-    bool Deeper() {
-        if (++depth_ <= kMaxJsonDepth) return true;
-        tooDeep = true;
-        return false;
-    }
+    Json& root_;
+    std::vector<Frame> open_;
     std::size_t depth_ = 0;
 };
 

@@ -13,6 +13,9 @@ public:
     ObjectTemplate();
     // `root` is one object as scenes write them; `file` names where it came from in error messages.
     ObjectTemplate(nlohmann::json root, std::string file);
+    // The root as a member of a parsed file's shared document (AssetDatabase::ReadJsonDocument),
+    // kept alive with it instead of copied out of it.
+    ObjectTemplate(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json& root, std::string file);
     ~ObjectTemplate() override;
 
     const nlohmann::json& root() const { return *root_; }
@@ -24,7 +27,8 @@ public:
 
 private:
     // Held by pointer so that this header, which scenes include, names the JSON type only.
-    std::unique_ptr<nlohmann::json> root_;
+    std::shared_ptr<const nlohmann::json> doc_;
+    const nlohmann::json* root_;
     std::string file_ = "(template built in code)";
     std::string rootKey_;
 };
