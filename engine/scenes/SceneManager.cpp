@@ -198,7 +198,9 @@ SceneObject* SceneManager::Copy(const ObjectTemplate& original, Transform* paren
         {
             std::optional<LoadContext::Scope> s;
             if (!original.rootKey().empty()) s.emplace(ctx.Enter(original.rootKey()));
-            root = b.Build(original.root(), ctx, nullptr);
+            // Read once into a plan, then each copy is built from it without a walk of the JSON.
+            if (!original.planned()) original.setPlan(ObjectBuilder::MakePlan(original.root(), ctx));
+            root = original.plan() ? b.BuildFromPlan(*original.plan(), ctx, nullptr) : b.Build(original.root(), ctx, nullptr);
         }
         ctx.RunFixups();
         b.Finish();
