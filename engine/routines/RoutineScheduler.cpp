@@ -22,14 +22,13 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     rec->host = Ref<Behaviour>(&host);
     rec->hostRaw = &host;
     rec->top = routine.release();
-    rec->state = std::make_unique<RoutineState>();
-    rec->state->clock = &clock_;
-    rec->top.promise().state = rec->state.get();
-    rec->state->resumePoint = rec->top;
+    rec->state.clock = &clock_;
+    rec->top.promise().state = &rec->state;
+    rec->state.resumePoint = rec->top;
     Record& r = *rec;
     records_.push_back(std::move(rec));
     RoutineHandle h{r.id};
-    r.state->lastResumeFrame = clock_.frameCount;
+    r.state.lastResumeFrame = clock_.frameCount;
     Step(r);
     return h;
 }
@@ -37,8 +36,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
 void RoutineScheduler::Step(Record& r) {
     r.running = true;
     ++depth_;
-    auto point = r.state->resumePoint;
-    r.state->resumePoint = {};
+    auto point = r.state.resumePoint;
+    r.state.resumePoint = {};
     point.resume();
     --depth_;
     r.running = false;
@@ -53,6 +52,7 @@ void RoutineScheduler::Step(Record& r) {
 
 void RoutineScheduler::Release(Record& r) {
     r.stopped = true;
+    released_ = true;
     if (r.top && !r.running) {
         auto h = r.top;
         r.top = {};
@@ -83,10 +83,10 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
 }
 
 bool RoutineScheduler::Due(const Record& r) const {
-    if (r.stopped || r.running || !r.top || !r.state->resumePoint) return false;
+    if (r.stopped || r.running || !r.top || !r.state.resumePoint) return false;
     const TimeState& t = clock_;
-    if (r.state->lastResumeFrame == t.frameCount) return false;
-    const RoutineWait& w = r.state->wait;
+    if (r.state.lastResumeFrame == t.frameCount) return false;
+    const RoutineWait& w = r.state.wait;
     switch (w.kind) {
         case RoutineWait::Kind::NextFrame: return true;
         case RoutineWait::Kind::GameSeconds: return t.time + 1e-7 >= w.until;
@@ -107,13 +107,15 @@ void RoutineScheduler::ResumeDue() {
             continue;
         }
         if (!Due(r)) continue;
-        r.state->lastResumeFrame = frame;
+        r.state.lastResumeFrame = frame;
         Step(r);
     }
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::Compact() {
+    if (!released_) return;
+    released_ = false;
     std::erase_if(records_, [](const std::unique_ptr<Record>& r) { return r->stopped && !r->running && !r->top; });
 }
 

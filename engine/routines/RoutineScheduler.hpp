@@ -34,7 +34,7 @@ private:
         Ref<Behaviour> host;
         const Behaviour* hostRaw;
         Routine::Handle top;
-        std::unique_ptr<RoutineState> state;
+        RoutineState state;  // the record stays where it is allocated, so the routine's frames may point at this
         bool running = false;   // inside a resume right now
         bool stopped = false;
     };
@@ -47,6 +47,7 @@ private:
     std::vector<std::unique_ptr<Record>> records_;
     uint64_t lastId_ = 0;
     int depth_ = 0;
+    bool released_ = false;  // a record was released since the last compaction: only then is the list swept
 };
 
 }  // namespace Vorland::Engine
