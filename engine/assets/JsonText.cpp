@@ -1,6 +1,12 @@
 // JsonText: a DOM parse that keeps the place of the first error and bounds the nesting depth.
 #include "engine/assets/JsonText.hpp"
 #include "engine/core/Exceptions.hpp"
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -178,9 +184,184 @@ private:
     std::size_t depth_ = 0;
 };
 
+// The common case read directly: well-formed text of plain ASCII (no "\\u" escapes, no byte order
+// mark, no repeated key, no overlong number), which every shipped file is. It builds the document
+// the library's parse would, number for number (the same C conversions, with the library's choice
+// of signed, unsigned and floating), and gives up at the first thing it does not take; the
+// library's parse then reads the text and reports what is wrong with its place.
+class QuickParse {
+public:
+    explicit QuickParse(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    std::optional<Json> Run() {
+        Json root;
+        std::vector<Json*> open;
+        Json* target = &root;
+        Space();
+        for (;;) {
+            // A value into `target`.
+            if (p_ == end_) return std::nullopt;
+            if (*p_ == '{' || *p_ == '[') {
+                const bool object = *p_ == '{';
+                if (open.size() >= kMaxJsonDepth) return std::nullopt;
+                *target = Json(object ? Json::value_t::object : Json::value_t::array);
+                open.push_back(target);
+                ++p_;
+                Space();
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                    ++p_;
+                    open.pop_back();
+                } else {
+                    if (!(target = object ? Member(*open.back()) : &open.back()->get_ref<Json::array_t&>().emplace_back())) return std::nullopt;
+                    continue;
+                }
+            } else if (!Scalar(*target)) {
+                return std::nullopt;
+            }
+            // After a value: the next element or member, or the end of open arrays and objects.
+            for (;;) {
+                Space();
+                if (open.empty()) {
+                    if (p_ != end_) return std::nullopt;
+                    return root;
+                }
+                if (p_ == end_) return std::nullopt;
+                Json& container = *open.back();
+                const bool object = container.is_object();
+                if (*p_ == ',') {
+                    ++p_;
+                    Space();
+                    target = object ? Member(container) : &container.get_ref<Json::array_t&>().emplace_back();
+                    if (!target) return std::nullopt;
+                    break;
+                }
+                if (*p_ != (object ? '}' : ']')) return std::nullopt;
+                ++p_;
+                open.pop_back();
+            }
+        }
+    }
+
+private:
+    void Space() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    // "key": — the new member's value, or nullptr (a repeated key included).
+    Json* Member(Json& object) {
+        std::string key;
+        if (!String(key)) return nullptr;
+        Space();
+        if (p_ == end_ || *p_ != ':') return nullptr;
+        ++p_;
+        Space();
+        auto [it, inserted] = object.get_ref<Json::object_t&>().try_emplace(std::move(key));
+        return inserted ? &it->second : nullptr;
+    }
+    bool String(std::string& out) {
+        if (p_ == end_ || *p_ != '"') return false;
+        ++p_;
+        for (;;) {
+            const char* run = p_;
+            while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 && static_cast<unsigned char>(*p_) < 0x80) ++p_;
+            out.append(run, p_);
+            if (p_ == end_) return false;
+            if (*p_ == '"') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != '\\' || ++p_ == end_) return false;
+            switch (*p_++) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                default: return false;  // "\\u" and anything else: the library's
+            }
+        }
+    }
+    bool Word(const char* word, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+    bool Scalar(Json& out) {
+        switch (*p_) {
+            case '"': {
+                std::string text;
+                if (!String(text)) return false;
+                out = std::move(text);
+                return true;
+            }
+            case 't': out = true; return Word("true", 4);
+            case 'f': out = false; return Word("false", 5);
+            case 'n': out = nullptr; return Word("null", 4);
+            default: return Number(out);
+        }
+    }
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, converted as the library converts it.
+    bool Number(Json& out) {
+        const char* start = p_;
+        const bool negative = p_ != end_ && *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !Digit(*p_)) return false;
+        if (*p_ == '0') ++p_;
+        else
+            while (p_ != end_ && Digit(*p_)) ++p_;
+        bool whole = true;
+        if (p_ != end_ && *p_ == '.') {
+            whole = false;
+            if (++p_ == end_ || !Digit(*p_)) return false;
+            while (p_ != end_ && Digit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !Digit(*p_)) return false;
+            while (p_ != end_ && Digit(*p_)) ++p_;
+        }
+        char token[64];
+        const std::size_t n = static_cast<std::size_t>(p_ - start);
+        if (n >= sizeof token) return false;
+        std::memcpy(token, start, n);
+        token[n] = '\0';
+        char* stop = nullptr;
+        if (whole) {
+            errno = 0;
+            if (negative) {
+                const long long v = std::strtoll(token, &stop, 10);
+                if (errno == 0 && stop == token + n) {
+                    out = static_cast<Json::number_integer_t>(v);
+                    return true;
+                }
+            } else {
+                const unsigned long long v = std::strtoull(token, &stop, 10);
+                if (errno == 0 && stop == token + n) {
+                    out = static_cast<Json::number_unsigned_t>(v);
+                    return true;
+                }
+            }
+        }
+        // The decimal point of the C conversion is the locale's; anything but "." is the library's.
+        if (const char* point = std::localeconv()->decimal_point; !point || point[0] != '.' || point[1] != '\0') return false;
+        const double v = std::strtod(token, &stop);
+        if (stop != token + n || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
 }  // namespace
 
 Json ParseJsonText(std::string_view text, const std::string& shownAs) {
+    if (std::optional<Json> quick = QuickParse(text).Run()) return std::move(*quick);
     Json out;
     Sax sax(out);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true, false);
