@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -309,23 +310,47 @@ private:
         const bool negative = p_ != end_ && *p_ == '-';
         if (negative) ++p_;
         if (p_ == end_ || !Digit(*p_)) return false;
-        if (*p_ == '0') ++p_;
+        // The digits as one integer and the power of ten they are scaled by, while they fit.
+        std::uint64_t digits = 0;
+        int count = 0, scale = 0;
+        auto take = [&](char c) {
+            if (++count <= 19) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        };
+        if (*p_ == '0') take(*p_++);
         else
-            while (p_ != end_ && Digit(*p_)) ++p_;
+            while (p_ != end_ && Digit(*p_)) take(*p_++);
         bool whole = true;
         if (p_ != end_ && *p_ == '.') {
             whole = false;
             if (++p_ == end_ || !Digit(*p_)) return false;
-            while (p_ != end_ && Digit(*p_)) ++p_;
+            while (p_ != end_ && Digit(*p_)) {
+                take(*p_++);
+                --scale;
+            }
         }
+        int exponent = 0, exponentDigits = 0;
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             whole = false;
-            if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            bool down = false;
+            if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) down = *p_++ == '-';
             if (p_ == end_ || !Digit(*p_)) return false;
-            while (p_ != end_ && Digit(*p_)) ++p_;
+            for (; p_ != end_ && Digit(*p_); ++p_)
+                if (++exponentDigits <= 4) exponent = exponent * 10 + (*p_ - '0');
+            if (down) exponent = -exponent;
+        }
+        const std::size_t n = static_cast<std::size_t>(p_ - start);
+        // A fraction of at most 15 digits scaled by at most 10^22: both are exact doubles, so one
+        // multiplication or division rounds once, to the value the C conversion gives.
+        if (!whole && count <= 15 && exponentDigits <= 4 && scale + exponent >= -22 && scale + exponent <= 22) {
+            static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const int k = scale + exponent;
+            double v = static_cast<double>(digits);
+            v = k >= 0 ? v * kTens[k] : v / kTens[-k];
+            out = negative ? -v : v;
+            return true;
         }
         char token[64];
-        const std::size_t n = static_cast<std::size_t>(p_ - start);
         if (n >= sizeof token) return false;
         std::memcpy(token, start, n);
         token[n] = '\0';

@@ -4,6 +4,9 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include "engine/assets/AssetDatabase.hpp"
@@ -177,6 +180,20 @@ TEST(DataLimits, EveryTextReadsAsTheLibraryReadsIt) {
         if (library.empty() && ours.empty()) {
             EXPECT_TRUE(SameDocument(got, expected)) << text << "\n " << got.dump() << "\n " << expected.dump();
         }
+    }
+    // Decimals of every length and scale, as designers and tools write them.
+    {
+        std::string many = "[";
+        std::uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < 4000; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            const double v = static_cast<double>(x % 100000000000ull) / std::pow(10.0, static_cast<double>(x % 23)) * ((x >> 40) % 2 ? 1 : -1);
+            char text[64];
+            std::snprintf(text, sizeof text, i % 3 == 0 ? "%.*e" : "%.*f", static_cast<int>(x % 17), v);
+            many += (i ? "," : "") + std::string(text);
+        }
+        many += "]";
+        EXPECT_TRUE(SameDocument(ParseJsonText(many, "f.json"), nlohmann::json::parse(many)));
     }
     // Every shipped file as well.
     for (const auto& e : fs::recursive_directory_iterator(VORLAND_ASSETS_DIR)) {
