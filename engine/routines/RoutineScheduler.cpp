@@ -1,6 +1,7 @@
 // RoutineScheduler: starting, stepping, stopping and releasing routine frames safely.
 #include "engine/routines/RoutineScheduler.hpp"
 #include <algorithm>
+#include <limits>
 #include "engine/core/Component.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/LifecycleHost.hpp"
@@ -29,6 +30,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     records_.push_back(std::move(rec));
     RoutineHandle h{r.id};
     r.state.lastResumeFrame = clock_.frameCount;
+    rescan_ = true;
     Step(r);
     return h;
 }
@@ -96,7 +98,29 @@ bool RoutineScheduler::Due(const Record& r) const {
     return true;
 }
 
+void RoutineScheduler::NoteWake(const Record& r, double& wakeGame, double& wakeReal, bool& poll) const {
+    if (r.stopped || !r.top) return;  // never due again
+    if (r.running || !r.state.resumePoint) {
+        poll = true;
+        return;
+    }
+    const RoutineWait& w = r.state.wait;
+    switch (w.kind) {
+        case RoutineWait::Kind::GameSeconds: wakeGame = std::min(wakeGame, w.until); return;
+        case RoutineWait::Kind::RealSeconds: wakeReal = std::min(wakeReal, w.until); return;
+        default: poll = true; return;
+    }
+}
+
 void RoutineScheduler::ResumeDue() {
+    // Only timed waits, none of them over: nothing is due (the test Due makes for each of them).
+    if (!rescan_ && clock_.time + 1e-7 < wakeGame_ && clock_.realtime + 1e-7 < wakeReal_) {
+        if (depth_ == 0) Compact();
+        return;
+    }
+    rescan_ = false;
+    double wakeGame = std::numeric_limits<double>::infinity(), wakeReal = wakeGame;
+    bool poll = false;
     size_t n = records_.size();
     int64_t frame = clock_.frameCount;
     for (size_t i = 0; i < n && i < records_.size(); ++i) {
@@ -106,10 +130,16 @@ void RoutineScheduler::ResumeDue() {
             Release(r);
             continue;
         }
-        if (!Due(r)) continue;
-        r.state.lastResumeFrame = frame;
-        Step(r);
+        if (Due(r)) {
+            r.state.lastResumeFrame = frame;
+            Step(r);
+        }
+        NoteWake(r, wakeGame, wakeReal, poll);
     }
+    wakeGame_ = wakeGame;
+    wakeReal_ = wakeReal;
+    // A pass inside a routine's step may change waits the outer pass has already looked at.
+    if (poll || depth_ > 0) rescan_ = true;
     if (depth_ == 0) Compact();
 }
 

@@ -40,6 +40,8 @@ private:
     };
     void Step(Record& r);
     bool Due(const Record& r) const;
+    // Folds the record's next chance of being due into the pass's earliest wake times.
+    void NoteWake(const Record& r, double& wakeGame, double& wakeReal, bool& poll) const;
     void Release(Record& r);
     void Compact();
 
@@ -48,6 +50,11 @@ private:
     uint64_t lastId_ = 0;
     int depth_ = 0;
     bool released_ = false;  // a record was released since the last compaction: only then is the list swept
+    // When the routine step may skip the list: no routine can be due before the earliest end of a
+    // timed wait, unless one waits for the next frame or a condition, or one was started or
+    // resumed outside the last full pass (then `rescan_`).
+    bool rescan_ = false;
+    double wakeGame_ = 0, wakeReal_ = 0;
 };
 
 }  // namespace Vorland::Engine
