@@ -55,13 +55,7 @@ void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& stagi
     try {
         ObjectBuilder builder(&db, staging);
         LoadContext ctx(&db, sa->file());
-        {
-            auto s = ctx.Enter("objects");
-            for (size_t i = 0; i < sa->objects().size(); ++i) {
-                auto e = ctx.Enter(i);
-                builder.Build(sa->objects()[i], ctx, nullptr);
-            }
-        }
+        builder.BuildScene(*sa, ctx);
         ctx.RunFixups();
         if (ids) *ids = ctx.ids();
     } catch (...) {

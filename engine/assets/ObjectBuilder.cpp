@@ -7,6 +7,7 @@
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/LoadContext.hpp"
 #include "engine/assets/ObjectTemplate.hpp"
+#include "engine/assets/SceneAsset.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
@@ -243,7 +244,7 @@ void ObjectBuilder::ApplyOverride(const json& j, LoadContext& ctx, LoadContext& 
 
 struct ObjectPlan {
     struct Field {
-        std::string key;
+        std::string_view key;  // the JSON member's own key
         const FieldInfo* info;
         const json* value;
     };
@@ -325,6 +326,26 @@ std::shared_ptr<const ObjectPlan> ObjectBuilder::MakePlan(const json& object, Lo
         return nullptr;
     }
     return plan;
+}
+
+void ObjectBuilder::BuildScene(const SceneAsset& scene, LoadContext& ctx) {
+    const json& objects = scene.objects();
+    auto s = ctx.Enter("objects");
+    if (!scene.plans()) {
+        std::vector<std::shared_ptr<const ObjectPlan>> plans;
+        plans.reserve(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            auto e = ctx.Enter(i);
+            plans.push_back(MakePlan(objects[i], ctx));
+        }
+        scene.setPlans(std::move(plans));
+    }
+    const auto& plans = *scene.plans();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto e = ctx.Enter(i);
+        if (i < plans.size() && plans[i]) BuildFromPlan(*plans[i], ctx, nullptr);
+        else Build(objects[i], ctx, nullptr);
+    }
 }
 
 SceneObject* ObjectBuilder::BuildFromPlan(const ObjectPlan& plan, LoadContext& ctx, Transform* parent) {

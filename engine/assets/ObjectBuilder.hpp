@@ -24,6 +24,7 @@ namespace Vorland::Engine {
 class AssetDatabase;
 class LoadContext;
 class Scene;
+class SceneAsset;
 class SceneObject;
 class Transform;
 
@@ -34,7 +35,8 @@ inline constexpr int kMaxObjectDepth = 64;
 // layers, flags and poses as values, and each component's type and fields resolved to their
 // registered readers, each with the JSON value it reads. Building from it makes the same objects as
 // building from the JSON, without looking up a member, a type or a field by name; a template copied
-// many times (a sold pickup) is built that way. It points into the JSON it was made from, which
+// many times (a sold pickup) is built that way, and so is a level's scene at its load for play after
+// its check at start-up. It points into the JSON it was made from, which
 // must outlive it (an ObjectTemplate keeps both).
 struct ObjectPlan;
 
@@ -48,6 +50,9 @@ public:
     // tree holds a template instance or anything that does not read: such data is built from its
     // JSON, which reports its errors as always.
     static std::shared_ptr<const ObjectPlan> MakePlan(const nlohmann::json& object, LoadContext& ctx);
+    // The root objects of a scene (`ctx` at the scene file's top), each from its plan (made at the
+    // scene's first build) or, where it has none, from its JSON.
+    void BuildScene(const SceneAsset& scene, LoadContext& ctx);
     // Builds what Build(object, ctx, parent) would build from the plan's JSON.
     SceneObject* BuildFromPlan(const ObjectPlan& plan, LoadContext& ctx, Transform* parent = nullptr);
     // Gives every non-root object built its own active flag back (they stay inactive in the

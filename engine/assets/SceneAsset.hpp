@@ -2,10 +2,13 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include "engine/assets/Asset.hpp"
 
 namespace Vorland::Engine {
+
+struct ObjectPlan;  // ObjectBuilder.hpp
 
 class SceneAsset : public Asset {
 public:
@@ -21,10 +24,21 @@ public:
     const nlohmann::json& objects() const { return *objects_; }
     const std::string& file() const { return file_; }
 
+    // The plans of the root objects (ObjectBuilder::MakePlan), made at the scene's first build (its
+    // check at start-up) and kept with the JSON they point into, which never changes (a changed file
+    // is a new scene asset); a null entry is a root built from its JSON each time. nullptr until made.
+    const std::vector<std::shared_ptr<const ObjectPlan>>* plans() const { return planned_ ? &plans_ : nullptr; }
+    void setPlans(std::vector<std::shared_ptr<const ObjectPlan>> plans) const {
+        plans_ = std::move(plans);
+        planned_ = true;
+    }
+
 private:
     std::shared_ptr<const nlohmann::json> doc_ = std::make_shared<const nlohmann::json>(nlohmann::json::array());
     const nlohmann::json* objects_ = doc_.get();
     std::string file_ = "(scene built in code)";
+    mutable std::vector<std::shared_ptr<const ObjectPlan>> plans_;
+    mutable bool planned_ = false;
 };
 
 }  // namespace Vorland::Engine

@@ -58,14 +58,7 @@ std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& 
     p->staging = std::make_unique<Scene>(path, 0);
     p->builder = std::make_unique<ObjectBuilder>(&db, *p->staging);
     LoadContext ctx(&db, sa->file());
-    {
-        auto s = ctx.Enter("objects");
-        const auto& objects = sa->objects();
-        for (size_t i = 0; i < objects.size(); ++i) {
-            auto e = ctx.Enter(i);
-            p->builder->Build(objects[i], ctx, nullptr);
-        }
-    }
+    p->builder->BuildScene(*sa, ctx);
     ctx.RunFixups();
     p->builder->Finish();
     scope.Commit();

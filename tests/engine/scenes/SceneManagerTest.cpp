@@ -142,6 +142,26 @@ TEST_F(SceneManagerTest, EveryCopyOfATemplateIsWholeAndItsOwn) {
     EXPECT_EQ(crate->root(), root) << "the template's data stays as it was read";
 }
 
+// A scene is read once (its first build) and built from that at every load: each load is whole
+// and its own, whatever the last one's objects went through.
+TEST_F(SceneManagerTest, EveryLoadOfASceneIsWholeAndItsOwn) {
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        sm.LoadScene("Scenes/Main");
+        Mover* mover = sm.FindObjectOfType<Mover>();
+        ASSERT_NE(mover, nullptr);
+        EXPECT_FLOAT_EQ(mover->speed, 4.5f);
+        SceneObject* goal = Find("Goal");
+        ASSERT_NE(goal, nullptr);
+        EXPECT_EQ(mover->target.get(), goal);
+        EXPECT_EQ(mover->probe.get(), goal->GetComponent<Probe>());
+        EXPECT_EQ(mover->sceneObject().layer(), 3);
+        mover->speed = 99;
+        mover->sceneObject().setName("Changed");
+        goal->setName("Gone");
+    }
+}
+
 // A template the first copy cannot read is reported at every copy, as it was at the first.
 TEST_F(SceneManagerTest, ABadTemplateFailsAtEveryCopyWithTheSameMessage) {
     auto root = nlohmann::json::parse(R"({ "name": "Bad", "components": [ { "type": "AssetsTest.Mover", "target": { "ref": "nowhere" } } ] })");
