@@ -185,11 +185,12 @@ private:
     std::size_t depth_ = 0;
 };
 
-// The common case read directly: well-formed text of plain ASCII (no "\\u" escapes, no byte order
-// mark, no repeated key, no overlong number), which every shipped file is. It builds the document
-// the library's parse would, number for number (the same C conversions, with the library's choice
-// of signed, unsigned and floating), and gives up at the first thing it does not take; the
-// library's parse then reads the text and reports what is wrong with its place.
+// The common case read directly: well-formed text of plain ASCII (no code point escapes, no byte
+// order mark, no repeated key, no overlong number), which every shipped file is. It builds the
+// document the library's parse would, number for number (the same C conversions, or an exact
+// short-cut to their result, with the library's choice of signed, unsigned and floating), and gives
+// up at the first thing it does not take; the library's parse then reads the text and reports what
+// is wrong with its place.
 class QuickParse {
 public:
     explicit QuickParse(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -280,7 +281,7 @@ private:
                 case 'n': out += '\n'; break;
                 case 'r': out += '\r'; break;
                 case 't': out += '\t'; break;
-                default: return false;  // "\\u" and anything else: the library's
+                default: return false;  // a code point escape and anything else: the library's
             }
         }
     }
