@@ -159,7 +159,9 @@ nlohmann::json ParseJsonFile(const fs::path& f, const std::string& relativeFile)
 }
 }  // namespace
 
-nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const {
+nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) const { return *ReadJsonDocument(relativeFile); }
+
+std::shared_ptr<const nlohmann::json> AssetDatabase::ReadJsonDocument(const std::string& relativeFile) const {
     if (root_.empty()) throw DataException(relativeFile + ": " + kNoRootText);
     fs::path f = FileFor(relativeFile);
     CheckInside(f, relativeFile);
@@ -168,7 +170,7 @@ nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) cons
     struct Parsed {
         uintmax_t size;
         fs::file_time_type time;
-        nlohmann::json doc;
+        std::shared_ptr<const nlohmann::json> doc;
     };
     static std::unordered_map<std::string, Parsed> parsed;
     std::error_code statError;
@@ -177,13 +179,14 @@ nlohmann::json AssetDatabase::ReadJsonFile(const std::string& relativeFile) cons
     const std::string key = f.string();
     if (!statError)
         if (auto it = parsed.find(key); it != parsed.end() && it->second.size == size && it->second.time == time) return it->second.doc;
-    nlohmann::json doc;
+    std::shared_ptr<const nlohmann::json> doc;
     try {
-        doc = ParseJsonFile(f, relativeFile);
+        doc = std::make_shared<const nlohmann::json>(ParseJsonFile(f, relativeFile));
     } catch (const DataException& e) {
         throw DataException(WithFolder(e.what()));
     }
     if (!statError) parsed.insert_or_assign(key, Parsed{size, time, doc});
+    else parsed.erase(key);
     return doc;
 }
 
@@ -244,25 +247,28 @@ Asset* AssetDatabase::LoadAsset(const std::string& assetPath) {
 }
 
 std::unique_ptr<Asset> AssetDatabase::ReadAsset(const std::string& file) {
-    nlohmann::json doc = ReadJsonFile(file);
+    const std::shared_ptr<const nlohmann::json> shared = ReadJsonDocument(file);
+    const nlohmann::json& doc = *shared;
     LoadContext ctx(this, file);
     if (!doc.is_object()) ctx.Fail("expected an object with a \"type\", got " + FieldReading::Describe(doc));
     if (!doc.contains("type")) ctx.Fail("the file has no \"type\"");
     std::string type;
     {
         auto s = ctx.Enter("type");
-        if (!doc["type"].is_string()) ctx.Fail("expected a type name, got " + FieldReading::Describe(doc["type"]));
-        type = doc["type"].get<std::string>();
+        const nlohmann::json& t = doc.at("type");
+        if (!t.is_string()) ctx.Fail("expected a type name, got " + FieldReading::Describe(t));
+        type = t.get<std::string>();
     }
     if (type == "Scene") {
         FieldReading::CheckKeys(doc, ctx, {"type", "objects"}, "a scene file");
         if (!doc.contains("objects")) return std::make_unique<SceneAsset>(nlohmann::json::array(), file);
         auto s = ctx.Enter("objects");
-        if (!doc["objects"].is_array()) ctx.Fail("expected an array of objects, got " + FieldReading::Describe(doc["objects"]));
+        const nlohmann::json& roots = doc.at("objects");
+        if (!roots.is_array()) ctx.Fail("expected an array of objects, got " + FieldReading::Describe(roots));
         // Objects and their children, counted before any is built: a scene of millions would take
         // minutes and gigabytes to build, and no level needs more than a fraction of the bound.
         size_t objects = 0;
-        std::vector<const nlohmann::json*> open{&doc["objects"]};
+        std::vector<const nlohmann::json*> open{&roots};
         while (!open.empty() && objects <= kMaxSceneObjects) {
             const nlohmann::json* list = open.back();
             open.pop_back();
@@ -278,12 +284,12 @@ std::unique_ptr<Asset> AssetDatabase::ReadAsset(const std::string& file) {
             throw DataException(WithFolder(file + ": the scene holds more than " + std::to_string(kMaxSceneObjects) + " objects" +
                                            (ec ? std::string() : " (the file is " + std::to_string(bytes) + " bytes)") + "; split it into several scenes"));
         }
-        return std::make_unique<SceneAsset>(std::move(doc["objects"]), file);
+        return std::make_unique<SceneAsset>(shared, roots, file);
     }
     if (type == "ObjectTemplate") {
         FieldReading::CheckKeys(doc, ctx, {"type", "root"}, "an object template file");
         if (!doc.contains("root")) ctx.Fail("the object template has no \"root\" object");
-        auto t = std::make_unique<ObjectTemplate>(std::move(doc["root"]), file);
+        auto t = std::make_unique<ObjectTemplate>(shared, doc.at("root"), file);
         t->setRootKey("root");
         // A trial build finds every error of the template now, at its load, rather than at its
         // first copy; it runs no moments and leaves nothing behind.

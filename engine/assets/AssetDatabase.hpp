@@ -95,6 +95,11 @@ public:
     // Parses the file at `relativeFile` (with extension) under the assets folder. Malformed JSON is
     // a DataException naming the file with the line and column.
     nlohmann::json ReadJsonFile(const std::string& relativeFile) const;
+    // The same document, shared rather than copied: a file is parsed once and its document kept
+    // while the file stays unchanged (same size and time of last change), so the start-up check, a
+    // level's load for play and the watch's look at a changed file each read it without a parse or
+    // a copy. A changed file is parsed again; a document handed out before stays as it was.
+    std::shared_ptr<const nlohmann::json> ReadJsonDocument(const std::string& relativeFile) const;
 
     // All or nothing across several loads: assets registered while the outermost scope is open are
     // removed again unless it is committed.

@@ -55,13 +55,7 @@ void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& stagi
     try {
         ObjectBuilder builder(&db, staging);
         LoadContext ctx(&db, sa->file());
-        {
-            auto s = ctx.Enter("objects");
-            for (size_t i = 0; i < sa->objects().size(); ++i) {
-                auto e = ctx.Enter(i);
-                builder.Build(sa->objects()[i], ctx, nullptr);
-            }
-        }
+        builder.BuildScene(*sa, ctx);
         ctx.RunFixups();
         if (ids) *ids = ctx.ids();
     } catch (...) {
@@ -72,8 +66,9 @@ void BuildSceneForCheck(AssetDatabase& db, const std::string& path, Scene& stagi
 }
 
 void CheckDesignerFile(AssetDatabase& db, const std::string& path) {
-    const nlohmann::json doc = db.ReadJsonFile(path + ".json");
-    if (doc.is_object() && doc.contains("type") && doc["type"] == "Scene") TrialBuild(db, path);
+    const auto shared = db.ReadJsonDocument(path + ".json");
+    const nlohmann::json& doc = *shared;
+    if (doc.is_object() && doc.contains("type") && doc.at("type") == "Scene") TrialBuild(db, path);
     else if (!db.LoadAsset(path)) throw DataException(db.WithFolder(path + ".json: there is no such file"));
 }
 
@@ -102,8 +97,9 @@ DataCheckResult CheckDesignerData(AssetDatabase& db, bool everyFile) {
         }
         attempt([&] {
             ++r.filesChecked;
-            const nlohmann::json doc = db.ReadJsonFile(path + ".json");
-            if (doc.is_object() && doc.contains("type") && doc["type"] == "Scene") scenes.insert(path);
+            const auto shared = db.ReadJsonDocument(path + ".json");
+            const nlohmann::json& doc = *shared;
+            if (doc.is_object() && doc.contains("type") && doc.at("type") == "Scene") scenes.insert(path);
             else db.LoadAsset(path);
         });
     }

@@ -1,11 +1,13 @@
 // ObjectBuilder: objects, transforms, components and template instances from designer JSON.
 #include "engine/assets/ObjectBuilder.hpp"
 #include <algorithm>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/FieldReaders.hpp"
 #include "engine/assets/LoadContext.hpp"
 #include "engine/assets/ObjectTemplate.hpp"
+#include "engine/assets/SceneAsset.hpp"
 #include "engine/assets/TypeRegistry.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/Scene.hpp"
@@ -238,6 +240,171 @@ void ObjectBuilder::ApplyOverride(const json& j, LoadContext& ctx, LoadContext& 
         if ((typed = info->cast(c.get()))) break;
     if (!typed) ctx.Fail("the object \"" + target->name() + "\" of the template has no " + info->name + " component");
     FieldReading::Fields(*info, typed, j, ctx, {"target", "component"});
+}
+
+struct ObjectPlan {
+    struct Field {
+        std::string_view key;  // the JSON member's own key
+        const FieldInfo* info;
+        const json* value;
+    };
+    struct Component {
+        const TypeInfo* info;
+        std::optional<bool> enabled;  // "enabled" of a type without such a field (a behaviour's flag)
+        std::vector<Field> fields;    // in the order the JSON gives them
+    };
+    std::optional<std::string> id;
+    std::string name, tag;
+    int layer = 0;
+    bool active = true;
+    std::optional<Vector3> position, scale;
+    std::optional<Quaternion> rotation;
+    std::vector<Component> components;
+    std::vector<ObjectPlan> children;
+};
+
+namespace {
+// Reads what BuildPlain reads, in its order and with its readers; any failure (or a template
+// instance) throws, and the caller keeps no plan.
+void PlanObject(const json& j, LoadContext& ctx, ObjectPlan& p, int depth) {
+    if (!j.is_object()) ctx.Fail("expected an object");
+    if (j.contains("template")) ctx.Fail("a template instance is built from its template");
+    FieldReading::CheckKeys(j, ctx, {"id", "name", "tag", "layer", "active", "transform", "components", "children"}, "an object");
+    std::string id = ReadMember<std::string>(j, "id", ctx, "");
+    p.name = ReadMember<std::string>(j, "name", ctx, id.empty() ? "Object" : id);
+    p.tag = ReadMember<std::string>(j, "tag", ctx, "Untagged");
+    p.layer = ReadMember<int>(j, "layer", ctx, 0);
+    if (p.layer < 0 || p.layer > 31) ctx.Fail("layer out of range");
+    p.active = ReadMember<bool>(j, "active", ctx, true);
+    if (j.contains("id")) p.id = std::move(id);
+    if (auto t = j.find("transform"); t != j.end()) {
+        auto s = ctx.Enter("transform");
+        if (!t->is_object()) ctx.Fail("expected a transform");
+        FieldReading::CheckKeys(*t, ctx, {"position", "rotation", "scale"}, "a transform");
+        if (t->contains("position")) p.position = ReadMember<Vector3>(*t, "position", ctx, {}, Between(-1e6, 1e6));
+        if (t->contains("rotation")) p.rotation = ReadMember<Quaternion>(*t, "rotation", ctx, {});
+        if (t->contains("scale")) p.scale = ReadMember<Vector3>(*t, "scale", ctx, {1, 1, 1}, Between(-1e4, 1e4));
+    }
+    if (auto cs = j.find("components"); cs != j.end()) {
+        if (!cs->is_array()) ctx.Fail("expected an array of components");
+        for (const json& c : *cs) {
+            if (!c.is_object() || !c.contains("type") || !c.at("type").is_string()) ctx.Fail("expected a component");
+            const std::string& type = c.at("type").get_ref<const std::string&>();
+            if (type == "Transform") ctx.Fail("the transform is no component");
+            ObjectPlan::Component& pc = p.components.emplace_back();
+            pc.info = TypeRegistry::Instance().Find(type);
+            if (!pc.info || pc.info->kind != TypeKind::Component || !pc.info->create || !pc.info->cast) ctx.Fail("not a component type");
+            const bool hasEnabledField = pc.info->FindField("enabled") != nullptr;
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() == "type") continue;
+                if (it.key() == "enabled" && !hasEnabledField) {
+                    bool e = true;
+                    FieldReader<bool>::Read(e, it.value(), ctx);
+                    pc.enabled = e;
+                    continue;
+                }
+                const FieldInfo* f = pc.info->FindField(it.key());
+                if (!f) ctx.Fail("unknown field");
+                pc.fields.push_back({it.key(), f, &it.value()});
+            }
+        }
+    }
+    if (auto ch = j.find("children"); ch != j.end()) {
+        if (!ch->is_array()) ctx.Fail("expected an array of objects");
+        // (How deep the copy may nest is checked as it is built, as for every build.)
+        if (depth >= kMaxObjectDepth) ctx.Fail("objects nest too deep");
+        for (const json& c : *ch) PlanObject(c, ctx, p.children.emplace_back(), depth + 1);
+    }
+}
+}  // namespace
+
+std::shared_ptr<const ObjectPlan> ObjectBuilder::MakePlan(const json& object, LoadContext& ctx) {
+    auto plan = std::make_shared<ObjectPlan>();
+    try {
+        PlanObject(object, ctx, *plan, 1);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return plan;
+}
+
+void ObjectBuilder::BuildScene(const SceneAsset& scene, LoadContext& ctx) {
+    const json& objects = scene.objects();
+    auto s = ctx.Enter("objects");
+    if (!scene.plans()) {
+        std::vector<std::shared_ptr<const ObjectPlan>> plans;
+        plans.reserve(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            auto e = ctx.Enter(i);
+            plans.push_back(MakePlan(objects[i], ctx));
+        }
+        scene.setPlans(std::move(plans));
+    }
+    const auto& plans = *scene.plans();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto e = ctx.Enter(i);
+        if (i < plans.size() && plans[i]) BuildFromPlan(*plans[i], ctx, nullptr);
+        else Build(objects[i], ctx, nullptr);
+    }
+}
+
+SceneObject* ObjectBuilder::BuildFromPlan(const ObjectPlan& plan, LoadContext& ctx, Transform* parent) {
+    DepthGuard depth;
+    if (tBuildDepth > kMaxObjectDepth)
+        ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels (children and template copies together)");
+    SceneObject* o = BuildPlanned(plan, ctx, parent);
+    if (!parent) roots_.push_back(o);
+    return o;
+}
+
+// BuildPlain and ReadComponent, step for step, with what they read taken from the plan.
+SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, Transform* parent) {
+    SceneObject* o = SceneObject::Create(p.name, &staging_);
+    o->SetActive(false);  // nothing of it may run until the whole tree is built
+    built_.push_back(o);
+    wanted_[o] = p.active;
+    if (parent) o->transform().SetParent(parent, false);
+    o->setTag(p.tag);
+    o->setLayer(p.layer);
+    if (p.id) {
+        auto s = ctx.Enter("id");
+        ctx.AddId(*p.id, o);
+    }
+    if (p.position) o->transform().setLocalPosition(*p.position);
+    if (p.rotation) o->transform().setLocalRotation(*p.rotation);
+    if (p.scale) o->transform().setLocalScale(*p.scale);
+    if (!p.components.empty()) {
+        auto s = ctx.Enter("components");
+        for (size_t i = 0; i < p.components.size(); ++i) {
+            auto e = ctx.Enter(i);
+            const ObjectPlan::Component& pc = p.components[i];
+            const TypeInfo& info = *pc.info;
+            std::unique_ptr<Object> obj = info.create();
+            auto* c = dynamic_cast<Component*>(obj.get());
+            if (!c) ctx.Fail("\"" + info.name + "\" is registered as a component type but is not a component");
+            void* typed = info.cast(obj.get());
+            obj.release();
+            o->Attach(std::unique_ptr<Component>(c), false);
+            if (pc.enabled) {
+                auto se = ctx.Enter("enabled");
+                auto* b = dynamic_cast<Behaviour*>(c);
+                if (!b) ctx.Fail("\"" + info.name + "\" has no enabled flag");
+                b->setEnabled(*pc.enabled);
+            }
+            for (const ObjectPlan::Field& f : pc.fields) {
+                auto sf = ctx.Enter(f.key);
+                f.info->Read(typed, *f.value, ctx);
+            }
+        }
+    }
+    if (!p.children.empty()) {
+        auto s = ctx.Enter("children");
+        for (size_t i = 0; i < p.children.size(); ++i) {
+            auto e = ctx.Enter(i);
+            BuildFromPlan(p.children[i], ctx, &o->transform());
+        }
+    }
+    return o;
 }
 
 void ObjectBuilder::Finish() {

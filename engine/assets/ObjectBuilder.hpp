@@ -12,6 +12,7 @@
 // in hierarchy order. On failure the caller destroys the staging scene's objects: none of them ever
 // reached a moment.
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -23,11 +24,21 @@ namespace Vorland::Engine {
 class AssetDatabase;
 class LoadContext;
 class Scene;
+class SceneAsset;
 class SceneObject;
 class Transform;
 
 // How deep objects may nest (children, template copies inside templates); deeper data is refused.
 inline constexpr int kMaxObjectDepth = 64;
+
+// An object tree read once from its JSON (ObjectBuilder::MakePlan): its objects' names, tags,
+// layers, flags and poses as values, and each component's type and fields resolved to their
+// registered readers, each with the JSON value it reads. Building from it makes the same objects as
+// building from the JSON, without looking up a member, a type or a field by name; a template copied
+// many times (a sold pickup) is built that way, and so is a level's scene at its load for play after
+// its check at start-up. It points into the JSON it was made from, which
+// must outlive it (an ObjectTemplate keeps both).
+struct ObjectPlan;
 
 class ObjectBuilder {
 public:
@@ -35,6 +46,15 @@ public:
 
     // Builds one object and its subtree under `parent` (nullptr: a root of the staging scene).
     SceneObject* Build(const nlohmann::json& object, LoadContext& ctx, Transform* parent = nullptr);
+    // The plan of `object` (read at `ctx`'s place, which is left as it was), or nullptr when the
+    // tree holds a template instance or anything that does not read: such data is built from its
+    // JSON, which reports its errors as always.
+    static std::shared_ptr<const ObjectPlan> MakePlan(const nlohmann::json& object, LoadContext& ctx);
+    // The root objects of a scene (`ctx` at the scene file's top), each from its plan (made at the
+    // scene's first build) or, where it has none, from its JSON.
+    void BuildScene(const SceneAsset& scene, LoadContext& ctx);
+    // Builds what Build(object, ctx, parent) would build from the plan's JSON.
+    SceneObject* BuildFromPlan(const ObjectPlan& plan, LoadContext& ctx, Transform* parent = nullptr);
     // Gives every non-root object built its own active flag back (they stay inactive in the
     // hierarchy until their root is activated).
     void Finish();
@@ -45,6 +65,7 @@ public:
 
 private:
     SceneObject* BuildPlain(const nlohmann::json& j, LoadContext& ctx, Transform* parent);
+    SceneObject* BuildPlanned(const ObjectPlan& plan, LoadContext& ctx, Transform* parent);
     SceneObject* BuildInstance(const nlohmann::json& j, LoadContext& ctx, Transform* parent);
     void ReadTransform(const nlohmann::json& j, LoadContext& ctx, Transform& t);
     void ReadComponent(const nlohmann::json& j, LoadContext& ctx, SceneObject& owner);

@@ -4,9 +4,11 @@
 
 namespace Vorland::Engine {
 
-ObjectTemplate::ObjectTemplate() : root_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+ObjectTemplate::ObjectTemplate() : doc_(std::make_shared<const nlohmann::json>(nlohmann::json::object())), root_(doc_.get()) {}
 ObjectTemplate::ObjectTemplate(nlohmann::json root, std::string file)
-    : root_(std::make_unique<nlohmann::json>(std::move(root))), file_(std::move(file)) {}
+    : doc_(std::make_shared<const nlohmann::json>(std::move(root))), root_(doc_.get()), file_(std::move(file)) {}
+ObjectTemplate::ObjectTemplate(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json& root, std::string file)
+    : doc_(std::move(doc)), root_(&root), file_(std::move(file)) {}
 ObjectTemplate::~ObjectTemplate() = default;
 
 }  // namespace Vorland::Engine

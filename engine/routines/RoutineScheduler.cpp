@@ -1,6 +1,7 @@
 // RoutineScheduler: starting, stepping, stopping and releasing routine frames safely.
 #include "engine/routines/RoutineScheduler.hpp"
 #include <algorithm>
+#include <limits>
 #include "engine/core/Component.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/LifecycleHost.hpp"
@@ -22,14 +23,14 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     rec->host = Ref<Behaviour>(&host);
     rec->hostRaw = &host;
     rec->top = routine.release();
-    rec->state = std::make_unique<RoutineState>();
-    rec->state->clock = &clock_;
-    rec->top.promise().state = rec->state.get();
-    rec->state->resumePoint = rec->top;
+    rec->state.clock = &clock_;
+    rec->top.promise().state = &rec->state;
+    rec->state.resumePoint = rec->top;
     Record& r = *rec;
     records_.push_back(std::move(rec));
     RoutineHandle h{r.id};
-    r.state->lastResumeFrame = clock_.frameCount;
+    r.state.lastResumeFrame = clock_.frameCount;
+    rescan_ = true;
     Step(r);
     return h;
 }
@@ -37,8 +38,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
 void RoutineScheduler::Step(Record& r) {
     r.running = true;
     ++depth_;
-    auto point = r.state->resumePoint;
-    r.state->resumePoint = {};
+    auto point = r.state.resumePoint;
+    r.state.resumePoint = {};
     point.resume();
     --depth_;
     r.running = false;
@@ -53,6 +54,7 @@ void RoutineScheduler::Step(Record& r) {
 
 void RoutineScheduler::Release(Record& r) {
     r.stopped = true;
+    released_ = true;
     if (r.top && !r.running) {
         auto h = r.top;
         r.top = {};
@@ -83,10 +85,10 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
 }
 
 bool RoutineScheduler::Due(const Record& r) const {
-    if (r.stopped || r.running || !r.top || !r.state->resumePoint) return false;
+    if (r.stopped || r.running || !r.top || !r.state.resumePoint) return false;
     const TimeState& t = clock_;
-    if (r.state->lastResumeFrame == t.frameCount) return false;
-    const RoutineWait& w = r.state->wait;
+    if (r.state.lastResumeFrame == t.frameCount) return false;
+    const RoutineWait& w = r.state.wait;
     switch (w.kind) {
         case RoutineWait::Kind::NextFrame: return true;
         case RoutineWait::Kind::GameSeconds: return t.time + 1e-7 >= w.until;
@@ -96,7 +98,29 @@ bool RoutineScheduler::Due(const Record& r) const {
     return true;
 }
 
+void RoutineScheduler::NoteWake(const Record& r, double& wakeGame, double& wakeReal, bool& poll) const {
+    if (r.stopped || !r.top) return;  // never due again
+    if (r.running || !r.state.resumePoint) {
+        poll = true;
+        return;
+    }
+    const RoutineWait& w = r.state.wait;
+    switch (w.kind) {
+        case RoutineWait::Kind::GameSeconds: wakeGame = std::min(wakeGame, w.until); return;
+        case RoutineWait::Kind::RealSeconds: wakeReal = std::min(wakeReal, w.until); return;
+        default: poll = true; return;
+    }
+}
+
 void RoutineScheduler::ResumeDue() {
+    // Only timed waits, none of them over: nothing is due (the test Due makes for each of them).
+    if (!rescan_ && clock_.time + 1e-7 < wakeGame_ && clock_.realtime + 1e-7 < wakeReal_) {
+        if (depth_ == 0) Compact();
+        return;
+    }
+    rescan_ = false;
+    double wakeGame = std::numeric_limits<double>::infinity(), wakeReal = wakeGame;
+    bool poll = false;
     size_t n = records_.size();
     int64_t frame = clock_.frameCount;
     for (size_t i = 0; i < n && i < records_.size(); ++i) {
@@ -106,14 +130,22 @@ void RoutineScheduler::ResumeDue() {
             Release(r);
             continue;
         }
-        if (!Due(r)) continue;
-        r.state->lastResumeFrame = frame;
-        Step(r);
+        if (Due(r)) {
+            r.state.lastResumeFrame = frame;
+            Step(r);
+        }
+        NoteWake(r, wakeGame, wakeReal, poll);
     }
+    wakeGame_ = wakeGame;
+    wakeReal_ = wakeReal;
+    // A pass inside a routine's step may change waits the outer pass has already looked at.
+    if (poll || depth_ > 0) rescan_ = true;
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::Compact() {
+    if (!released_) return;
+    released_ = false;
     std::erase_if(records_, [](const std::unique_ptr<Record>& r) { return r->stopped && !r->running && !r->top; });
 }
 

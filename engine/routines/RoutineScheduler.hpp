@@ -34,12 +34,14 @@ private:
         Ref<Behaviour> host;
         const Behaviour* hostRaw;
         Routine::Handle top;
-        std::unique_ptr<RoutineState> state;
+        RoutineState state;  // the record stays where it is allocated, so the routine's frames may point at this
         bool running = false;   // inside a resume right now
         bool stopped = false;
     };
     void Step(Record& r);
     bool Due(const Record& r) const;
+    // Folds the record's next chance of being due into the pass's earliest wake times.
+    void NoteWake(const Record& r, double& wakeGame, double& wakeReal, bool& poll) const;
     void Release(Record& r);
     void Compact();
 
@@ -47,6 +49,12 @@ private:
     std::vector<std::unique_ptr<Record>> records_;
     uint64_t lastId_ = 0;
     int depth_ = 0;
+    bool released_ = false;  // a record was released since the last compaction: only then is the list swept
+    // When the routine step may skip the list: no routine can be due before the earliest end of a
+    // timed wait, unless one waits for the next frame or a condition, or one was started or
+    // resumed outside the last full pass (then `rescan_`).
+    bool rescan_ = false;
+    double wakeGame_ = 0, wakeReal_ = 0;
 };
 
 }  // namespace Vorland::Engine

@@ -58,14 +58,7 @@ std::unique_ptr<SceneManager::Pending> SceneManager::Prepare(const std::string& 
     p->staging = std::make_unique<Scene>(path, 0);
     p->builder = std::make_unique<ObjectBuilder>(&db, *p->staging);
     LoadContext ctx(&db, sa->file());
-    {
-        auto s = ctx.Enter("objects");
-        const auto& objects = sa->objects();
-        for (size_t i = 0; i < objects.size(); ++i) {
-            auto e = ctx.Enter(i);
-            p->builder->Build(objects[i], ctx, nullptr);
-        }
-    }
+    p->builder->BuildScene(*sa, ctx);
     ctx.RunFixups();
     p->builder->Finish();
     scope.Commit();
@@ -198,7 +191,9 @@ SceneObject* SceneManager::Copy(const ObjectTemplate& original, Transform* paren
         {
             std::optional<LoadContext::Scope> s;
             if (!original.rootKey().empty()) s.emplace(ctx.Enter(original.rootKey()));
-            root = b.Build(original.root(), ctx, nullptr);
+            // Read once into a plan, then each copy is built from it without a walk of the JSON.
+            if (!original.planned()) original.setPlan(ObjectBuilder::MakePlan(original.root(), ctx));
+            root = original.plan() ? b.BuildFromPlan(*original.plan(), ctx, nullptr) : b.Build(original.root(), ctx, nullptr);
         }
         ctx.RunFixups();
         b.Finish();

@@ -195,7 +195,7 @@ void HostSession::Prepare(Runtime& runtime) {
     // A level's scene is started through the level database, like --level, so that the level is
     // loaded by the loader and its win is recorded.
     if (!options_.firstScene.empty() && db.FileExists(kLevelDatabaseAsset)) {
-        const nlohmann::json levels = db.ReadJsonFile(std::string(kLevelDatabaseAsset) + ".json").value("levels", nlohmann::json::array());
+        const nlohmann::json levels = db.ReadJsonDocument(std::string(kLevelDatabaseAsset) + ".json")->value("levels", nlohmann::json::array());
         for (size_t i = 0; levels.is_array() && i < levels.size(); ++i) {
             if (levels[i].is_object() && levels[i].value("scene", std::string()) == options_.firstScene) {
                 if (options_.startLevel == 0) options_.startLevel = static_cast<int>(i) + 1;

@@ -69,22 +69,32 @@ void CheckRegistry(AssetDatabase& db, bool usesLevels, std::vector<std::string>&
                                            At(*index) + "), which registers with it"));
 }
 
-// Every component of the type in a scene's text, by pointer.
-void FindComponents(const nlohmann::json& objects, const std::string& at, std::type_index type, std::vector<std::string>& out) {
+// Every component of the type in a scene's text, by pointer. `at` is the pointer of `objects`; it
+// grows and shrinks in place on the way down, so a scene of thousands of objects builds no text
+// per object.
+void FindComponents(const nlohmann::json& objects, std::string& at, std::type_index type, std::vector<std::string>& out) {
     if (!objects.is_array()) return;
+    const size_t base = at.size();
     for (size_t i = 0; i < objects.size(); ++i) {
         const nlohmann::json& o = objects[i];
         if (!o.is_object()) continue;
-        const std::string here = at + "/" + std::to_string(i);
+        at.resize(base);
+        at += "/" + std::to_string(i);
         if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
             for (size_t c = 0; c < cs->size(); ++c) {
                 const nlohmann::json& comp = (*cs)[c];
-                if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) continue;
-                const auto* info = Vorland::Engine::TypeRegistry::Instance().Find(comp["type"].get<std::string>());
-                if (info && info->type == type) out.push_back(here + "/components/" + std::to_string(c));
+                if (!comp.is_object()) continue;
+                const auto t = comp.find("type");
+                if (t == comp.end() || !t->is_string()) continue;
+                const auto* info = Vorland::Engine::TypeRegistry::Instance().Find(t->get_ref<const std::string&>());
+                if (info && info->type == type) out.push_back(at + "/components/" + std::to_string(c));
             }
-        if (auto ch = o.find("children"); ch != o.end()) FindComponents(*ch, here + "/children", type, out);
+        if (auto ch = o.find("children"); ch != o.end()) {
+            at += "/children";
+            FindComponents(*ch, at, type, out);
+        }
     }
+    at.resize(base);
 }
 
 // Whether a scene of the build list starts the levels; every repeat of the component is a finding.
@@ -97,15 +107,16 @@ bool CheckLevelStart(AssetDatabase& db, std::vector<std::string>& errors) {
         return false;
     }
     for (const std::string& scene : scenes) {
-        nlohmann::json doc;
+        std::shared_ptr<const nlohmann::json> doc;
         try {
-            doc = db.ReadJsonFile(scene + ".json");
+            doc = db.ReadJsonDocument(scene + ".json");
         } catch (const std::exception&) {
             continue;
         }
-        if (!doc.is_object() || !doc.contains("objects")) continue;
+        if (!doc->is_object() || !doc->contains("objects")) continue;
         std::vector<std::string> found;
-        FindComponents(doc["objects"], "/objects", typeid(LM::LoadFirstLevelOnInit), found);
+        std::string at = "/objects";
+        FindComponents(doc->at("objects"), at, typeid(LM::LoadFirstLevelOnInit), found);
         starts = starts || !found.empty();
         for (size_t i = 1; i < found.size(); ++i)
             errors.push_back(db.WithFolder(scene + ".json: " + found[i] + ": a second LoadFirstLevelOnInit in the scene (the first is at " +

@@ -1,6 +1,8 @@
 // The asset database: reading every field kind, typed lookups, the resources lookup and safe paths.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include "TestTypes.hpp"
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
@@ -130,6 +132,28 @@ TEST_F(AssetDatabaseTest, RefusesSymbolicLinksLeavingTheAssetsFolder) {
     }
     EXPECT_THROW(db.LoadAll<Settings>(""), DataException);
     EXPECT_FALSE(db.IsRegistered("Resources/Evil"));
+}
+
+// A parsed file is kept and shared while it stays as it was; a change on disk (a designer's edit
+// under --watch) is read again, even at the same size, and a document handed out earlier keeps
+// what it held.
+TEST_F(AssetDatabaseTest, AParsedFileIsKeptUntilItChangesOnDisk) {
+    ScratchDir tmp;
+    const auto file = tmp.path() / "Note.json";
+    std::ofstream(file) << R"({"price": 1})";
+    db.SetRoot(tmp.path());
+    const auto first = db.ReadJsonDocument("Note.json");
+    EXPECT_EQ(db.ReadJsonDocument("Note.json"), first) << "an unchanged file is not parsed again";
+
+    std::ofstream(file) << R"({"price": 7})";  // the same size
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+    const auto second = db.ReadJsonDocument("Note.json");
+    EXPECT_EQ(second->at("price"), 7);
+    EXPECT_EQ(first->at("price"), 1);
+
+    std::ofstream(file) << R"({"price": 12, "note": "longer"})";
+    EXPECT_EQ(db.ReadJsonDocument("Note.json")->at("price"), 12);
+    EXPECT_EQ(db.ReadJsonFile("Note.json").at("note"), "longer");
 }
 
 TEST_F(AssetDatabaseTest, SetRootForgetsFileAssetsButKeepsThemAlive) {

@@ -4,6 +4,11 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/assets/DataCheck.hpp"
 #include "engine/assets/JsonText.hpp"
@@ -119,4 +124,82 @@ TEST(DataLimits, RepeatedKeysAreRefusedByPointer) {
     for (const Case& c : refused) EXPECT_NE(ParseError(c.json).find(c.says), std::string::npos) << c.json << " -> " << ParseError(c.json);
     for (const char* fine : {R"({"a": {"a": {"a": 1}}, "b": [{"a": 1}, {"a": 2}]})", R"({"a": "\"a\": 1", "b": 2})"})
         EXPECT_EQ(ParseError(fine), "(no error)") << fine;
+}
+
+namespace {
+// Equal documents with equal kinds of number: the library's == takes 1, 1u and 1.0 as equal.
+bool SameDocument(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !SameDocument(ia.value(), ib.value())) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameDocument(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+}  // namespace
+
+// Designer text is read by a direct parse for the common case and by the library's parse for the
+// rest: either way the document is the library's, number kinds included, and so is every error.
+TEST(DataLimits, EveryTextReadsAsTheLibraryReadsIt) {
+    const std::string texts[] = {
+        R"({"b": [1, -1, 0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]})",
+        R"([1.5, -0.25, 1e3, 1E-3, 2.5e+2, 1e-400, 0.1, 123456789012345678901234567890.5])",
+        R"({"s": "tab\t \"q\" \\ \/ \b\f\n\r", "u": "\u00e9\u20ac", "utf8": "é", "del": "")" "\x7f" R"("})",
+        "\xEF\xBB\xBF{\"bom\": true}",
+        " \r\n\t[ true , false , null , { } , [ ] , \"\" ] \n",
+        R"({"z": 1, "a": {"y": [{}, [[]]], "b": null}})",
+        "", "[", "[1,]", "{\"a\" 1}", "[01]", "[1.]", "[-]", "[.5]", "[1e]", "tru", "[1] 2", "\"a\tb\"", "[\"\\x\"]",
+        "{\"a\": 1, \"a\": 2}", "[1e400]", "{\"a\": [1, 2", "nul", "[\"\\u12\"]"};
+    for (const std::string& text : texts) {
+        std::string library;
+        nlohmann::json expected;
+        try {
+            expected = nlohmann::json::parse(text);
+        } catch (const std::exception& e) {
+            library = e.what();
+        }
+        std::string ours;
+        nlohmann::json got;
+        try {
+            got = ParseJsonText(text, "f.json");
+        } catch (const DataException& e) {
+            ours = e.what();
+        }
+        // (A repeated key is the one text the library takes and we refuse.)
+        if (text == "{\"a\": 1, \"a\": 2}") {
+            EXPECT_NE(ours.find("appears twice"), std::string::npos) << ours;
+            continue;
+        }
+        EXPECT_EQ(library.empty(), ours.empty()) << text << "\n library: " << library << "\n ours: " << ours;
+        if (library.empty() && ours.empty()) {
+            EXPECT_TRUE(SameDocument(got, expected)) << text << "\n " << got.dump() << "\n " << expected.dump();
+        }
+    }
+    // Decimals of every length and scale, as designers and tools write them.
+    {
+        std::string many = "[";
+        std::uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < 4000; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            const double v = static_cast<double>(x % 100000000000ull) / std::pow(10.0, static_cast<double>(x % 23)) * ((x >> 40) % 2 ? 1 : -1);
+            char text[64];
+            std::snprintf(text, sizeof text, i % 3 == 0 ? "%.*e" : "%.*f", static_cast<int>(x % 17), v);
+            many += (i ? "," : "") + std::string(text);
+        }
+        many += "]";
+        EXPECT_TRUE(SameDocument(ParseJsonText(many, "f.json"), nlohmann::json::parse(many)));
+    }
+    // Every shipped file as well.
+    for (const auto& e : fs::recursive_directory_iterator(VORLAND_ASSETS_DIR)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(SameDocument(ParseJsonText(text, e.path().string()), nlohmann::json::parse(text))) << e.path();
+    }
 }

@@ -37,6 +37,11 @@ public:
             g_routineLog.push_back("forever");
         }
     }
+    Routine WaitForFlag(const bool* flag, int64_t* frame) {
+        auto ready = [flag] { return *flag; };
+        co_await WaitUntil{ready};
+        *frame = Time::frameCount();
+    }
     Routine WaitThenRecord(float seconds, int64_t* frame, double* time) {
         co_await WaitForSeconds{seconds};
         *frame = Time::frameCount();
@@ -81,6 +86,34 @@ TEST(RoutineWaitTest, GameTimeWaitResumesOnTheFirstFrameBoundaryAtOrAfterItsEnd)
             EXPECT_LT(at - start - 1.0 / 60.0, c.seconds);
         }
     }
+}
+
+// While only timed waits run and none is over, the routine step has nothing to resume; routines
+// started or waiting for the next frame or a condition meanwhile are not missed, and every wait
+// still ends on its own frame.
+TEST(RoutineWaitTest, EachWaitEndsOnItsFrameWhateverElseWaits) {
+    HeadlessHost local;
+    g_routineLog.clear();
+    auto* lh = SceneObject::Create("h")->AddComponent<Host>();
+    int64_t longFrame = -1, shortFrame = -1, flagFrame = -1;
+    double at = -1;
+    bool flag = false;
+    lh->StartRoutine(lh->WaitThenRecord(0.5f, &longFrame, &at));  // frame 0: ends at frame 30
+    local.StepFrames(10);
+    lh->StartRoutine(lh->Steps("b", 2));
+    local.StepFrame();
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"b:0", "b:1"}));
+    lh->StartRoutine(lh->WaitThenRecord(0.1f, &shortFrame, &at));  // frame 11: ends at frame 17
+    lh->StartRoutine(lh->WaitForFlag(&flag, &flagFrame));
+    local.StepFrames(8);
+    EXPECT_EQ(g_routineLog, (std::vector<std::string>{"b:0", "b:1", "b:2"}));
+    EXPECT_EQ(flagFrame, -1);
+    flag = true;
+    local.StepFrames(15);
+    EXPECT_EQ(shortFrame, 17);
+    EXPECT_EQ(flagFrame, 20);
+    EXPECT_EQ(longFrame, 30);
+    EXPECT_EQ(local.runtime().routines().runningCount(), 0u);
 }
 
 TEST_F(RoutineTest, DeactivatingOrDisablingTheHostStopsItForGood) {

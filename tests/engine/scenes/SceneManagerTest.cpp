@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/assets/AssetDatabase.hpp"
 #include "engine/routines/Routine.hpp"
@@ -102,6 +103,82 @@ TEST_F(SceneManagerTest, ATemplateCopyRunsItsMomentsInsideTheCall) {
     SceneObject* own = sm.Instantiate(*coin);
     ExpectNear(own->transform().position(), {5, 0, 0});
     EXPECT_NE(own->transform().GetChild(0).sceneObject().GetInstanceID(), copy->transform().GetChild(0).sceneObject().GetInstanceID());
+}
+
+// Copies after the first are built from what the first read of the template: each one must still
+// come out whole (references inside it, flags, poses) and be its own, whatever was done to the last.
+TEST_F(SceneManagerTest, EveryCopyOfATemplateIsWholeAndItsOwn) {
+    auto root = nlohmann::json::parse(R"({ "name": "Crate", "tag": "Pickup", "layer": 4,
+        "transform": { "position": [1, 2, 3], "scale": [2, 2, 2] },
+        "components": [ { "type": "AssetsTest.Mover", "speed": 2.5, "target": { "ref": "lid" }, "probe": { "ref": "lid" } },
+                        { "type": "AssetsTest.Probe", "label": "crate", "enabled": false } ],
+        "children": [ { "id": "lid", "name": "Lid", "active": false, "components": [ { "type": "AssetsTest.Probe", "label": "lid" } ] } ] })");
+    auto* crate = static_cast<ObjectTemplate*>(db.Register(std::make_unique<ObjectTemplate>(root, "Templates/Crate.json"), "Code/Crate"));
+    for (int copy = 0; copy < 3; ++copy) {
+        SCOPED_TRACE("copy " + std::to_string(copy));
+        SceneObject* o = sm.Instantiate(*crate);
+        EXPECT_EQ(o->name(), "Crate");
+        EXPECT_EQ(o->tag(), "Pickup");
+        EXPECT_EQ(o->layer(), 4);
+        ExpectNear(o->transform().position(), {1, 2, 3});
+        ExpectNear(o->transform().localScale(), {2, 2, 2});
+        auto* mover = o->GetComponent<Mover>();
+        ASSERT_NE(mover, nullptr);
+        EXPECT_FLOAT_EQ(mover->speed, 2.5f);
+        ASSERT_EQ(o->transform().childCount(), 1);
+        SceneObject& lid = o->transform().GetChild(0).sceneObject();
+        EXPECT_EQ(mover->target.get(), &lid) << "a reference inside the copy reaches the copy's own object";
+        EXPECT_EQ(mover->probe.get(), lid.GetComponent<Probe>());
+        EXPECT_FALSE(lid.activeSelf());
+        EXPECT_EQ(lid.GetComponent<Probe>()->label, "lid");
+        EXPECT_FALSE(o->GetComponent<Probe>()->enabled());
+        EXPECT_EQ(o->GetComponent<Probe>()->label, "crate");
+        // What a player's run does to one copy must not reach the next.
+        mover->speed = 99;
+        o->GetComponent<Probe>()->label = "changed";
+        o->setName("Changed");
+        o->transform().setPosition({50, 50, 50});
+        lid.SetActive(true);
+    }
+    EXPECT_EQ(crate->root(), root) << "the template's data stays as it was read";
+}
+
+// A scene is read once (its first build) and built from that at every load: each load is whole
+// and its own, whatever the last one's objects went through.
+TEST_F(SceneManagerTest, EveryLoadOfASceneIsWholeAndItsOwn) {
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        sm.LoadScene("Scenes/Main");
+        Mover* mover = sm.FindObjectOfType<Mover>();
+        ASSERT_NE(mover, nullptr);
+        EXPECT_FLOAT_EQ(mover->speed, 4.5f);
+        SceneObject* goal = Find("Goal");
+        ASSERT_NE(goal, nullptr);
+        EXPECT_EQ(mover->target.get(), goal);
+        EXPECT_EQ(mover->probe.get(), goal->GetComponent<Probe>());
+        EXPECT_EQ(mover->sceneObject().layer(), 3);
+        mover->speed = 99;
+        mover->sceneObject().setName("Changed");
+        goal->setName("Gone");
+    }
+}
+
+// A template the first copy cannot read is reported at every copy, as it was at the first.
+TEST_F(SceneManagerTest, ABadTemplateFailsAtEveryCopyWithTheSameMessage) {
+    auto root = nlohmann::json::parse(R"({ "name": "Bad", "components": [ { "type": "AssetsTest.Mover", "target": { "ref": "nowhere" } } ] })");
+    auto* bad = static_cast<ObjectTemplate*>(db.Register(std::make_unique<ObjectTemplate>(root, "Templates/Bad.json"), "Code/Bad"));
+    std::string first;
+    for (int copy = 0; copy < 2; ++copy) {
+        try {
+            sm.Instantiate(*bad);
+            ADD_FAILURE() << "copy " << copy << " of a template with a dangling reference was built";
+        } catch (const DataException& e) {
+            if (copy == 0) first = e.what();
+            else EXPECT_EQ(e.what(), first);
+        }
+    }
+    EXPECT_NE(first.find("Templates/Bad.json: /components/0/target"), std::string::npos) << first;
+    EXPECT_EQ(Find("Bad"), nullptr) << "a failed copy leaves nothing behind";
 }
 
 TEST_F(SceneManagerTest, NestedTemplatesKeepTheirIdsAndTakeOverrides) {
