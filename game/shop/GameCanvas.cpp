@@ -109,8 +109,9 @@ Routine GameCanvas::WaitAndAvtiveButton(float waitTime, Ref<Button> btn) {
 
 void GameCanvas::OnFrame() {
     if (!isActiveCanvas) return;
-    auto tint = [](Ref<Image>& img, int32_t price, int32_t count) {
-        bool dim = PlayerPrefsEntries::Coin().Value() < price || count > 3;
+    const int32_t coins = PlayerPrefsEntries::Coin().Value();  // one store read for the three tiles
+    auto tint = [coins](Ref<Image>& img, int32_t price, int32_t count) {
+        bool dim = coins < price || count > 3;
         img->color = dim ? Color(0.5f, 0.5f, 0.5f, 1) : Color(1, 1, 1, 1);
     };
     tint(sizeImage, sizeButtonPrice, sizeClickCount);
