@@ -32,6 +32,16 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::OpenDevice() {
     if (device_) return true;
+#ifdef __EMSCRIPTEN__
+    devicePending_ = true;
+    return true;
+#else
+    return OpenDeviceNow();
+#endif
+}
+
+bool AudioSystem::OpenDeviceNow() {
+    devicePending_ = false;
     std::string why;
     device_ = OpenAlOutput::TryOpen(kSampleRate, why);
     if (!device_) {
@@ -81,8 +91,10 @@ void AudioSystem::MixToRecording(size_t frames) {
 }
 
 void AudioSystem::Pump() {
+    if (devicePending_ && ++pumps_ >= 2) OpenDeviceNow();
     if (!listening()) return;
     try {
+        if (devicePending_) return;  // the voices start with the device
         if (device_) {
             device_->Pump(mixer_, [this](const int16_t* pcm, size_t n) {
                 if (wav_) wav_->Write(pcm, n);
