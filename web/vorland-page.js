@@ -159,7 +159,7 @@
   if (compiled) compiled.catch(() => {});  // a failure is reported when the runtime asks for it
 
   // Refused before the game starts: a browser without WebGL2 gets a clear word, not a blank page.
-  let unsupported = false, graphicsUp = false;
+  let unsupported = false;
   function refuseWithoutWebgl2() {
     unsupported = true;
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
@@ -167,7 +167,6 @@
   graphics.then((webgl2) => {
     if (!webgl2) { refuseWithoutWebgl2(); return; }
     // The game's first frame waits for this (its start before that needs no graphics).
-    graphicsUp = true;
     if (window.Module) Module.vorlandGraphicsPending = false;
   });
 
@@ -279,7 +278,7 @@
       return {};
     } : undefined,
     arguments: args,
-    vorlandGraphicsPending: !graphicsUp,
+    vorlandGraphicsPending: true,  // until the page's graphics are up (above)
     preRun: [function () {
       const FS = Module.FS;
       FS.mkdir(DATA);
