@@ -15,7 +15,6 @@
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/ServiceTable.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/prefs/PlayerPrefsStore.hpp"
 #include "engine/prefs/SqliteKeyValueStore.hpp"
 #include "framework/levels/ILevelLoader.hpp"
 #include "framework/levels/LevelServiceLocator.hpp"
@@ -189,21 +188,9 @@ void Frame(void*) {
         if (draw) r.lastDrawn = now;
         rt.drawFrame = draw;
         Services().Get<InputState>().focused = !wasHidden;
-        {
-            // The frame's writes to the saved progress (a coin each pickup) go in as one commit:
-            // each commit of its own costs the store a journal made, written and removed. A frame
-            // that fails still keeps what it wrote before.
-            IKeyValueStore::Batch batch(PlayerPrefsStore::Get());
-            try {
-                r.session->BeforeFrame();
-                r.host->StepFrame(static_cast<float>(delta));
-                r.session->AfterFrame();
-            } catch (...) {
-                batch.Commit();
-                throw;
-            }
-            batch.Commit();
-        }
+        r.session->BeforeFrame();
+        r.host->StepFrame(static_cast<float>(delta));
+        r.session->AfterFrame();
         if (draw && !r.drawn) {
             // The game's first frame is on the canvas: the page takes its loading screen away.
             r.drawn = true;
