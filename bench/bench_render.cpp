@@ -1,10 +1,12 @@
 // One offscreen frame of a level-like scene (ground, walls, the character, a UI bar) with N food
-// items, at 540 x 960 on whatever GL ES driver is present (the software rasterizer on servers).
+// items, at 540 x 960 on whatever GL ES driver is present (the software rasterizer on servers);
+// and the interface font's baking, which the first frame with text waits for.
 #include <benchmark/benchmark.h>
 #include <optional>
 #include "engine/animation/BlendShapeMesh.hpp"
 #include "engine/app/HeadlessHost.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/render/Font.hpp"
 #include "engine/render/RenderException.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene3d/MeshRenderer.hpp"
@@ -65,8 +67,19 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetLabel(renderer.deviceDescription());
 }
 
+// The font read and its glyphs baked with their outline's widened copy: arg 0 the printable
+// ASCII a font bakes at once, arg 1 also the rest of Latin-1 (baked at a text's first use).
+void BM_BakeFont(benchmark::State& state) {
+    for (auto _ : state) {
+        Font font;
+        if (state.range(0)) font.Layout("\xC3\xA9", 48);
+        benchmark::DoNotOptimize(font.rimAtlas().data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_BakeFont)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,16 @@
 // the offline cache, and window.vorland for whoever drives the page (the browser tests).
 'use strict';
 (function () {
+  // Run as a worker (below): the browser's graphics brought up on this thread.
+  if (typeof document === 'undefined') {
+    try {
+      if (typeof OffscreenCanvas === 'function') new OffscreenCanvas(1, 1).getContext('webgl2');
+    } catch {
+      // The page's own context decides.
+    }
+    postMessage('warm');
+    return;
+  }
   const $ = (id) => document.getElementById(id);
   const DATA = '/data';            // IndexedDB-backed folder of the saved progress
   const STORE_DIR = DATA + '/vorland';
@@ -40,6 +50,39 @@
 
   const hook = { ready: false, drawing: false, finished: false, storeUnreadable: false, state: () => null };
   window.vorland = hook;
+  // When each step of the start was reached (ms since navigation), for whoever measures the start.
+  const stages = {};
+  const reached = (name) => { if (!(name in stages)) stages[name] = performance.now(); };
+  hook.startStages = stages;
+  reached('page script');
+
+  // A page's first WebGL context takes a few hundred ms, the browser bringing up its graphics,
+  // and holds the main thread all that time; a later one takes a few. So the first is made in a
+  // worker (this script again) while the game's files load and its start runs here, and the
+  // game's first frame waits for it. Then a context made here says whether the page has WebGL 2
+  // (a worker's answer may differ from the page's: a browser can switch it off for pages only);
+  // without a worker (no OffscreenCanvas, no answer within seconds) that one is the first.
+  const ownUrl = document.currentScript && document.currentScript.src;
+  const graphics = new Promise((resolve) => {
+    let done = false;
+    const here = () => {
+      if (done) return;
+      done = true;
+      resolve(!!document.createElement('canvas').getContext('webgl2'));
+    };
+    if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function' || !ownUrl) { here(); return; }
+    let worker;
+    try { worker = new Worker(ownUrl); } catch { here(); return; }
+    const answered = () => {
+      clearTimeout(timer);
+      worker.terminate();
+      here();
+    };
+    const timer = setTimeout(answered, 8000);
+    worker.onmessage = answered;
+    worker.onerror = (e) => { e.preventDefault(); answered(); };
+  });
+  graphics.then(() => reached('graphics ready'));
 
   // Sound. A browser lets an audio context run only from a user activation (a tap's touchend or
   // pointerup, a click, a key), and a phone suspends it again on a call, a lock or a tab switch.
@@ -108,18 +151,24 @@
   document.addEventListener('resume', lookedBack);
   window.addEventListener('pageshow', (e) => { if (e.persisted) lookedBack(); });
 
-  // The game's module is fetched and compiled off the main thread from here on, while the checks
-  // below run (creating a WebGL context takes a few hundred ms); the runtime instantiates it.
+  // The game's module is fetched and compiled off the main thread from here on, while the
+  // graphics come up; the runtime instantiates it.
   const compiled = typeof WebAssembly === 'object' && WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(fetch(fileName('vorland.wasm'), { credentials: 'same-origin' }))
     : null;
   if (compiled) compiled.catch(() => {});  // a failure is reported when the runtime asks for it
 
   // Refused before the game starts: a browser without WebGL2 gets a clear word, not a blank page.
-  if (!document.createElement('canvas').getContext('webgl2')) {
+  let unsupported = false;
+  function refuseWithoutWebgl2() {
+    unsupported = true;
     showMessage('Vorland needs WebGL 2, which this browser does not offer. Try an up-to-date Chrome, Firefox or Safari.', false);
-    return;
   }
+  graphics.then((webgl2) => {
+    if (!webgl2) { refuseWithoutWebgl2(); return; }
+    // The game's first frame waits for this (its start before that needs no graphics).
+    if (window.Module) Module.vorlandGraphicsPending = false;
+  });
 
   // URL options, in the program's own command-line form.
   const query = new URLSearchParams(location.search);
@@ -229,6 +278,7 @@
       return {};
     } : undefined,
     arguments: args,
+    vorlandGraphicsPending: true,  // until the page's graphics are up (above)
     preRun: [function () {
       const FS = Module.FS;
       FS.mkdir(DATA);
@@ -239,6 +289,7 @@
         // A tab taken over while it was still loading never starts its game.
         if (hook.tab === 'stopped') return;
         storeRead = true;
+        reached('progress read');
         watchWrites(FS);
         Module.removeRunDependency('saved-progress');
       });
@@ -250,7 +301,7 @@
     },
     postMainLoop: () => {
       frameTimes[frameCount++ % frameTimes.length] = performance.now() - frameStart;
-      if (!hook.drawing) {
+      if (!hook.drawing && Module.vorlandDrawn) {
         // The game's first frame (its splash) is on the canvas: the loading screen goes.
         hook.drawing = true;
         hook.firstFrameAt = performance.now();
@@ -258,11 +309,15 @@
       }
       flushSoon();
     },
+    onRuntimeInitialized: () => reached('main started'),
+    postRun: [() => reached('main done')],
     print: (text) => console.log(text),
     printErr: (text) => (text.startsWith('[error]') ? console.error(text) : console.log(text)),
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
       if (m) bar.style.width = Math.round((100 * Number(m[1])) / Math.max(1, Number(m[2]))) + '%';
+      if (m && m[1] === m[2]) reached('data downloaded');
+      if (text.startsWith('Running')) reached('files ready');
     },
     vorlandReady: () => {
       if (hook.ready) return;
@@ -314,8 +369,10 @@
   }
 
   function loadGame() {
+    if (unsupported) return;
     const script = document.createElement('script');
     script.src = fileName('vorland.js');
+    reached('game script asked');
     script.onerror = () => showMessage('The game could not be downloaded. Check the connection and reload.', true);
     document.body.appendChild(script);
   }
@@ -347,6 +404,7 @@
   }
   let releaseStore = () => {};
   function play() {
+    if (unsupported) return;
     hook.tab = 'playing';
     hideMessage();
     $('loading').style.display = 'flex';

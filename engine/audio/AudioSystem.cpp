@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include "engine/audio/OpenAlOutput.hpp"
+#include "engine/audio/WebAudioOutput.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/core/FrameStages.hpp"
 #include "engine/core/Log.hpp"
@@ -32,8 +33,22 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::OpenDevice() {
     if (device_) return true;
+#ifdef __EMSCRIPTEN__
+    devicePending_ = true;
+    return true;
+#else
+    return OpenDeviceNow();
+#endif
+}
+
+bool AudioSystem::OpenDeviceNow() {
+    devicePending_ = false;
     std::string why;
+#ifdef __EMSCRIPTEN__
+    device_ = WebAudioOutput::TryOpen(kSampleRate, why);
+#else
     device_ = OpenAlOutput::TryOpen(kSampleRate, why);
+#endif
     if (!device_) {
         Log::Info("Audio: " + why + "; the game runs without sound");
         return false;
@@ -81,8 +96,10 @@ void AudioSystem::MixToRecording(size_t frames) {
 }
 
 void AudioSystem::Pump() {
+    if (devicePending_ && ++pumps_ >= 2) OpenDeviceNow();
     if (!listening()) return;
     try {
+        if (devicePending_) return;  // the voices start with the device
         if (device_) {
             device_->Pump(mixer_, [this](const int16_t* pcm, size_t n) {
                 if (wav_) wav_->Write(pcm, n);

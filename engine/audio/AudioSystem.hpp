@@ -1,7 +1,8 @@
 // AudioSystem: the run's sound (a runtime service, made on its first use and handed the frame
 // stages through the ServiceContext). It keeps the clips made for the run, owns
 // the mixer and sends the mixed stream to its listeners at the end of every frame:
-//  - the audio device (OpenAL), paced by the device: every buffer it has played is refilled;
+//  - the audio device (OpenAL; in the browser, WebAudio), paced by the device: every buffer it
+//    has played is refilled;
 //  - a WAV recording, paced by the run's clock: each frame adds exactly the samples of the time
 //    that passed, so a headless run on the virtual clock records the same file every time.
 // With neither, nothing is mixed and Play does nothing: a run without sound costs nothing.
@@ -17,6 +18,7 @@
 namespace Vorland::Engine {
 
 class OpenAlOutput;
+class WebAudioOutput;
 class StageHost;
 class WavWriter;
 struct ServiceContext;
@@ -31,7 +33,10 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // Opens the default audio device. Without one the run stays silent, says so in one info
-    // line and returns false; that is never an error.
+    // line and returns false; that is never an error. In the browser the device (the page's
+    // audio context, which takes tens of ms to make) is opened at the end of the second frame,
+    // so that the first frame is drawn without waiting for it; until then the run counts as
+    // listening and this returns true, and a device that cannot be had then says so as above.
     bool OpenDevice();
     bool hasDevice() const { return device_ != nullptr; }
     // Records everything mixed from now on into a 16-bit mono WAV file. Throws std::runtime_error
@@ -44,8 +49,8 @@ public:
     // The run's time (real seconds since start-up) at which the recording began.
     double recordingStart() const { return recordStart_; }
 
-    // True while a device or a recording takes the stream.
-    bool listening() const { return device_ || wav_; }
+    // True while a device (or one about to be opened) or a recording takes the stream.
+    bool listening() const { return device_ || devicePending_ || wav_; }
 
     // Keeps a clip for the whole run; the reference stays valid until the service goes.
     const AudioClip& Keep(AudioClip clip);
@@ -60,10 +65,17 @@ public:
 
 private:
     void MixToRecording(size_t frames);
+    bool OpenDeviceNow();
     StageHost& stages_;
     Mixer mixer_;
     std::deque<AudioClip> clips_;  // a deque keeps references to its elements valid as it grows
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<WebAudioOutput> device_;  // the page's WebAudio, with no sound library between
+#else
     std::unique_ptr<OpenAlOutput> device_;
+#endif
+    bool devicePending_ = false;  // the browser's device, opened by a later Pump
+    int pumps_ = 0;               // while it is pending
     std::unique_ptr<WavWriter> wav_;
     double recordStart_ = 0;
     uint64_t mixed_ = 0;

@@ -1,4 +1,6 @@
-// OpenAlOutput: device, context, one streaming source and its buffer ring.
+// OpenAlOutput: device, context, one streaming source and its buffer ring. (The page plays
+// through WebAudioOutput and compiles none of this.)
+#ifndef __EMSCRIPTEN__
 #include "engine/audio/OpenAlOutput.hpp"
 #include "engine/audio/Mixer.hpp"
 
@@ -118,3 +120,4 @@ void OpenAlOutput::Pump(Mixer&, const std::function<void(const int16_t*, size_t)
 #endif
 
 }  // namespace Vorland::Engine
+#endif

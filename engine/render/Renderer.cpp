@@ -88,6 +88,7 @@ struct Renderer::Gpu {
     GLuint quadCorners = 0;
     GLuint fontTexture = 0;
     std::unique_ptr<Font> font;
+    uint32_t fontVersion = 0;  // the font's atlas as the texture holds it
     bool fontFailed = false;
     int64_t frame = 0;
 
@@ -472,22 +473,31 @@ void Renderer::DrawScene(int width, int height) {
     if (!g.font && !g.fontFailed && SceneCollector::NeedsFont(scene, overlay)) {
         try {
             g.font = std::make_unique<Font>();
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            // Coverage in red, the outline's widened coverage in green.
-            const std::vector<uint8_t>& cover = g.font->atlas();
-            const std::vector<uint8_t>& rim = g.font->rimAtlas();
-            std::vector<uint8_t> both(cover.size() * 2);
-            for (size_t i = 0; i < cover.size(); ++i) {
-                both[2 * i] = cover[i];
-                both[2 * i + 1] = rim[i];
-            }
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, g.font->atlasWidth(), g.font->atlasHeight(), 0, GL_RG, GL_UNSIGNED_BYTE, both.data());
+            // The whole atlas, empty, then the rows that hold glyphs.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, g.font->atlasWidth(), g.font->atlasHeight(), 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
         } catch (const RenderException& e) {
             g.fontFailed = true;
             Log::Error(std::string("Renderer: text is not drawn: ") + e.what());
         }
     }
     font = g.font.get();
+    // The texture follows the atlas, which grows when a text first shows a glyph not baked yet:
+    // called after the interface's glyphs are laid out and before they are drawn.
+    auto followFont = [&] {
+        if (!font || font->atlasVersion() == g.fontVersion) return;
+        g.fontVersion = font->atlasVersion();
+        // Coverage in red, the outline's widened coverage in green.
+        const size_t texels = static_cast<size_t>(font->atlasWidth()) * static_cast<size_t>(font->atlasRows());
+        const std::vector<uint8_t>& cover = font->atlas();
+        const std::vector<uint8_t>& rim = font->rimAtlas();
+        std::vector<uint8_t> both(texels * 2);
+        for (size_t i = 0; i < texels; ++i) {
+            both[2 * i] = cover[i];
+            both[2 * i + 1] = rim[i];
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font->atlasWidth(), font->atlasRows(), GL_RG, GL_UNSIGNED_BYTE, both.data());
+    };
     auto drawUi = [&](Gpu::StreamBuffer& vertices, const UiBatch& batch, const Matrix4x4& m) {
         if (batch.empty()) return;
         SetMatrix(g.uiMatrix, m);
@@ -497,7 +507,9 @@ void Renderer::DrawScene(int width, int height) {
         ++stats_.drawCalls;
         stats_.uiQuads += static_cast<int>(batch.vertices().size() / 6);
     };
-    for (const WorldCanvasBatch& wc : SceneCollector::WorldCanvases(scene, font)) drawUi(g.uiVertices, wc.batch, viewProjection * wc.canvasToWorld);
+    const std::vector<WorldCanvasBatch> worldCanvases = SceneCollector::WorldCanvases(scene, font);
+    followFont();
+    for (const WorldCanvasBatch& wc : worldCanvases) drawUi(g.uiVertices, wc.batch, viewProjection * wc.canvasToWorld);
 
     glDisable(GL_DEPTH_TEST);
     const Runtime& rt = runtime_;
@@ -507,6 +519,7 @@ void Renderer::DrawScene(int width, int height) {
     for (const auto& p : overlay.panels) screenBatch.AddRect(p.min, p.max, p.cornerRadius, p.color);
     if (font)
         for (const auto& l : overlay.labels) screenBatch.AddText(*font, l.text, l.min, l.max, l.fontSize, l.color, TextHAlign::Center, TextVAlign::Middle, true);
+    followFont();
     drawUi(g.screenUiVertices, screenBatch, screen);
 
     glBindVertexArray(0);

@@ -47,6 +47,8 @@ struct WebRunState {
     int framesSinceLevel = -1;  // frames drawn since the first level finished loading
     int levelsWon = 0;          // as of the last frame
     bool stopped = false;
+    bool graphicsUp = false;  // the page has said its graphics are up (asked until then)
+    bool drawn = false;       // a frame has been drawn
     std::string stateJson;
 };
 
@@ -142,6 +144,16 @@ void Frame(void*) {
     if (lost) return;
     try {
         const double now = emscripten_get_now() / 1000.0;
+        // The page brings the browser's graphics up beside the run's start (a worker makes the
+        // page's first context, which takes a while); the first frame waits for that, so that the
+        // game's own context is then made at once instead of holding this thread for all of it.
+        if (!r.graphicsUp) {
+            if (EM_ASM_INT({ return Module.vorlandGraphicsPending ? 1 : 0; }) != 0) {
+                r.last = now;
+                return;
+            }
+            r.graphicsUp = true;
+        }
         const int page = EM_ASM_INT({
             var e = Module.vorlandPageEvents | 0;
             Module.vorlandPageEvents = 0;
@@ -183,6 +195,11 @@ void Frame(void*) {
             r.host->StepFrame(static_cast<float>(delta));
             r.session->AfterFrame();
             if (r.session->Finished() || rt.quitRequested) break;
+        }
+        if (draw && !r.drawn) {
+            // The game's first frame is on the canvas: the page takes its loading screen away.
+            r.drawn = true;
+            EM_ASM({ Module.vorlandDrawn = true; });
         }
         if (r.session->levelsWon() != r.levelsWon) {
             // The page gathers the store's writes into a copy to IndexedDB every so often; a win

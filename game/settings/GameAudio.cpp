@@ -21,9 +21,11 @@ namespace LME = Vorland::Tessel::Common::LevelManagement::Events;
 
 void GameAudio::OnCreate() {
     audio_ = &Services().Get<AudioSystem>();
-    // Sounds are made only when someone will hear them: a silent run (tests, benchmarks) skips the work.
+    // Sounds are made only when someone will hear them: a silent run (tests, benchmarks) skips the
+    // work. They are made one kind a frame from the first frame on, so the start does not wait for
+    // them; an effect wanted before they are all there has them all made at once.
     if (!audio_->listening()) return;
-    sounds_ = GameSounds::Make(AudioSystem::kSampleRate);
+    makeSounds_ = true;
     // The stored switches hold from the first sample on: a run with the sound off is silent throughout.
     ApplySettings(true);
 }
@@ -76,6 +78,7 @@ void GameAudio::Vibrate(int ms) {
 }
 
 void GameAudio::OnEatenFood(Object*, const EatenFoodEvent& e) {
+    MakeAllSounds();
     carried_ += e.Price;
     if (!sounds_.eat.empty()) Effect(sounds_.eat[nextEat_++ % sounds_.eat.size()]);
     else ++effects_;
@@ -83,12 +86,14 @@ void GameAudio::OnEatenFood(Object*, const EatenFoodEvent& e) {
 }
 
 void GameAudio::OnSellAreaTriggered(Object*, const SellAreaTriggeredEvent&) {
+    MakeAllSounds();
     if (carried_ <= 0) return;
     carried_ = 0;
     Effect(sounds_.sell);
 }
 
 void GameAudio::OnDollarCollected(Object*, const DollarCollectedEvent&) {
+    MakeAllSounds();
     const std::optional<ChimePhrase::Note> note = chimes_.OnPickup(Time::time());
     if (!note) return;
     if (!sounds_.coin.empty()) Effect(sounds_.coin[static_cast<size_t>(note->step) % sounds_.coin.size()], 0.8f);
@@ -96,7 +101,9 @@ void GameAudio::OnDollarCollected(Object*, const DollarCollectedEvent&) {
 }
 
 void GameAudio::OnFrame() {
+    if (makeSounds_ && !sounds_.MakeNext(AudioSystem::kSampleRate)) makeSounds_ = false;
     if (const std::optional<ChimePhrase::Note> note = chimes_.Update(Time::time())) {
+        MakeAllSounds();
         if (sounds_.coin.empty()) ++effects_;
         else if (note->flourish) Effect(sounds_.flourish, 0.8f);
         else Effect(sounds_.coin[static_cast<size_t>(note->step) % sounds_.coin.size()], 0.8f);
@@ -151,16 +158,28 @@ void GameAudio::StartPiece(int piece) {
 }
 
 void GameAudio::Purchased() {
+    MakeAllSounds();
     Effect(sounds_.buy);
     Vibrate(kBuyVibrationMs);
 }
 void GameAudio::OnChangedCapacity(Object*, const ChangedCapacityEvent&) { Purchased(); }
 void GameAudio::OnChangedSpeed(Object*, const ChangedSpeedEvent&) { Purchased(); }
 void GameAudio::OnChangedSize(Object*, const ChangedSizeEvent&) { Purchased(); }
-void GameAudio::OnPurchaseRefused(Object*, const PurchaseRefusedEvent&) { Effect(sounds_.refused); }
+void GameAudio::OnPurchaseRefused(Object*, const PurchaseRefusedEvent&) {
+    MakeAllSounds();
+    Effect(sounds_.refused);
+}
 
 void GameAudio::OnLevelCompleted(Object*, const LME::LevelCompletedEvent& e) {
+    MakeAllSounds();
     if (e.IsSuccess()) Effect(sounds_.win);
+}
+
+void GameAudio::MakeAllSounds() {
+    if (!makeSounds_) return;
+    while (sounds_.MakeNext(AudioSystem::kSampleRate)) {
+    }
+    makeSounds_ = false;
 }
 
 void GameAudio::OnLevelLoadCompleted(Object*, const LME::LevelLoadCompletedEvent& e) {

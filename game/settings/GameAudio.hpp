@@ -69,11 +69,13 @@ private:
     void OnLevelCompleted(Vorland::Engine::Object*, const Vorland::Tessel::Common::LevelManagement::Events::LevelCompletedEvent& e);
     void OnLevelLoadCompleted(Vorland::Engine::Object*, const Vorland::Tessel::Common::LevelManagement::Events::LevelLoadCompletedEvent&);
     void Purchased();
+    void MakeAllSounds();  // the effects not made yet, now
     void StartPiece(int piece);
     int ChoosePiece(int levelIndex) const;
 
     Vorland::Engine::AudioSystem* audio_ = nullptr;
     GameSounds sounds_;
+    bool makeSounds_ = false;  // someone listens and some effects are still to be made
     uint32_t music_ = 0;
     int piece_ = -1;
     uint64_t turn_ = 0;

@@ -288,18 +288,33 @@ int GameSounds::PieceForColour(float r, float g, float b) {
 
 GameSounds GameSounds::Make(int rate) {
     GameSounds s;
-    s.eat = {Eat(rate, 1.0f, "eat1"), Eat(rate, 1.12f, "eat2"), Eat(rate, 0.9f, "eat3")};
-    // The pickup phrase: the chime on rising steps of a major pentatonic scale, then a sparkle.
-    for (int i = 0; i < kChimeSteps; ++i) {
-        static constexpr std::array<int, kChimeSteps> kSteps{0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
-        s.coin.push_back(Coin(rate, std::pow(2.0f, static_cast<float>(kSteps[static_cast<size_t>(i)]) / 12.0f), "coin" + std::to_string(i + 1)));
+    while (s.MakeNext(rate)) {
     }
-    s.flourish = Flourish(rate);
-    s.sell = Sell(rate);
-    s.buy = Buy(rate);
-    s.refused = Refused(rate);
-    s.win = Win(rate);
     return s;
+}
+
+bool GameSounds::MakeNext(int rate) {
+    switch (made_) {
+        case 0: eat = {Eat(rate, 1.0f, "eat1"), Eat(rate, 1.12f, "eat2"), Eat(rate, 0.9f, "eat3")}; break;
+        case 1: {
+            // The pickup phrase: the chime on rising steps of a major pentatonic scale, then a sparkle.
+            static constexpr std::array<int, kChimeSteps> kSteps{0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
+            std::vector<AudioClip> chimes;
+            chimes.reserve(kChimeSteps);
+            for (int i = 0; i < kChimeSteps; ++i)
+                chimes.push_back(Coin(rate, std::pow(2.0f, static_cast<float>(kSteps[static_cast<size_t>(i)]) / 12.0f), "coin" + std::to_string(i + 1)));
+            coin = std::move(chimes);
+            break;
+        }
+        case 2: flourish = Flourish(rate); break;
+        case 3: sell = Sell(rate); break;
+        case 4: buy = Buy(rate); break;
+        case 5: refused = Refused(rate); break;
+        case 6: win = Win(rate); break;
+        default: return false;
+    }
+    ++made_;
+    return !complete();
 }
 
 }  // namespace Vorland::Game

@@ -1,5 +1,6 @@
-// GameSounds: the game's effects, synthesised when the run starts, and its music pieces, each
-// synthesised when a level first asks for it.
+// GameSounds: the game's effects, synthesised a few at a time over the run's first frames (or
+// all at once when one is wanted sooner), and its music pieces, each synthesised when a level
+// first asks for it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,8 +26,12 @@ struct GameSounds {
     Vorland::Engine::AudioClip flourish;           // closes a phrase of pickups
     Vorland::Engine::AudioClip sell, buy, refused, win;
 
-    // About 0.05 s of work at start-up; the same samples every time.
+    // About 0.01 s of work in all; the same samples every time.
     static GameSounds Make(int sampleRate);
+    // Makes the next of the effects (all pitches of one of them) and returns whether any are
+    // left to make. A member once made is never touched again, so a voice may play it meanwhile.
+    bool MakeNext(int sampleRate);
+    bool complete() const { return made_ >= kEffectKinds; }
 
     // The music: PieceCount pieces with their own tempo, key and instruments (a piece index out
     // of range reads as the nearest one). MakePiece takes about 0.05 s.
@@ -40,6 +45,10 @@ struct GameSounds {
     // The piece for a level whose ground has this colour (components in [0, 1]): greens,
     // blues and violets, pinks and reds, oranges and yellows, and pale greys each have theirs.
     static int PieceForColour(float r, float g, float b);
+
+private:
+    static constexpr int kEffectKinds = 7;
+    int made_ = 0;
 };
 
 }  // namespace Vorland::Game

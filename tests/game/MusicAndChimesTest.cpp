@@ -47,6 +47,31 @@ TEST(Music, PiecesHaveTheirOwnTempoAndSectionsThatDifferAndJoin) {
     EXPECT_GE(GameSounds::PieceCount(), 4);
 }
 
+// The effects made one kind at a time (over the first frames) are those made at once, and a kind
+// once made stays where it is while the rest are made (a voice may be playing it).
+TEST(Effects, MadeInStepsTheyAreTheSameAndStayInPlace) {
+    constexpr int rate = 8000;
+    const GameSounds whole = GameSounds::Make(rate);
+    GameSounds steps;
+    ASSERT_FALSE(steps.complete());
+    ASSERT_TRUE(steps.MakeNext(rate));
+    ASSERT_EQ(steps.eat.size(), whole.eat.size());
+    EXPECT_TRUE(steps.coin.empty()) << "one kind per step";
+    const float* eatSamples = steps.eat[0].samples.data();
+    while (steps.MakeNext(rate)) {
+    }
+    EXPECT_TRUE(steps.complete());
+    EXPECT_FALSE(steps.MakeNext(rate)) << "nothing left to make";
+    EXPECT_EQ(steps.eat[0].samples.data(), eatSamples);
+    auto same = [](const Vorland::Engine::AudioClip& a, const Vorland::Engine::AudioClip& b) { return a.name == b.name && a.samples == b.samples; };
+    ASSERT_EQ(steps.coin.size(), whole.coin.size());
+    for (size_t i = 0; i < whole.coin.size(); ++i) EXPECT_TRUE(same(steps.coin[i], whole.coin[i])) << i;
+    for (size_t i = 0; i < whole.eat.size(); ++i) EXPECT_TRUE(same(steps.eat[i], whole.eat[i])) << i;
+    for (auto [a, b] : {std::pair{&steps.flourish, &whole.flourish}, {&steps.sell, &whole.sell}, {&steps.buy, &whole.buy},
+                        {&steps.refused, &whole.refused}, {&steps.win, &whole.win}})
+        EXPECT_TRUE(same(*a, *b) && !a->samples.empty()) << b->name;
+}
+
 TEST(Music, TheSectionOrderVisitsEverySectionAndNeverRepeatsOneBackToBack) {
     std::set<int> seen;
     for (uint64_t turn = 0; turn < 60; ++turn) {

@@ -13,6 +13,10 @@
 // The canvas's size is read again only after the page's layout may have changed (a resize of the
 // window or of the canvas, or the page's word through Module.vorlandLayoutChanged): reading it
 // makes the browser bring its layout up to date, which a phone should not pay for on every frame.
+// The WebGL2 context is made when the renderer first makes it current (its first frame), not with
+// the window: the run's start before that needs none, and a page's first context can take a few
+// hundred ms while the browser brings up its graphics, which the page does meanwhile elsewhere.
+// The canvas has its size by then, so the context's drawing buffer is allocated once.
 #include "engine/window/Window.hpp"
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -44,8 +48,31 @@ struct CanvasState {
     std::vector<QueuedEvent> events;
     double cssWidth = 0, cssHeight = 0;
     int pixelWidth = 0, pixelHeight = 0;
+    bool antialias = false;
     bool contextLost = false;
 };
+
+// The page's WebGL2 context on the canvas; throws RenderException when the browser offers none.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE MakeContext(const CanvasState& c) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = c.antialias ? EM_TRUE : EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    attrs.failIfMajorPerformanceCaveat = EM_FALSE;
+    // The renderer uses WebGL 2 itself and no extension: asking the browser for each one it
+    // offers would only lengthen the first frame.
+    attrs.enableExtensionsByDefault = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attrs);
+    if (context <= 0) throw RenderException("This browser offers no WebGL2 context on the page's canvas.");
+    return context;
+}
 
 // True once after each change of the page's layout (and on the first call).
 bool LayoutChanged() {
@@ -151,27 +178,7 @@ EM_BOOL OnContextRestored(int, const void*, void*) {
 Window::Window(const WindowOptions& options) {
     auto* c = new CanvasState();
     window_ = c;
-    EmscriptenWebGLContextAttributes attrs;
-    emscripten_webgl_init_context_attributes(&attrs);
-    attrs.majorVersion = 2;
-    attrs.minorVersion = 0;
-    attrs.alpha = EM_FALSE;
-    attrs.depth = EM_TRUE;
-    attrs.stencil = EM_FALSE;
-    attrs.antialias = options.samples > 1 ? EM_TRUE : EM_FALSE;
-    attrs.premultipliedAlpha = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
-    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-    attrs.failIfMajorPerformanceCaveat = EM_FALSE;
-    attrs.enableExtensionsByDefault = EM_TRUE;
-    c->context = emscripten_webgl_create_context(Canvas, &attrs);
-    if (c->context <= 0) {
-        delete c;
-        window_ = nullptr;
-        throw RenderException("This browser offers no WebGL2 context on the page's canvas.");
-    }
-    context_ = reinterpret_cast<void*>(static_cast<intptr_t>(c->context));
-    emscripten_webgl_make_context_current(c->context);
+    c->antialias = options.samples > 1;
     emscripten_set_touchstart_callback(Canvas, c, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(Canvas, c, EM_FALSE, OnTouch);
     emscripten_set_touchend_callback(Canvas, c, EM_FALSE, OnTouch);
@@ -202,13 +209,19 @@ Window::~Window() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_webgl_destroy_context(c->context);
+    if (c->context > 0) emscripten_webgl_destroy_context(c->context);
     delete c;
 }
 
 void Window::MakeCurrent() {
     auto* c = C(window_);
     if (c->contextLost) throw RenderException("The browser took the page's WebGL2 context away.");
+    if (c->context <= 0) {
+        // The drawing buffer takes the canvas's current size.
+        if (LayoutChanged()) ReadLayout(*c);
+        c->context = MakeContext(*c);
+        context_ = reinterpret_cast<void*>(static_cast<intptr_t>(c->context));
+    }
     if (emscripten_webgl_make_context_current(c->context) != EMSCRIPTEN_RESULT_SUCCESS)
         throw RenderException("The page's WebGL2 context cannot be made current.");
 }
