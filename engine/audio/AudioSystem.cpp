@@ -3,7 +3,6 @@
 #include <cmath>
 #include <stdexcept>
 #include "engine/audio/OpenAlOutput.hpp"
-#include "engine/audio/WebAudioOutput.hpp"
 #include "engine/audio/WavWriter.hpp"
 #include "engine/core/FrameStages.hpp"
 #include "engine/core/Log.hpp"
@@ -44,11 +43,7 @@ bool AudioSystem::OpenDevice() {
 bool AudioSystem::OpenDeviceNow() {
     devicePending_ = false;
     std::string why;
-#ifdef __EMSCRIPTEN__
-    device_ = WebAudioOutput::TryOpen(kSampleRate, why);
-#else
     device_ = OpenAlOutput::TryOpen(kSampleRate, why);
-#endif
     if (!device_) {
         Log::Info("Audio: " + why + "; the game runs without sound");
         return false;

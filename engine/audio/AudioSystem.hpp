@@ -1,8 +1,7 @@
 // AudioSystem: the run's sound (a runtime service, made on its first use and handed the frame
 // stages through the ServiceContext). It keeps the clips made for the run, owns
 // the mixer and sends the mixed stream to its listeners at the end of every frame:
-//  - the audio device (OpenAL; in the browser, WebAudio), paced by the device: every buffer it
-//    has played is refilled;
+//  - the audio device (OpenAL), paced by the device: every buffer it has played is refilled;
 //  - a WAV recording, paced by the run's clock: each frame adds exactly the samples of the time
 //    that passed, so a headless run on the virtual clock records the same file every time.
 // With neither, nothing is mixed and Play does nothing: a run without sound costs nothing.
@@ -18,7 +17,6 @@
 namespace Vorland::Engine {
 
 class OpenAlOutput;
-class WebAudioOutput;
 class StageHost;
 class WavWriter;
 struct ServiceContext;
@@ -69,11 +67,7 @@ private:
     StageHost& stages_;
     Mixer mixer_;
     std::deque<AudioClip> clips_;  // a deque keeps references to its elements valid as it grows
-#ifdef __EMSCRIPTEN__
-    std::unique_ptr<WebAudioOutput> device_;  // the page's WebAudio, with no sound library between
-#else
     std::unique_ptr<OpenAlOutput> device_;
-#endif
     bool devicePending_ = false;  // the browser's device, opened by a later Pump
     int pumps_ = 0;               // while it is pending
     std::unique_ptr<WavWriter> wav_;

@@ -1,6 +1,4 @@
-// OpenAlOutput: device, context, one streaming source and its buffer ring. (The page plays
-// through WebAudioOutput and compiles none of this.)
-#ifndef __EMSCRIPTEN__
+// OpenAlOutput: device, context, one streaming source and its buffer ring.
 #include "engine/audio/OpenAlOutput.hpp"
 #include "engine/audio/Mixer.hpp"
 
@@ -120,4 +118,3 @@ void OpenAlOutput::Pump(Mixer&, const std::function<void(const int16_t*, size_t)
 #endif
 
 }  // namespace Vorland::Engine
-#endif
