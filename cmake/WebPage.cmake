@@ -44,12 +44,12 @@ target_link_options(vorland PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency]"
   "SHELL:--preload-file ${VORLAND_PAGE_ASSETS}@/assets"
   "SHELL:--preload-file ${VORLAND_PAGE_FONT}@${VORLAND_FONT}")
-# Binaryen's optimiser once more over the linked module, at -O3 (the link itself runs it at the
-# build's -O2): 1% smaller, the frame as fast within measuring noise. -Os/-Oz would shrink it more but make a frame several
-# times slower.
+# Binaryen's optimiser once more over the linked module, for size (-Oz; the link itself runs it at
+# the build's -O2): a tenth smaller than -O3 (about 25 kB of the gzip download) for a frame about 5%
+# slower under node. Compiling the sources themselves at -Os/-Oz would make a frame several times slower.
 find_program(VORLAND_WASM_OPT wasm-opt REQUIRED)
 add_custom_command(TARGET vorland POST_BUILD
-                   COMMAND ${VORLAND_WASM_OPT} -O3 ${VORLAND_SITE}/vorland.wasm -o ${VORLAND_SITE}/vorland.wasm VERBATIM)
+                   COMMAND ${VORLAND_WASM_OPT} -Oz ${VORLAND_SITE}/vorland.wasm -o ${VORLAND_SITE}/vorland.wasm VERBATIM)
 # Changed designer data repacks the data file.
 set_property(TARGET vorland APPEND PROPERTY LINK_DEPENDS ${VORLAND_PAGE_ASSETS}.stamp ${VORLAND_PAGE_FONT})
 

@@ -12,12 +12,12 @@ emcmake cmake -S . -B build/web-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORL
 cmake --build build/web-bench -j "${VORLAND_JOBS:-$(nproc)}" --target bench_game >&2
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "${VORLAND_JOBS:-$(nproc)}" --target bench_game >&2
-# The page's module gets binaryen's -O3 once more after the link (cmake/WebPage.cmake); so does
+# The page's module gets binaryen's -Oz once more after the link (cmake/WebPage.cmake); so does
 # the benchmark's copy here, so that it measures what the page runs.
 opt=build/web-bench/bench-opt
 mkdir -p "$opt"
 cp build/web-bench/bench/bench_game.js build/web-bench/bench/bench_game.data "$opt/"
-wasm-opt -O3 build/web-bench/bench/bench_game.wasm -o "$opt/bench_game.wasm"
+wasm-opt -Oz build/web-bench/bench/bench_game.wasm -o "$opt/bench_game.wasm"
 for ((i = 1; i <= rounds; ++i)); do
   echo "round $i: native"
   build/release/bench/bench_game --benchmark_filter='BM_GameFrame' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true |

@@ -185,6 +185,7 @@ private:
     std::size_t depth_ = 0;
 };
 
+#ifndef __EMSCRIPTEN__
 // The common case read directly: well-formed text of plain ASCII (no code point escapes, no byte
 // order mark, no repeated key, no overlong number), which every shipped file is. It builds the
 // document the library's parse would, number for number (the same C conversions, or an exact
@@ -383,11 +384,15 @@ private:
     const char* p_;
     const char* end_;
 };
+#endif
 
 }  // namespace
 
 Json ParseJsonText(std::string_view text, const std::string& shownAs) {
+#ifndef __EMSCRIPTEN__
+    // (The page reads only the files of the level it starts, too few to repay this code in its download.)
     if (std::optional<Json> quick = QuickParse(text).Run()) return std::move(*quick);
+#endif
     Json out;
     Sax sax(out);
     const bool ok = Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true, false);

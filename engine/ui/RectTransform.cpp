@@ -2,9 +2,10 @@
 #include "engine/ui/RectTransform.hpp"
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstdint>
 #include <vector>
 #include "engine/core/Exceptions.hpp"
+#include "engine/core/Portable.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Screen.hpp"
@@ -36,7 +37,7 @@ UiPlacement PlaceWalk(const SceneObject& object, Canvas& canvas) {
     throw InvalidOperationException("RectTransform of '" + o.name() + "' " + what);
 }
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) { return Portable::BitCast<uint32_t>(f); }
 uint32_t Bits(int i) { return static_cast<uint32_t>(i); }
 
 // What an element's own rectangle is computed from, bit for bit (a NaN is the same as itself here,

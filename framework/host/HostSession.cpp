@@ -50,6 +50,7 @@ using Gateway = Vorland::Tessel::Common::Core::PlayerPrefsGateway::LevelManageme
 constexpr const char* kLevelDatabaseAsset = "Modules/LevelDatabase";
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // Builds every scene the build list and the level database name, once per process while the
 // designer data stays unchanged (the same files with the same sizes and times of last change), so a
 // run that starts many sessions does not build every level again; a failed check is never kept.
@@ -86,6 +87,7 @@ void CheckDesignerDataOnce(AssetDatabase& db) {
     }
     if (known) checked.insert(std::move(stamp));
 }
+#endif
 
 // The three level-progress keys under the prefix the game chose.
 std::vector<std::string> ProgressKeys() {
@@ -181,9 +183,13 @@ void HostSession::Prepare(Runtime& runtime) {
         script_ = ParseInputScript(text, options_.inputScript);
     }
 #endif
+#ifndef __EMSCRIPTEN__
     // Every scene the build list and the level database name is built once before the run starts, so
-    // an error in the last level shows now rather than after all the others were played.
+    // an error in the last level shows now rather than after all the others were played. The page
+    // skips it: its data was packed from the assets folder that the test suite checks, cannot change
+    // on the player's device, and building every level again would hold back each start.
     CheckDesignerDataOnce(db);
+#endif
     if (!options_.firstScene.empty() && !db.FileExists(options_.firstScene))
         throw DataException("--scene: no scene " + options_.firstScene + " under " + std::filesystem::absolute(db.root()).lexically_normal().string());
     // Sound: the device in a window, a recording when asked for; a headless run without one is silent.
