@@ -86,6 +86,10 @@ if(VORLAND_BUILD_TESTS)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/drag_demo.sh ${PROJECT_BINARY_DIR}
                    ${PROJECT_SOURCE_DIR}/examples/drag_demo ${CMAKE_BUILD_TYPE})
   set_tests_properties(package.drag_demo PROPERTIES TIMEOUT 600)
+endif()
+# The guide's walk-through builds its own package from the sources and the header check only
+# compiles: neither runs this tree's code, so the sanitizer tree leaves them to the release tree.
+if(VORLAND_BUILD_TESTS AND NOT VORLAND_SANITIZE)
   add_test(NAME package.guide_walkthrough
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/walkthrough.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/walkthrough)
   set_tests_properties(package.guide_walkthrough PROPERTIES TIMEOUT 900)
