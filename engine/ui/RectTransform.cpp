@@ -204,8 +204,21 @@ const RectTransform::Kept* RectTransform::KeptOnScreen() const {
         if (same && KeyOf(*r) != k.rects[i]) same = false;
     }
     if (!same) {
-        UiPlacement p{canvas.RootLayout(), &canvas, canvas.scaleFactor()};
-        for (size_t i = below; i-- > 0;) p.layout = p.layout.Child(k.ancestry[i].transform->sceneObject());
+        // The parent's own kept placement, when it has one under the same canvas, is the walk's
+        // result down to the parent (the same steps in the same order): one step more gives this
+        // element's. An element that moves or pulses under a still panel costs one step, not the
+        // whole chain.
+        const Kept* up = nullptr;
+        if (below >= 1)
+            if (const RectTransform* parentRect = k.ancestry[1].rect; parentRect && parentRect->IsAlive())
+                if (const Kept* pk = parentRect->KeptOnScreen(); pk && pk->canvas == &canvas) up = pk;
+        UiPlacement p;
+        if (up) {
+            p = UiPlacement{up->layout.Child(sceneObject()), &canvas, up->scaleFactor};
+        } else {
+            p = UiPlacement{canvas.RootLayout(), &canvas, canvas.scaleFactor()};
+            for (size_t i = below; i-- > 0;) p.layout = p.layout.Child(k.ancestry[i].transform->sceneObject());
+        }
         k.rects.resize(below);
         for (size_t i = 0; i < below; ++i) k.rects[i] = k.ancestry[i].rect ? KeyOf(*k.ancestry[i].rect) : RectKey{};
         k.canvas = &canvas;
