@@ -71,6 +71,7 @@ struct RectTransform::Kept {
     };
     std::vector<Link> ancestry;  // the element's own object first, then each parent up to the root
     uint64_t elementsAt = 0;
+    uint64_t hierarchyAt = 0;  // Transform::hierarchyVersion() when the ancestry was last checked
     Canvas* canvas = nullptr;  // the kept placement's canvas; null: none kept
     uint64_t pose = 0;
     RootKey root{};
@@ -87,6 +88,9 @@ RectTransform::Kept& RectTransform::Keep() const {
     if (!kept_) kept_ = std::make_unique<Kept>();
     Kept& k = *kept_;
     bool same = k.elementsAt == elementsVersion_;
+    // No transform of the process has gained, lost or changed its parent since the ancestry was
+    // last met again: the kept parents are the parents still.
+    if (same && k.hierarchyAt == Transform::hierarchyVersion()) return k;
     if (same) {
         // Compares the parents as they are now with the kept ones; a kept pointer is only read
         // once it has been met again as a live parent.
@@ -97,6 +101,7 @@ RectTransform::Kept& RectTransform::Keep() const {
         }
         same = same && t == nullptr;
     }
+    k.hierarchyAt = Transform::hierarchyVersion();
     if (!same) {
         k.ancestry.clear();
         for (const SceneObject* s = &sceneObject(); s; s = ParentObject(s))

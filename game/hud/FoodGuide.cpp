@@ -160,9 +160,11 @@ void FoodGuide::Update(HudContext& ctx, const Projector& projector, float dt) {
         markersShowing_ = 0;
         return;
     }
-    FindNearest(ctx.player->transform().position());
-    UpdateArrow(ctx, dt);
-    UpdateMarkers(ctx, projector);
+    // The character's place, read once for the frame's three passes.
+    const Vector3 at = ctx.player->transform().position();
+    FindNearest(at);
+    UpdateArrow(ctx, at);
+    UpdateMarkers(ctx, projector, at);
 }
 
 void FoodGuide::FindNearest(Vector3 at) {
@@ -205,12 +207,11 @@ void FoodGuide::FindNearest(Vector3 at) {
     for (; i < n; ++i) take(i);
 }
 
-void FoodGuide::UpdateArrow(HudContext& ctx, float) {
+void FoodGuide::UpdateArrow(HudContext& ctx, Vector3 at) {
     SceneObject* pivot = arrowPivot_.get();
     ArrowRotateScript* arrow = ctx.arrow.get();
     if (!pivot || !arrow) return;
     const Player& player = *ctx.player;
-    const Vector3 at = player.transform().position();
     Transform* target = nullptr;
     const bool full = ctx.Full();
     if (full && ctx.sellSpot) {
@@ -241,9 +242,8 @@ void FoodGuide::UpdateArrow(HudContext& ctx, float) {
     if (MeshRenderer* head = head_.get()) head->color = c;
 }
 
-void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector) {
+void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector, Vector3 at) {
     markersShowing_ = 0;
-    const Vector3 at = ctx.player->transform().position();
     const int count = nearCount_;
     const auto& near = near_;
     if (projector.valid() && !ctx.Full()) {

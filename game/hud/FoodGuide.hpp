@@ -43,8 +43,9 @@ private:
     void AddSpot(Vorland::Engine::Transform& t);
     void UpdateBar();
     void FindNearest(Vorland::Engine::Vector3 at);
-    void UpdateArrow(HudContext& ctx, float dt);
-    void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector);
+    // `at`: the character's position this frame.
+    void UpdateArrow(HudContext& ctx, Vorland::Engine::Vector3 at);
+    void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector, Vorland::Engine::Vector3 at);
 
     std::vector<Spot> spots_;
     // The spots' ground positions side by side for the nearest-food pass (locked ones infinitely far).

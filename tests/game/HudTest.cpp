@@ -128,6 +128,14 @@ TEST_F(GameFixture, HudArrowMeterAndBillsFollowEatingFullAndSelling) {
     ASSERT_TRUE(Step([&] { return hud->feedback().billsFlying() > 0; }, 3.0)) << "no bill took off";
     EXPECT_GT(hud->context().coinsEarned, 0);
     EXPECT_FALSE(hud->feedback().fullShowing());
+    // Away from the pickups every bill lands, and the bills' objects are all switched off again.
+    Teleport({0, 0, 0});
+    StepSeconds(PlayFeedback::kBillSeconds + 0.2);
+    EXPECT_EQ(hud->feedback().billsFlying(), 0);
+    int billsShown = 0;
+    for (Transform* t : hud->context().canvas->transform().children())
+        if (t->sceneObject().name() == "Bill") billsShown += t->sceneObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(billsShown, 0);
 }
 
 TEST_F(GameFixture, HudRefusedPurchaseSaysWhatIsMissingAndABoughtOneIsNotRefused) {
