@@ -47,12 +47,27 @@ RectKey KeyOf(const RectTransform& rt) {
             Bits(rt.anchoredPosition.x), Bits(rt.anchoredPosition.y), Bits(rt.sizeDelta.x), Bits(rt.sizeDelta.y), rt.fitSafeArea ? 1u : 0u};
 }
 
+// KeyOf(rt) == key, field by field (no key built, the first difference ends it).
+bool SameKey(const RectTransform& rt, const RectKey& key) {
+    return Bits(rt.anchoredPosition.x) == key[6] && Bits(rt.anchoredPosition.y) == key[7] && Bits(rt.sizeDelta.x) == key[8] &&
+           Bits(rt.sizeDelta.y) == key[9] && Bits(rt.anchorMin.x) == key[0] && Bits(rt.anchorMin.y) == key[1] &&
+           Bits(rt.anchorMax.x) == key[2] && Bits(rt.anchorMax.y) == key[3] && Bits(rt.pivot.x) == key[4] && Bits(rt.pivot.y) == key[5] &&
+           (rt.fitSafeArea ? 1u : 0u) == key[10];
+}
+
 // What a screen-space canvas's root layout is computed from: the screen and the canvas's scaling.
 using RootKey = std::array<uint32_t, 10>;
 RootKey RootKeyOf(const Canvas& c) {
     const ScreenSettings& s = Screen::settings();
     return {Bits(s.screenWidth), Bits(s.screenHeight), Bits(s.safeInsetLeft), Bits(s.safeInsetRight), Bits(s.safeInsetTop), Bits(s.safeInsetBottom),
             Bits(c.referenceResolution.x), Bits(c.referenceResolution.y), Bits(static_cast<int>(c.screenMatchMode)), Bits(c.matchWidthOrHeight)};
+}
+// RootKeyOf(c) == key, without building the key.
+bool SameRoot(const Canvas& c, const RootKey& key) {
+    const ScreenSettings& s = Screen::settings();
+    return Bits(s.screenWidth) == key[0] && Bits(s.screenHeight) == key[1] && Bits(s.safeInsetLeft) == key[2] && Bits(s.safeInsetRight) == key[3] &&
+           Bits(s.safeInsetTop) == key[4] && Bits(s.safeInsetBottom) == key[5] && Bits(c.referenceResolution.x) == key[6] &&
+           Bits(c.referenceResolution.y) == key[7] && Bits(static_cast<int>(c.screenMatchMode)) == key[8] && Bits(c.matchWidthOrHeight) == key[9];
 }
 }  // namespace
 
@@ -198,15 +213,14 @@ const RectTransform::Kept* RectTransform::KeptOnScreen() const {
     Canvas& canvas = *k.ancestry[top].canvas;
     // A world-space canvas's root depends on its own RectTransform: those are computed each time.
     if (canvas.renderMode != CanvasRenderMode::ScreenSpace) return nullptr;
-    const RootKey root = RootKeyOf(canvas);
     const uint64_t pose = transform().version();
     const size_t below = static_cast<size_t>(top);
-    bool same = k.canvas == &canvas && k.pose == pose && k.root == root && k.rects.size() == below;
+    bool same = k.canvas == &canvas && k.pose == pose && k.rects.size() == below && SameRoot(canvas, k.root);
     for (size_t i = 0; i < below; ++i) {
         const RectTransform* r = k.ancestry[i].rect;
         if (!r) continue;
         if (!r->IsAlive()) return nullptr;
-        if (same && KeyOf(*r) != k.rects[i]) same = false;
+        if (same && !SameKey(*r, k.rects[i])) same = false;
     }
     if (!same) {
         // The parent's own kept placement, when it has one under the same canvas, is the walk's
@@ -228,7 +242,7 @@ const RectTransform::Kept* RectTransform::KeptOnScreen() const {
         for (size_t i = 0; i < below; ++i) k.rects[i] = k.ancestry[i].rect ? KeyOf(*k.ancestry[i].rect) : RectKey{};
         k.canvas = &canvas;
         k.pose = pose;
-        k.root = root;
+        k.root = RootKeyOf(canvas);
         k.layout = p.layout;
         k.scaleFactor = p.scaleFactor;
         k.screenRect = p.ScreenRect();
