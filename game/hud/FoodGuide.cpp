@@ -271,12 +271,21 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector,
         std::array<Vector2, 3> placed{};
         // A marker reaches to the end of its tip (a 28-wide dot 0.56 of the size out).
         const float radius = kMarkerSize * 0.56f + 14 + kMarkerGap;
+        // The exact tests are preceded by a coarse one a unit wider than the reach (so it never
+        // turns away what the exact test would find): most places are far from most panels.
+        constexpr float kApart = kMarkerSize + 28 + kMarkerGap;
+        const float reach = radius + 1;
         auto blocked = [&](Vector2 c) {
             readKeepOff();
-            for (const Rect& r : keepOff_)
+            for (const Rect& r : keepOff_) {
+                if (c.x + reach < r.x || c.x - reach > r.x + r.width || c.y + reach < r.y || c.y - reach > r.y + r.height) continue;
                 if (DiscTouches(c, radius, r)) return true;
-            for (int i = 0; i < markersShowing_; ++i)
-                if ((placed[i] - c).magnitude() < kMarkerSize + 28 + kMarkerGap) return true;
+            }
+            for (int i = 0; i < markersShowing_; ++i) {
+                const Vector2 d = placed[i] - c;
+                if (std::fabs(d.x) > kApart + 1 || std::fabs(d.y) > kApart + 1) continue;
+                if (d.magnitude() < kApart) return true;
+            }
             return false;
         };
         for (int k = 0; k < count && markersShowing_ < static_cast<int>(markers_.size()); ++k) {
