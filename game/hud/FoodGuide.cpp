@@ -251,7 +251,9 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector,
         // The frame the markers run along: inside the safe area, clear of the screen's edges.
         const Rect safe = ctx.canvas ? projector.safe() : Rect(0, 0, size.x, size.y);
         const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
-        const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
+        // Where the markers' rays start (the character's middle), projected once an item is out of view.
+        Vector2 centre;
+        bool centreRead = false;
         // What the markers keep off: the interface's panels on screen, in this canvas's units.
         // Read once a marker is to be placed (a frame with every near item in view places none).
         keepOff_.clear();
@@ -293,6 +295,10 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector,
             if (!s.food) continue;
             const auto p = projector.Project(s.position);
             if (p.inFront && p.at.x >= 0 && p.at.x <= size.x && p.at.y >= 0 && p.at.y <= size.y) continue;
+            if (!centreRead) {
+                centre = projector.Project(at + Vector3{0, 1, 0}).at;
+                centreRead = true;
+            }
             Vector2 d = p.at - centre;
             if (!p.inFront) d = Vector2{d.x, -std::fabs(d.y) - 1.0f};
             const float len = std::sqrt(d.x * d.x + d.y * d.y);
