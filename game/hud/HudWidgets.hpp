@@ -64,6 +64,8 @@ private:
     float m00_ = 1, m11_ = 1;
     // The inputs the kept parts were computed from (raw bits; false: nothing kept yet).
     bool screenKept_ = false, viewKept_ = false, lensKept_ = false;
+    // The kept view's rotation allows a move to be taken as a new translation alone.
+    bool moveOnly_ = false;
     std::array<uint32_t, 11> screenKey_{};
     std::array<uint32_t, 7> viewKey_{};
     std::array<uint32_t, 5> lensKey_{};

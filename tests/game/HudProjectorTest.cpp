@@ -29,7 +29,8 @@ void ExpectSame(const Projector& kept, const Projector& fresh, const char* what)
 }  // namespace
 
 // Each change of what the projection is computed from (the camera's pose or its parent's, the lens,
-// the screen, the safe area, the canvas's scaling, the camera itself) shows at the next refresh.
+// the screen, the safe area, the canvas's scaling, the camera itself) shows at the next refresh; a
+// move without a turn (the view's translation alone made again) gives the same bits as a fresh view.
 TEST(HudProjector, AKeptProjectorFollowsEveryChangeOfCameraScreenAndCanvas) {
     HeadlessHost host;
     SceneObject* canvasObject = SceneObject::Create("Canvas");
@@ -62,6 +63,13 @@ TEST(HudProjector, AKeptProjectorFollowsEveryChangeOfCameraScreenAndCanvas) {
         {"the safe area", [](HeadlessHost& h, Canvas&, SceneObject&, EngineCamera&) { h.runtime().safeInsetTop = 120; h.runtime().safeInsetLeft = 30; }},
         {"the canvas's reference", [](HeadlessHost&, Canvas& cv, SceneObject&, EngineCamera&) { cv.referenceResolution = {720, 1280}; }},
         {"the canvas's match mode", [](HeadlessHost&, Canvas& cv, SceneObject&, EngineCamera&) { cv.screenMatchMode = CanvasScreenMatch::Expand; }},
+        {"a rotation of length zero", [](HeadlessHost&, Canvas&, SceneObject&, EngineCamera& c) { c.transform().setLocalRotation({0, 0, 0, 0}); }},
+        {"a move after it", [](HeadlessHost&, Canvas&, SceneObject&, EngineCamera& c) { c.transform().setLocalPosition({2, 7, -9}); }},
+        {"a turn back and a move", [](HeadlessHost&, Canvas&, SceneObject&, EngineCamera& c) {
+             c.transform().setLocalRotation(Quaternion::Euler(35, 0, 0));
+             c.transform().setLocalPosition({0, 8, -10});
+         }},
+        {"a move only", [](HeadlessHost&, Canvas&, SceneObject&, EngineCamera& c) { c.transform().setLocalPosition({0.5f, 8, -12}); }},
         {"nothing at all", [](HeadlessHost&, Canvas&, SceneObject&, EngineCamera&) {}},
     };
     for (const Change& c : changes) {
