@@ -2,6 +2,7 @@
 #include "game/hud/FoodGuide.hpp"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include "engine/core/LifecycleHost.hpp"
@@ -233,10 +234,17 @@ void FoodGuide::UpdateArrow(HudContext& ctx, Vector3 at) {
     if (!(arrow->target == target_)) arrow->target = target_;
     const float pulse = full ? 1.0f + 0.1f * std::sin(time_ * 9.0f) : 1.0f;
     Transform& pose = pivot->transform();
-    pose.setPosition({at.x, 0.04f, at.z});
+    // Placed again unless the character stood still and nothing moved the pivot or what it hangs
+    // from since it was last placed (the same world place would give the same local one).
+    const Vector3 place{at.x, 0.04f, at.z};
+    if (pivotPlacedAt_ != pose.version() || std::memcmp(&pivotPlace_, &place, sizeof place) != 0) {
+        pose.setPosition(place);
+        pivotPlace_ = place;
+    }
     // The size follows the body and the full state's pulse; most frames it stays.
     const Vector3 scale = Vector3{1, 1, 1} * (body * pulse);
     if (!(pose.localScale() == scale)) pose.setLocalScale(scale);
+    pivotPlacedAt_ = pose.version();
     const Color c = full ? kArrowSell : kArrowFood;
     if (MeshRenderer* shaft = shaft_.get()) shaft->color = c;
     if (MeshRenderer* head = head_.get()) head->color = c;

@@ -69,6 +69,10 @@ private:
     Vorland::Engine::Ref<Vorland::Engine::SceneObject> arrowPivot_;
     Vorland::Engine::Ref<Vorland::Engine::MeshRenderer> shaft_, head_;
     Vorland::Engine::Ref<Vorland::Engine::Transform> target_;
+    // Where the pivot was last placed, and its transform's version once that frame's writes were done
+    // (0: never; a transform's version is 1 or more once it has been placed).
+    Vorland::Engine::Vector3 pivotPlace_;
+    uint64_t pivotPlacedAt_ = 0;
     bool visible_ = true;
 
     struct Marker {

@@ -266,3 +266,32 @@ TEST_F(GameFixture, HudArrowFindsTheNearestAmongManyAndTheFirstOfTwoAsNear) {
     ASSERT_TRUE(hud->guide().arrowShowing());
     EXPECT_EQ(hud->guide().arrowTarget(), nearest);
 }
+
+// The arrow lies at the character's feet whatever moved last: the character, or the display's
+// own root while the character stood still.
+TEST_F(GameFixture, HudArrowStaysAtTheFeetWhenTheCharacterOrTheDisplayMoves) {
+    StartGame();
+    TapToPlay();
+    Hud* hud = Find<Hud>();
+    host->StepFrames(2);
+    Transform* pivot = hud->transform().Find("ArrowPivot");
+    ASSERT_NE(pivot, nullptr);
+    Transform& parent = Find<GameplayState>()->foodParent->transform();
+    for (Transform* child : parent.children()) child->setPosition({-60, 0.3f, 0});
+    auto expectAtFeet = [&](const char* what) {
+        ASSERT_TRUE(hud->guide().arrowShowing()) << what;
+        const Vector3 me = player()->transform().position(), p = pivot->position();
+        EXPECT_NEAR(p.x, me.x, 1e-4f) << what;
+        EXPECT_NEAR(p.y, 0.04f, 1e-4f) << what;
+        EXPECT_NEAR(p.z, me.z, 1e-4f) << what;
+    };
+    host->StepFrames(1);
+    expectAtFeet("first");
+    host->StepFrames(1);
+    expectAtFeet("standing still");
+    hud->transform().setPosition(hud->transform().position() + Vector3{3, 0, -2});
+    host->StepFrames(1);
+    expectAtFeet("the display's root moved");
+    Teleport(player()->transform().position() + Vector3{2, 0, 1});
+    expectAtFeet("the character moved");
+}
