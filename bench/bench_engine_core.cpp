@@ -1,4 +1,5 @@
-// Hot paths of the engine core: the liveness test of a Ref, one idle frame of the loop, scene teardown, routine steps.
+// Hot paths of the engine core: the liveness test of a Ref, a moved transform's change reaching its
+// children, one idle frame of the loop, scene teardown, routine steps.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "engine/app/HeadlessHost.hpp"
@@ -26,6 +27,30 @@ void BM_RefLiveness(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefLiveness);
+
+// A pivot with a small tree below it (three leaves and one child with two leaves: an arrow's
+// pieces, a panel's labels) moved each iteration; Arg(1) writes the position it already has.
+void BM_TransformMoveTree(benchmark::State& state) {
+    HeadlessHost host;
+    SceneObject* pivot = SceneObject::Create("pivot");
+    auto child = [](SceneObject* parent) {
+        SceneObject* o = SceneObject::Create("piece");
+        o->transform().SetParent(&parent->transform(), false);
+        return o;
+    };
+    for (int i = 0; i < 3; ++i) child(pivot);
+    SceneObject* inner = child(pivot);
+    child(inner);
+    child(inner);
+    const bool same = state.range(0) != 0;
+    float x = 0;
+    for (auto _ : state) {
+        if (!same) x += 0.25f;
+        pivot->transform().setLocalPosition({x, 0, 1});
+    }
+    benchmark::DoNotOptimize(inner->transform().version());
+}
+BENCHMARK(BM_TransformMoveTree)->Arg(0)->Arg(1);
 
 // N behaviours with an empty every-frame moment, one object each: one whole frame, headless.
 void BM_FrameIdle(benchmark::State& state) {

@@ -49,6 +49,20 @@ void BM_UiScreenRectMoved(benchmark::State& state) {
 }
 BENCHMARK(BM_UiScreenRectMoved)->Arg(2)->Arg(5);
 
+// The element scaled before each question under a still chain (a pulsing icon in a panel): the
+// answer is one step from the parent's kept placement.
+void BM_UiScreenRectPulsed(benchmark::State& state) {
+    HeadlessHost host;
+    RectTransform* rt = Chain(static_cast<int>(state.range(0)));
+    float s = 1;
+    for (auto _ : state) {
+        s = s > 1.2f ? 1.0f : s + 0.01f;
+        rt->transform().setLocalScale({s, s, 1});
+        benchmark::DoNotOptimize(rt->GetScreenRect());
+    }
+}
+BENCHMARK(BM_UiScreenRectPulsed)->Arg(2)->Arg(5);
+
 class DragCounter final : public Behaviour, public IDragHandler {
 public:
     int drags = 0;

@@ -108,7 +108,16 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 void Transform::Changed() {
     ++version_;
     if (observer_) observer_->OnTransformChanged(*this);
-    for (Transform* c : children_) c->Changed();
+    // Depth first, parents before children. A leaf (most children: a mesh under its pivot, a
+    // label under its panel) is marked here without a call of its own.
+    for (Transform* c : children_) {
+        if (!c->children_.empty()) {
+            c->Changed();
+            continue;
+        }
+        ++c->version_;
+        if (c->observer_) c->observer_->OnTransformChanged(*c);
+    }
 }
 
 void Transform::DetachFromParent() {

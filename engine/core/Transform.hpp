@@ -1,5 +1,6 @@
 // Transform: the local pose of a scene object and its place in the parent/child hierarchy.
 #pragma once
+#include <cstring>
 #include <vector>
 #include "engine/core/Component.hpp"
 #include "engine/math/Math.hpp"
@@ -26,9 +27,11 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; Changed(); }
-    void setLocalRotation(Quaternion q) { localRotation_ = q; Changed(); }
-    void setLocalScale(Vector3 s) { localScale_ = s; Changed(); }
+    // A write of the value already held (bit for bit) changes nothing and is not announced: the
+    // version stays, the observer hears nothing, the children are not walked.
+    void setLocalPosition(Vector3 p) { if (Store(localPosition_, p)) Changed(); }
+    void setLocalRotation(Quaternion q) { if (Store(localRotation_, q)) Changed(); }
+    void setLocalScale(Vector3 s) { if (Store(localScale_, s)) Changed(); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
@@ -84,6 +87,13 @@ public:
 
 private:
     friend class SceneObject;
+    // Writes v into field; false when it held those very bits already.
+    template <class T>
+    static bool Store(T& field, const T& v) {
+        if (std::memcmp(&field, &v, sizeof(T)) == 0) return false;
+        field = v;
+        return true;
+    }
     void Changed();
     void DetachFromParent();
     // Bumps the type version (Component::typeVersion) of every component here and below: searches

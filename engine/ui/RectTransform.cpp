@@ -48,12 +48,27 @@ RectKey KeyOf(const RectTransform& rt) {
             Bits(rt.anchoredPosition.x), Bits(rt.anchoredPosition.y), Bits(rt.sizeDelta.x), Bits(rt.sizeDelta.y), rt.fitSafeArea ? 1u : 0u};
 }
 
+// KeyOf(rt) == key, field by field (no key built, the first difference ends it).
+bool SameKey(const RectTransform& rt, const RectKey& key) {
+    return Bits(rt.anchoredPosition.x) == key[6] && Bits(rt.anchoredPosition.y) == key[7] && Bits(rt.sizeDelta.x) == key[8] &&
+           Bits(rt.sizeDelta.y) == key[9] && Bits(rt.anchorMin.x) == key[0] && Bits(rt.anchorMin.y) == key[1] &&
+           Bits(rt.anchorMax.x) == key[2] && Bits(rt.anchorMax.y) == key[3] && Bits(rt.pivot.x) == key[4] && Bits(rt.pivot.y) == key[5] &&
+           (rt.fitSafeArea ? 1u : 0u) == key[10];
+}
+
 // What a screen-space canvas's root layout is computed from: the screen and the canvas's scaling.
 using RootKey = std::array<uint32_t, 10>;
 RootKey RootKeyOf(const Canvas& c) {
     const ScreenSettings& s = Screen::settings();
     return {Bits(s.screenWidth), Bits(s.screenHeight), Bits(s.safeInsetLeft), Bits(s.safeInsetRight), Bits(s.safeInsetTop), Bits(s.safeInsetBottom),
             Bits(c.referenceResolution.x), Bits(c.referenceResolution.y), Bits(static_cast<int>(c.screenMatchMode)), Bits(c.matchWidthOrHeight)};
+}
+// RootKeyOf(c) == key, without building the key.
+bool SameRoot(const Canvas& c, const RootKey& key) {
+    const ScreenSettings& s = Screen::settings();
+    return Bits(s.screenWidth) == key[0] && Bits(s.screenHeight) == key[1] && Bits(s.safeInsetLeft) == key[2] && Bits(s.safeInsetRight) == key[3] &&
+           Bits(s.safeInsetTop) == key[4] && Bits(s.safeInsetBottom) == key[5] && Bits(c.referenceResolution.x) == key[6] &&
+           Bits(c.referenceResolution.y) == key[7] && Bits(static_cast<int>(c.screenMatchMode)) == key[8] && Bits(c.matchWidthOrHeight) == key[9];
 }
 }  // namespace
 
@@ -72,6 +87,7 @@ struct RectTransform::Kept {
     };
     std::vector<Link> ancestry;  // the element's own object first, then each parent up to the root
     uint64_t elementsAt = 0;
+    uint64_t hierarchyAt = 0;  // Transform::hierarchyVersion() when the ancestry was last checked
     Canvas* canvas = nullptr;  // the kept placement's canvas; null: none kept
     uint64_t pose = 0;
     RootKey root{};
@@ -88,6 +104,9 @@ RectTransform::Kept& RectTransform::Keep() const {
     if (!kept_) kept_ = std::make_unique<Kept>();
     Kept& k = *kept_;
     bool same = k.elementsAt == elementsVersion_;
+    // No transform of the process has gained, lost or changed its parent since the ancestry was
+    // last met again: the kept parents are the parents still.
+    if (same && k.hierarchyAt == Transform::hierarchyVersion()) return k;
     if (same) {
         // Compares the parents as they are now with the kept ones; a kept pointer is only read
         // once it has been met again as a live parent.
@@ -98,6 +117,7 @@ RectTransform::Kept& RectTransform::Keep() const {
         }
         same = same && t == nullptr;
     }
+    k.hierarchyAt = Transform::hierarchyVersion();
     if (!same) {
         k.ancestry.clear();
         for (const SceneObject* s = &sceneObject(); s; s = ParentObject(s))
@@ -194,24 +214,36 @@ const RectTransform::Kept* RectTransform::KeptOnScreen() const {
     Canvas& canvas = *k.ancestry[top].canvas;
     // A world-space canvas's root depends on its own RectTransform: those are computed each time.
     if (canvas.renderMode != CanvasRenderMode::ScreenSpace) return nullptr;
-    const RootKey root = RootKeyOf(canvas);
     const uint64_t pose = transform().version();
     const size_t below = static_cast<size_t>(top);
-    bool same = k.canvas == &canvas && k.pose == pose && k.root == root && k.rects.size() == below;
+    bool same = k.canvas == &canvas && k.pose == pose && k.rects.size() == below && SameRoot(canvas, k.root);
     for (size_t i = 0; i < below; ++i) {
         const RectTransform* r = k.ancestry[i].rect;
         if (!r) continue;
         if (!r->IsAlive()) return nullptr;
-        if (same && KeyOf(*r) != k.rects[i]) same = false;
+        if (same && !SameKey(*r, k.rects[i])) same = false;
     }
     if (!same) {
-        UiPlacement p{canvas.RootLayout(), &canvas, canvas.scaleFactor()};
-        for (size_t i = below; i-- > 0;) p.layout = p.layout.Child(k.ancestry[i].transform->sceneObject());
+        // The parent's own kept placement, when it has one under the same canvas, is the walk's
+        // result down to the parent (the same steps in the same order): one step more gives this
+        // element's. An element that moves or pulses under a still panel costs one step, not the
+        // whole chain.
+        const Kept* up = nullptr;
+        if (below >= 1)
+            if (const RectTransform* parentRect = k.ancestry[1].rect; parentRect && parentRect->IsAlive())
+                if (const Kept* pk = parentRect->KeptOnScreen(); pk && pk->canvas == &canvas) up = pk;
+        UiPlacement p;
+        if (up) {
+            p = UiPlacement{up->layout.Child(sceneObject()), &canvas, up->scaleFactor};
+        } else {
+            p = UiPlacement{canvas.RootLayout(), &canvas, canvas.scaleFactor()};
+            for (size_t i = below; i-- > 0;) p.layout = p.layout.Child(k.ancestry[i].transform->sceneObject());
+        }
         k.rects.resize(below);
         for (size_t i = 0; i < below; ++i) k.rects[i] = k.ancestry[i].rect ? KeyOf(*k.ancestry[i].rect) : RectKey{};
         k.canvas = &canvas;
         k.pose = pose;
-        k.root = root;
+        k.root = RootKeyOf(canvas);
         k.layout = p.layout;
         k.scaleFactor = p.scaleFactor;
         k.screenRect = p.ScreenRect();

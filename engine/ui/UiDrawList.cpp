@@ -14,8 +14,11 @@ void Walk(const SceneObject& o, const UiLayout& layout, CanvasGroupState groups,
     if (!o.activeInHierarchy()) return;
     groups = groups.Through(o);
     const Rect r = layout.CanvasRect();
-    for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->isActiveAndEnabled()) out.push_back({g, canvas, r, groups});
+    // The object's live graphics in component order (GetComponents<Graphic>, without a list made
+    // for each object of the walk).
+    for (const auto& c : o.components())
+        if (c->IsAlive())
+            if (Graphic* g = TagCast<Graphic>(c.get()); g && g->isActiveAndEnabled()) out.push_back({g, canvas, r, groups});
     for (Transform* child : o.transform().children()) Walk(child->sceneObject(), layout.Child(child->sceneObject()), groups, canvas, out);
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/hud/FoodGuide.hpp"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include "engine/core/LifecycleHost.hpp"
@@ -160,9 +161,11 @@ void FoodGuide::Update(HudContext& ctx, const Projector& projector, float dt) {
         markersShowing_ = 0;
         return;
     }
-    FindNearest(ctx.player->transform().position());
-    UpdateArrow(ctx, dt);
-    UpdateMarkers(ctx, projector);
+    // The character's place, read once for the frame's three passes.
+    const Vector3 at = ctx.player->transform().position();
+    FindNearest(at);
+    UpdateArrow(ctx, at);
+    UpdateMarkers(ctx, projector, at);
 }
 
 void FoodGuide::FindNearest(Vector3 at) {
@@ -205,12 +208,11 @@ void FoodGuide::FindNearest(Vector3 at) {
     for (; i < n; ++i) take(i);
 }
 
-void FoodGuide::UpdateArrow(HudContext& ctx, float) {
+void FoodGuide::UpdateArrow(HudContext& ctx, Vector3 at) {
     SceneObject* pivot = arrowPivot_.get();
     ArrowRotateScript* arrow = ctx.arrow.get();
     if (!pivot || !arrow) return;
     const Player& player = *ctx.player;
-    const Vector3 at = player.transform().position();
     Transform* target = nullptr;
     const bool full = ctx.Full();
     if (full && ctx.sellSpot) {
@@ -232,18 +234,24 @@ void FoodGuide::UpdateArrow(HudContext& ctx, float) {
     if (!(arrow->target == target_)) arrow->target = target_;
     const float pulse = full ? 1.0f + 0.1f * std::sin(time_ * 9.0f) : 1.0f;
     Transform& pose = pivot->transform();
-    pose.setPosition({at.x, 0.04f, at.z});
+    // Placed again unless the character stood still and nothing moved the pivot or what it hangs
+    // from since it was last placed (the same world place would give the same local one).
+    const Vector3 place{at.x, 0.04f, at.z};
+    if (pivotPlacedAt_ != pose.version() || std::memcmp(&pivotPlace_, &place, sizeof place) != 0) {
+        pose.setPosition(place);
+        pivotPlace_ = place;
+    }
     // The size follows the body and the full state's pulse; most frames it stays.
     const Vector3 scale = Vector3{1, 1, 1} * (body * pulse);
     if (!(pose.localScale() == scale)) pose.setLocalScale(scale);
+    pivotPlacedAt_ = pose.version();
     const Color c = full ? kArrowSell : kArrowFood;
     if (MeshRenderer* shaft = shaft_.get()) shaft->color = c;
     if (MeshRenderer* head = head_.get()) head->color = c;
 }
 
-void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector) {
+void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector, Vector3 at) {
     markersShowing_ = 0;
-    const Vector3 at = ctx.player->transform().position();
     const int count = nearCount_;
     const auto& near = near_;
     if (projector.valid() && !ctx.Full()) {
@@ -251,7 +259,9 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         // The frame the markers run along: inside the safe area, clear of the screen's edges.
         const Rect safe = ctx.canvas ? projector.safe() : Rect(0, 0, size.x, size.y);
         const float left = safe.x + 70, right = safe.x + safe.width - 70, bottom = safe.y + 110, top = safe.y + safe.height - 330;
-        const Vector2 centre = projector.Project(at + Vector3{0, 1, 0}).at;
+        // Where the markers' rays start (the character's middle), projected once an item is out of view.
+        Vector2 centre;
+        bool centreRead = false;
         // What the markers keep off: the interface's panels on screen, in this canvas's units.
         // Read once a marker is to be placed (a frame with every near item in view places none).
         keepOff_.clear();
@@ -271,12 +281,21 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
         std::array<Vector2, 3> placed{};
         // A marker reaches to the end of its tip (a 28-wide dot 0.56 of the size out).
         const float radius = kMarkerSize * 0.56f + 14 + kMarkerGap;
+        // The exact tests are preceded by a coarse one a unit wider than the reach (so it never
+        // turns away what the exact test would find): most places are far from most panels.
+        constexpr float kApart = kMarkerSize + 28 + kMarkerGap;
+        const float reach = radius + 1;
         auto blocked = [&](Vector2 c) {
             readKeepOff();
-            for (const Rect& r : keepOff_)
+            for (const Rect& r : keepOff_) {
+                if (c.x + reach < r.x || c.x - reach > r.x + r.width || c.y + reach < r.y || c.y - reach > r.y + r.height) continue;
                 if (DiscTouches(c, radius, r)) return true;
-            for (int i = 0; i < markersShowing_; ++i)
-                if ((placed[i] - c).magnitude() < kMarkerSize + 28 + kMarkerGap) return true;
+            }
+            for (int i = 0; i < markersShowing_; ++i) {
+                const Vector2 d = placed[i] - c;
+                if (std::fabs(d.x) > kApart + 1 || std::fabs(d.y) > kApart + 1) continue;
+                if (d.magnitude() < kApart) return true;
+            }
             return false;
         };
         for (int k = 0; k < count && markersShowing_ < static_cast<int>(markers_.size()); ++k) {
@@ -284,6 +303,10 @@ void FoodGuide::UpdateMarkers(const HudContext& ctx, const Projector& projector)
             if (!s.food) continue;
             const auto p = projector.Project(s.position);
             if (p.inFront && p.at.x >= 0 && p.at.x <= size.x && p.at.y >= 0 && p.at.y <= size.y) continue;
+            if (!centreRead) {
+                centre = projector.Project(at + Vector3{0, 1, 0}).at;
+                centreRead = true;
+            }
             Vector2 d = p.at - centre;
             if (!p.inFront) d = Vector2{d.x, -std::fabs(d.y) - 1.0f};
             const float len = std::sqrt(d.x * d.x + d.y * d.y);

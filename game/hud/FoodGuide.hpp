@@ -43,8 +43,9 @@ private:
     void AddSpot(Vorland::Engine::Transform& t);
     void UpdateBar();
     void FindNearest(Vorland::Engine::Vector3 at);
-    void UpdateArrow(HudContext& ctx, float dt);
-    void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector);
+    // `at`: the character's position this frame.
+    void UpdateArrow(HudContext& ctx, Vorland::Engine::Vector3 at);
+    void UpdateMarkers(const HudContext& ctx, const HudWidgets::Projector& projector, Vorland::Engine::Vector3 at);
 
     std::vector<Spot> spots_;
     // The spots' ground positions side by side for the nearest-food pass (locked ones infinitely far).
@@ -68,6 +69,10 @@ private:
     Vorland::Engine::Ref<Vorland::Engine::SceneObject> arrowPivot_;
     Vorland::Engine::Ref<Vorland::Engine::MeshRenderer> shaft_, head_;
     Vorland::Engine::Ref<Vorland::Engine::Transform> target_;
+    // Where the pivot was last placed, and its transform's version once that frame's writes were done
+    // (0: never; a transform's version is 1 or more once it has been placed).
+    Vorland::Engine::Vector3 pivotPlace_;
+    uint64_t pivotPlacedAt_ = 0;
     bool visible_ = true;
 
     struct Marker {

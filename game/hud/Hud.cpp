@@ -102,7 +102,8 @@ void Hud::OnFirstFrame() {
 void Hud::OnLateFrame() {
     if (!built_ || !ctx_.canvas) return;
     const float dt = Time::deltaTime();
-    const HudWidgets::Projector projector(*ctx_.canvas);
+    projector_.Refresh(*ctx_.canvas);
+    const HudWidgets::Projector& projector = projector_;
     ctx_.winShowing = ctx_.win && ctx_.win->sceneObject().activeInHierarchy();
     // Once the confetti is down, the win menu stands over a still field: its frames need drawing
     // only when the player touches the screen (the music plays on).

@@ -55,6 +55,8 @@ private:
     void OnPurchase(UpgradeKind kind);
 
     HudContext ctx_;
+    // Kept from frame to frame: it recomputes only what the camera or the screen changed.
+    HudWidgets::Projector projector_;
     FoodGuide guide_;
     FirstTimeHint hint_;
     PlayFeedback feedback_;

@@ -1,5 +1,7 @@
 // The heads-up display's element builders and its world-to-canvas projection.
 #include "game/hud/HudWidgets.hpp"
+#include <algorithm>
+#include <bit>
 #include "engine/animation/Camera.hpp"
 #include "engine/ui/Screen.hpp"
 #include "engine/render/CameraView.hpp"
@@ -45,20 +47,77 @@ SceneObject& Coin(Transform& parent, const std::string& name, Vector2 anchor, Ve
     return rim.sceneObject();
 }
 
-Projector::Projector(const Canvas& canvas) {
+namespace {
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(int i) { return static_cast<uint32_t>(i); }
+
+// The translation row of the inverse of a rotation-and-position pose, from the inverse's rotation
+// part (as Matrix4x4::InverseAffine computes it).
+Vector3 ViewTranslation(const Matrix4x4& inverse, Vector3 t) {
+    const auto& m = inverse.m;
+    return {-(m[0][0] * t.x + m[1][0] * t.y + m[2][0] * t.z), -(m[0][1] * t.x + m[1][1] * t.y + m[2][1] * t.z),
+            -(m[0][2] * t.x + m[1][2] * t.y + m[2][2] * t.z)};
+}
+bool SameBits(Vector3 t, const Matrix4x4& m) {
+    return Bits(t.x) == Bits(m.m[3][0]) && Bits(t.y) == Bits(m.m[3][1]) && Bits(t.z) == Bits(m.m[3][2]);
+}
+}  // namespace
+
+void Projector::Refresh(const Canvas& canvas) {
+    const ScreenSettings& screen = Screen::settings();
     const int width = Screen::width();
     const int height = Screen::height();
-    scale_ = canvas.scaleFactor();
-    size_ = {static_cast<float>(width) / scale_, static_cast<float>(height) / scale_};
-    const Rect safe = Screen::safeArea();  // as the canvas's root layout divides it
-    safe_ = Rect(safe.x / scale_, safe.y / scale_, safe.width / scale_, safe.height / scale_);
+    // The canvas's scaling and safe area follow from the screen and the canvas's own settings.
+    const std::array<uint32_t, 11> screenKey{Bits(width), Bits(height), Bits(screen.safeInsetLeft), Bits(screen.safeInsetRight),
+                                             Bits(screen.safeInsetTop), Bits(screen.safeInsetBottom), Bits(canvas.referenceResolution.x),
+                                             Bits(canvas.referenceResolution.y), Bits(static_cast<int>(canvas.screenMatchMode)),
+                                             Bits(canvas.matchWidthOrHeight), Bits(static_cast<int>(canvas.renderMode))};
+    if (!screenKept_ || screenKey != screenKey_) {
+        scale_ = canvas.scaleFactor();
+        size_ = {static_cast<float>(width) / scale_, static_cast<float>(height) / scale_};
+        const Rect safe = Screen::safeArea();  // as the canvas's root layout divides it
+        safe_ = Rect(safe.x / scale_, safe.y / scale_, safe.width / scale_, safe.height / scale_);
+        screenKey_ = screenKey;
+        screenKept_ = true;
+    }
+    valid_ = false;
     const Vorland::Engine::Camera* cam = Vorland::Engine::Camera::main();
     if (!cam || width <= 0 || height <= 0) return;
     const CameraView v = CameraView::Of(*cam);
-    view_ = v.View();
-    const Matrix4x4 p = v.Projection(static_cast<float>(width) / static_cast<float>(height));
-    m00_ = p.m[0][0];
-    m11_ = p.m[1][1];
+    const std::array<uint32_t, 7> viewKey{Bits(v.position.x), Bits(v.position.y), Bits(v.position.z), Bits(v.rotation.x),
+                                          Bits(v.rotation.y), Bits(v.rotation.z), Bits(v.rotation.w)};
+    if (!viewKept_ || viewKey != viewKey_) {
+        const bool turned = !viewKept_ || !std::equal(viewKey.begin() + 3, viewKey.end(), viewKey_.begin() + 3);
+        if (turned || !moveOnly_) {
+            view_ = v.View();
+            // A following camera mostly moves without turning: then only the view's translation
+            // changes, the inverse rotation applied to the position, negated. That shortcut is taken
+            // for this rotation only where it gives the full inverse's very bits, checked at the
+            // camera's place and at a second one (a rotation the inverse could not be taken of
+            // leaves an identity with no translation, which the second place tells apart).
+            if (turned) {
+                CameraView probe = v;
+                probe.position = {1, 2, 3};
+                moveOnly_ = SameBits(ViewTranslation(view_, v.position), view_) && SameBits(ViewTranslation(view_, probe.position), probe.View());
+            }
+        } else {
+            const Vector3 t = ViewTranslation(view_, v.position);
+            view_.m[3][0] = t.x;
+            view_.m[3][1] = t.y;
+            view_.m[3][2] = t.z;
+        }
+        viewKey_ = viewKey;
+        viewKept_ = true;
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const std::array<uint32_t, 5> lensKey{Bits(v.fieldOfView), Bits(v.nearClip), Bits(v.farClip), Bits(aspect), 0};
+    if (!lensKept_ || lensKey != lensKey_) {
+        const Matrix4x4 p = v.Projection(aspect);
+        m00_ = p.m[0][0];
+        m11_ = p.m[1][1];
+        lensKey_ = lensKey;
+        lensKept_ = true;
+    }
     valid_ = true;
 }
 

@@ -2,6 +2,8 @@
 // onto its screen-space canvas. Every element made here ignores the pointer, so the display never
 // takes a drag or a tap away from the joystick and the buttons below it.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include "engine/core/SceneObject.hpp"
@@ -29,11 +31,15 @@ Vorland::Engine::Text& Label(Vorland::Engine::Transform& parent, const std::stri
 Vorland::Engine::SceneObject& Coin(Vorland::Engine::Transform& parent, const std::string& name, Vorland::Engine::Vector2 anchor,
                                    Vorland::Engine::Vector2 position, float diameter);
 
-// Maps world points to the canvas through the main camera (screen-space canvases only). Made
-// once per frame: it reads the camera's pose at construction.
+// Maps world points to the canvas through the main camera (screen-space canvases only). Refresh
+// reads the camera's pose, the screen and the canvas's scaling for the frame; what follows from
+// them (the view matrix, the projection's two factors, the canvas's size and safe area) is kept
+// and computed again only when those inputs differ bit for bit from the last ones.
 class Projector {
 public:
-    explicit Projector(const Vorland::Engine::Canvas& canvas);
+    Projector() = default;
+    explicit Projector(const Vorland::Engine::Canvas& canvas) { Refresh(canvas); }
+    void Refresh(const Vorland::Engine::Canvas& canvas);
     // False when there is no camera to project through.
     bool valid() const { return valid_; }
     // The canvas point of a world point, and whether it lies in front of the camera.
@@ -56,6 +62,13 @@ private:
     Vorland::Engine::Rect safe_;
     Vorland::Engine::Matrix4x4 view_;
     float m00_ = 1, m11_ = 1;
+    // The inputs the kept parts were computed from (raw bits; false: nothing kept yet).
+    bool screenKept_ = false, viewKept_ = false, lensKept_ = false;
+    // The kept view's rotation allows a move to be taken as a new translation alone.
+    bool moveOnly_ = false;
+    std::array<uint32_t, 11> screenKey_{};
+    std::array<uint32_t, 7> viewKey_{};
+    std::array<uint32_t, 5> lensKey_{};
 };
 
 // Colour helper: the same colour with another alpha.

@@ -128,6 +128,7 @@ void PlayFeedback::SetVisible(bool visible) {
         b.age = -1;
         if (b.root) b.root->SetActive(false);
     }
+    flying_ = 0;
 }
 
 void PlayFeedback::OnEaten(Vector3 at, Color color, int32_t price) { eaten_.push_back({at, color, price}); }
@@ -160,9 +161,7 @@ void PlayFeedback::ShowText(const std::string& text, Vector2 at, Color color, fl
 int PlayFeedback::popupsShowing() const {
     return static_cast<int>(std::count_if(popups_.begin(), popups_.end(), [](const Popup& p) { return p.age >= 0 && p.age < p.life; }));
 }
-int PlayFeedback::billsFlying() const {
-    return static_cast<int>(std::count_if(bills_.begin(), bills_.end(), [](const Bill& b) { return b.age >= 0; }));
-}
+int PlayFeedback::billsFlying() const { return flying_; }
 
 Vector2 PlayFeedback::CounterPoint(const HudContext& ctx, float scale) const {
     if (const SceneObject* icon = coinIcon_.get()) return ScreenCentre(scale, *icon);
@@ -196,6 +195,7 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
         nextBill_ = (nextBill_ + 1) % bills_.size();
         if (!b.root) continue;
         b.from = at;
+        if (b.age < 0) ++flying_;
         b.age = 0;
         b.root->SetActive(visible_);
     }
@@ -231,7 +231,7 @@ void PlayFeedback::Update(HudContext& ctx, const Projector& projector, float dt)
 }
 
 void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector, float dt) {
-    if (!projector.valid() || billsFlying() == 0) return;
+    if (!projector.valid() || flying_ == 0) return;
     const Vector2 counter = CounterPoint(ctx, projector.scale());
     const Player* player = ctx.player.get();
     float body = 1.0f;
@@ -244,6 +244,7 @@ void PlayFeedback::UpdateBills(const HudContext& ctx, const Projector& projector
         b.age += dt;
         if (b.age >= kBillLife) {
             b.age = -1;
+            --flying_;
             root->SetActive(false);
             counterPulse_ = 0;  // it lands: the counter pulses
             continue;

@@ -81,6 +81,7 @@ private:
     size_t nextPopup_ = 0;
     std::array<Bill, 24> bills_;
     size_t nextBill_ = 0;
+    int flying_ = 0;  // bills under way (an age of 0 or more), kept as they start and land
     struct Eaten {
         Vorland::Engine::Vector3 at;
         Vorland::Engine::Color color;

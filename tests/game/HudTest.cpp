@@ -128,6 +128,14 @@ TEST_F(GameFixture, HudArrowMeterAndBillsFollowEatingFullAndSelling) {
     ASSERT_TRUE(Step([&] { return hud->feedback().billsFlying() > 0; }, 3.0)) << "no bill took off";
     EXPECT_GT(hud->context().coinsEarned, 0);
     EXPECT_FALSE(hud->feedback().fullShowing());
+    // Away from the pickups every bill lands, and the bills' objects are all switched off again.
+    Teleport({0, 0, 0});
+    StepSeconds(PlayFeedback::kBillSeconds + 0.2);
+    EXPECT_EQ(hud->feedback().billsFlying(), 0);
+    int billsShown = 0;
+    for (Transform* t : hud->context().canvas->transform().children())
+        if (t->sceneObject().name() == "Bill") billsShown += t->sceneObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(billsShown, 0);
 }
 
 TEST_F(GameFixture, HudRefusedPurchaseSaysWhatIsMissingAndABoughtOneIsNotRefused) {
@@ -257,4 +265,33 @@ TEST_F(GameFixture, HudArrowFindsTheNearestAmongManyAndTheFirstOfTwoAsNear) {
     host->StepFrames(1);
     ASSERT_TRUE(hud->guide().arrowShowing());
     EXPECT_EQ(hud->guide().arrowTarget(), nearest);
+}
+
+// The arrow lies at the character's feet whatever moved last: the character, or the display's
+// own root while the character stood still.
+TEST_F(GameFixture, HudArrowStaysAtTheFeetWhenTheCharacterOrTheDisplayMoves) {
+    StartGame();
+    TapToPlay();
+    Hud* hud = Find<Hud>();
+    host->StepFrames(2);
+    Transform* pivot = hud->transform().Find("ArrowPivot");
+    ASSERT_NE(pivot, nullptr);
+    Transform& parent = Find<GameplayState>()->foodParent->transform();
+    for (Transform* child : parent.children()) child->setPosition({-60, 0.3f, 0});
+    auto expectAtFeet = [&](const char* what) {
+        ASSERT_TRUE(hud->guide().arrowShowing()) << what;
+        const Vector3 me = player()->transform().position(), p = pivot->position();
+        EXPECT_NEAR(p.x, me.x, 1e-4f) << what;
+        EXPECT_NEAR(p.y, 0.04f, 1e-4f) << what;
+        EXPECT_NEAR(p.z, me.z, 1e-4f) << what;
+    };
+    host->StepFrames(1);
+    expectAtFeet("first");
+    host->StepFrames(1);
+    expectAtFeet("standing still");
+    hud->transform().setPosition(hud->transform().position() + Vector3{3, 0, -2});
+    host->StepFrames(1);
+    expectAtFeet("the display's root moved");
+    Teleport(player()->transform().position() + Vector3{2, 0, 1});
+    expectAtFeet("the character moved");
 }

@@ -218,3 +218,29 @@ TEST_F(UiFixture, AKeptPlacementFollowsEveryChangeOfWhatItWasComputedFrom) {
     host.runtime().safeInsetTop = 100;
     ExpectRect(barRect->GetScreenRect(), {220, 760, 100, 100}, "below the new notch");
 }
+
+// An element recomputed from its parent's kept placement: changes above the parent (fields only, no
+// transform version moved) and changes of the parent itself show, asked child first or parent first.
+TEST_F(UiFixture, AnElementPlacedFromItsParentsKeptPlacementFollowsChangesAboveIt) {
+    SceneObject* outer = Element("outer", nullptr, {100, 0}, {400, 200});
+    SceneObject* mid = Element("mid", outer, {0, 0}, {200, 100});
+    SceneObject* leaf = Element("leaf", mid, {50, 0}, {20, 20});
+    auto* midRect = mid->GetComponent<RectTransform>();
+    auto* leafRect = leaf->GetComponent<RectTransform>();
+    ExpectRect(midRect->GetScreenRect(), {540, 910, 200, 100}, "the parent, kept first");
+    ExpectRect(leafRect->GetScreenRect(), {680, 950, 20, 20}, "the leaf");
+    leaf->transform().setLocalScale({2, 2, 1});
+    ExpectRect(leafRect->GetScreenRect(), {670, 940, 40, 40}, "the leaf grows under a still parent");
+    outer->GetComponent<RectTransform>()->anchoredPosition.x = 0;
+    leaf->transform().setLocalScale({3, 3, 1});
+    ExpectRect(leafRect->GetScreenRect(), {560, 930, 60, 60}, "the grandparent moved, the parent not asked since");
+    midRect->anchoredPosition.y = 10;
+    leaf->transform().setLocalScale({1, 1, 1});
+    ExpectRect(leafRect->GetScreenRect(), {580, 960, 20, 20}, "the parent moved");
+    outer->transform().setLocalScale({2, 1, 1});
+    ExpectRect(leafRect->GetScreenRect(), {620, 960, 40, 20}, "the grandparent scaled");
+    ExpectRect(midRect->GetScreenRect(), {340, 920, 400, 100}, "and the parent with it");
+    Object::Destroy(midRect);
+    leaf->transform().setLocalScale({1, 1, 1});
+    ExpectRect(leafRect->GetScreenRect(), {620, 960, 40, 20}, "the parent's RectTransform destroyed, not yet freed");
+}
