@@ -1,8 +1,9 @@
 // The heads-up display's element builders and its world-to-canvas projection.
 #include "game/hud/HudWidgets.hpp"
 #include <algorithm>
-#include <bit>
+#include <cstdint>
 #include "engine/animation/Camera.hpp"
+#include "engine/core/Portable.hpp"
 #include "engine/ui/Screen.hpp"
 #include "engine/render/CameraView.hpp"
 
@@ -48,7 +49,7 @@ SceneObject& Coin(Transform& parent, const std::string& name, Vector2 anchor, Ve
 }
 
 namespace {
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) { return Portable::BitCast<uint32_t>(f); }
 uint32_t Bits(int i) { return static_cast<uint32_t>(i); }
 
 // The translation row of the inverse of a rotation-and-position pose, from the inverse's rotation
