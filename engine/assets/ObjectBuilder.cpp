@@ -75,8 +75,7 @@ SceneObject* ObjectBuilder::BuildPlain(const json& j, LoadContext& ctx, Transfor
     }
     bool active = ReadMember<bool>(j, "active", ctx, true);
 
-    SceneObject* o = SceneObject::Create(name, &staging_);
-    o->SetActive(false);  // nothing of it may run until the whole tree is built
+    SceneObject* o = SceneObject::CreateInactive(std::move(name), staging_);  // nothing of it may run until the whole tree is built
     built_.push_back(o);
     wanted_[o] = active;
     if (parent) o->transform().SetParent(parent, false);
@@ -359,8 +358,7 @@ SceneObject* ObjectBuilder::BuildFromPlan(const ObjectPlan& plan, LoadContext& c
 
 // BuildPlain and ReadComponent, step for step, with what they read taken from the plan.
 SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, Transform* parent) {
-    SceneObject* o = SceneObject::Create(p.name, &staging_);
-    o->SetActive(false);  // nothing of it may run until the whole tree is built
+    SceneObject* o = SceneObject::CreateInactive(p.name, staging_);  // nothing of it may run until the whole tree is built
     built_.push_back(o);
     wanted_[o] = p.active;
     if (parent) o->transform().SetParent(parent, false);
@@ -380,14 +378,15 @@ SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, 
             const ObjectPlan::Component& pc = p.components[i];
             const TypeInfo& info = *pc.info;
             std::unique_ptr<Object> obj = info.create();
-            auto* c = dynamic_cast<Component*>(obj.get());
+            // Made by the type's own factory: it is exactly that type, so no cast needs to test it.
+            Component* c = info.madeComponent ? info.madeComponent(obj.get()) : nullptr;
             if (!c) ctx.Fail("\"" + info.name + "\" is registered as a component type but is not a component");
-            void* typed = info.cast(obj.get());
+            void* typed = info.made(obj.get());
             obj.release();
             o->Attach(std::unique_ptr<Component>(c), false);
             if (pc.enabled) {
                 auto se = ctx.Enter("enabled");
-                auto* b = dynamic_cast<Behaviour*>(c);
+                auto* b = c->asBehaviour();
                 if (!b) ctx.Fail("\"" + info.name + "\" has no enabled flag");
                 b->setEnabled(*pc.enabled);
             }

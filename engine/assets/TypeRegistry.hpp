@@ -92,6 +92,10 @@ struct TypeInfo {
     // For components and assets: the object as the registered type (for `fields`), or nullptr when
     // it is not one. Also the run-time type test behind {"ref": id, "component": "Name"}.
     void* (*cast)(Object*) = nullptr;
+    // For an object just made by `create` (so exactly of the registered type, no cast to test):
+    // the object as the registered type, and, for a component type, as a Component (else nullptr).
+    void* (*made)(Object*) = nullptr;
+    Component* (*madeComponent)(Object*) = nullptr;
     std::vector<FieldInfo> fields;
     const FieldInfo* FindField(const std::string& n) const {
         for (auto& f : fields)
@@ -171,6 +175,14 @@ template <class T>
 void* Cast(Object* o) {
     return o ? dynamic_cast<T*>(o) : nullptr;
 }
+template <class T>
+void* Made(Object* o) {
+    return static_cast<T*>(o);
+}
+template <class T>
+Component* MadeComponent(Object* o) {
+    return static_cast<Component*>(static_cast<T*>(o));
+}
 }  // namespace FieldAccess
 
 template <class T>
@@ -182,7 +194,11 @@ public:
         info_.type = typeid(T);
         if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info_.create = &FieldAccess::Create<T>;
-        if constexpr (std::is_base_of_v<Object, T>) info_.cast = &FieldAccess::Cast<T>;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            info_.cast = &FieldAccess::Cast<T>;
+            info_.made = &FieldAccess::Made<T>;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) info_.madeComponent = &FieldAccess::MadeComponent<T>;
     }
     template <class M, class C>
     TypeBuilder& Field(const char* name, M C::*member) {

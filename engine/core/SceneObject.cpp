@@ -30,6 +30,39 @@ void Keep(std::exception_ptr& first, const SceneObject& o) {
     else std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+// A snapshot of refs to a list that moments may change while it is walked: on the stack for the
+// usual few entries (an object's components, its children), on the heap beyond that.
+template <class T>
+class RefSnapshot {
+public:
+    template <class It>
+    RefSnapshot(It begin, It end) {
+        const auto n = static_cast<size_t>(end - begin);
+        Ref<T>* at = local_;
+        if (n > kLocal) {
+            heap_.resize(n);
+            at = heap_.data();
+        }
+        for (size_t i = 0; i < n; ++i, ++begin) at[i] = Ref<T>(Raw(*begin));
+        begin_ = at;
+        end_ = at + n;
+    }
+    RefSnapshot(const RefSnapshot&) = delete;
+    RefSnapshot& operator=(const RefSnapshot&) = delete;
+    Ref<T>* begin() { return begin_; }
+    Ref<T>* end() { return end_; }
+
+private:
+    template <class P>
+    static T* Raw(const std::unique_ptr<P>& p) { return p.get(); }
+    static T* Raw(T* p) { return p; }
+    static constexpr size_t kLocal = 8;
+    Ref<T> local_[kLocal];
+    std::vector<Ref<T>> heap_;
+    Ref<T>* begin_ = nullptr;
+    Ref<T>* end_ = nullptr;
+};
+
 LifecycleHost& Host() {
     LifecycleHost* host = LifecycleHost::TryCurrent();
     if (!host) throw InvalidOperationException(NoCurrentRunMessage);
@@ -54,6 +87,15 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
     SceneObject* raw = o.get();
     s.Adopt(std::move(o));
     raw->RefreshActivity(true);
+    return raw;
+}
+
+SceneObject* SceneObject::CreateInactive(std::string name, Scene& scene) {
+    std::unique_ptr<SceneObject> o(new SceneObject());
+    o->setName(std::move(name));
+    o->activeSelf_ = false;  // and so never active in the hierarchy: no moment to run
+    SceneObject* raw = o.get();
+    scene.Adopt(std::move(o));
     return raw;
 }
 
@@ -91,9 +133,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
         activeInHierarchy_ = now;
         if (runMoments) {
             // Snapshot: moments may add or destroy components.
-            std::vector<Ref<Component>> snapshot;
-            snapshot.reserve(components_.size());
-            for (auto& c : components_) snapshot.emplace_back(c.get());
+            RefSnapshot<Component> snapshot(components_.begin(), components_.end());
             for (auto& r : snapshot) {
                 if (!r || activeInHierarchy_ != now) continue;
                 try {
@@ -108,7 +148,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
             }
         }
     }
-    std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
+    RefSnapshot<Transform> kids(transform_->children().begin(), transform_->children().end());
     for (auto& k : kids) {
         if (!k || k->parent() != transform_) continue;
         try {
@@ -145,8 +185,7 @@ void SceneObject::RunDestroyTree() {
             Keep(error, *this);
         }
     }
-    std::vector<Ref<Component>> snapshot;
-    for (auto& c : components_) snapshot.emplace_back(c.get());
+    RefSnapshot<Component> snapshot(components_.begin(), components_.end());
     for (auto& r : snapshot) {
         if (!r) continue;
         try {
@@ -156,7 +195,7 @@ void SceneObject::RunDestroyTree() {
             Keep(error, *this);
         }
     }
-    std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
+    RefSnapshot<Transform> kids(transform_->children().begin(), transform_->children().end());
     for (auto& k : kids) {
         if (!k) continue;
         try {

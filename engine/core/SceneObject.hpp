@@ -85,6 +85,9 @@ public:
     void KeepAcrossScenes();
 
     // Engine internals.
+    // An object with its own active flag off, adopted by `scene` at the root: nothing of it runs
+    // until it is switched on (the object builder makes every object so).
+    static SceneObject* CreateInactive(std::string name, Scene& scene);
     void MoveToScene(Scene* s);
     void RunCreateIfActive();
 
