@@ -246,6 +246,10 @@ struct ObjectPlan {
         std::string_view key;  // the JSON member's own key
         const FieldInfo* info;
         const json* value;
+        // A plain value read once when the plan is made (FieldInfo::decode), assigned to each
+        // object built; without it the field is read from `value` at each build.
+        bool decoded = false;
+        alignas(std::max_align_t) unsigned char bytes[FieldInfo::kDecodedSize] = {};
     };
     struct Component {
         const TypeInfo* info;
@@ -304,7 +308,16 @@ void PlanObject(const json& j, LoadContext& ctx, ObjectPlan& p, int depth) {
                 }
                 const FieldInfo* f = pc.info->FindField(it.key());
                 if (!f) ctx.Fail("unknown field");
-                pc.fields.push_back({it.key(), f, &it.value()});
+                ObjectPlan::Field& pf = pc.fields.emplace_back();
+                pf.key = it.key();
+                pf.info = f;
+                pf.value = &it.value();
+                if (f->decode && f->assign) {
+                    // A value that does not read leaves the object without a plan: its build from
+                    // the JSON reports the error where it is.
+                    f->decode(*f, it.value(), ctx, pf.bytes);
+                    pf.decoded = true;
+                }
             }
         }
     }
@@ -391,6 +404,10 @@ SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, 
                 b->setEnabled(*pc.enabled);
             }
             for (const ObjectPlan::Field& f : pc.fields) {
+                if (f.decoded) {
+                    f.info->assign(*f.info, typed, f.bytes);
+                    continue;
+                }
                 auto sf = ctx.Enter(f.key);
                 f.info->Read(typed, *f.value, ctx);
             }
