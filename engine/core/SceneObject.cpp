@@ -2,6 +2,8 @@
 #include "engine/core/SceneObject.hpp"
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string>
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/LifecycleHost.hpp"
@@ -36,31 +38,32 @@ template <class T>
 class RefSnapshot {
 public:
     template <class It>
-    RefSnapshot(It begin, It end) {
-        const auto n = static_cast<size_t>(end - begin);
-        Ref<T>* at = local_;
-        if (n > kLocal) {
-            heap_.resize(n);
-            at = heap_.data();
+    RefSnapshot(It begin, It end) : size_(static_cast<size_t>(end - begin)) {
+        Ref<T>* at = reinterpret_cast<Ref<T>*>(local_);
+        if (size_ > kLocal) {
+            heap_ = std::make_unique<unsigned char[]>(size_ * sizeof(Ref<T>));
+            at = reinterpret_cast<Ref<T>*>(heap_.get());
         }
-        for (size_t i = 0; i < n; ++i, ++begin) at[i] = Ref<T>(Raw(*begin));
-        begin_ = at;
-        end_ = at + n;
+        for (size_t i = 0; i < size_; ++i, ++begin) new (at + i) Ref<T>(Raw(*begin));
+        begin_ = std::launder(at);
+    }
+    ~RefSnapshot() {
+        for (size_t i = 0; i < size_; ++i) begin_[i].~Ref<T>();
     }
     RefSnapshot(const RefSnapshot&) = delete;
     RefSnapshot& operator=(const RefSnapshot&) = delete;
     Ref<T>* begin() { return begin_; }
-    Ref<T>* end() { return end_; }
+    Ref<T>* end() { return begin_ + size_; }
 
 private:
     template <class P>
     static T* Raw(const std::unique_ptr<P>& p) { return p.get(); }
     static T* Raw(T* p) { return p; }
     static constexpr size_t kLocal = 8;
-    Ref<T> local_[kLocal];
-    std::vector<Ref<T>> heap_;
+    size_t size_;
     Ref<T>* begin_ = nullptr;
-    Ref<T>* end_ = nullptr;
+    std::unique_ptr<unsigned char[]> heap_;
+    alignas(Ref<T>) unsigned char local_[kLocal * sizeof(Ref<T>)];
 };
 
 LifecycleHost& Host() {
