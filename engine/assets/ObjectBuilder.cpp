@@ -58,8 +58,23 @@ SceneObject* ObjectBuilder::Build(const json& j, LoadContext& ctx, Transform* pa
     return o;
 }
 
+void ObjectBuilder::NoteBuilt(SceneObject* o, bool active) {
+    if (!builtAt_.empty()) builtAt_.emplace(o, built_.size());
+    built_.emplace_back(o, active);
+}
+
 bool& ObjectBuilder::WantedActive(SceneObject* o) {
-    if (auto it = wanted_.find(o); it != wanted_.end()) return it->second;
+    constexpr size_t kScanned = 16;
+    if (builtAt_.empty() && built_.size() > kScanned) {
+        builtAt_.reserve(built_.size());
+        for (size_t i = 0; i < built_.size(); ++i) builtAt_.emplace(built_[i].first, i);
+    }
+    if (builtAt_.empty()) {
+        for (auto& [b, active] : built_)
+            if (b == o) return active;
+    } else if (auto it = builtAt_.find(o); it != builtAt_.end()) {
+        return built_[it->second].second;
+    }
     throw InvalidOperationException("ObjectBuilder: the object " + o->name() + " was not built here");
 }
 
@@ -76,8 +91,7 @@ SceneObject* ObjectBuilder::BuildPlain(const json& j, LoadContext& ctx, Transfor
     bool active = ReadMember<bool>(j, "active", ctx, true);
 
     SceneObject* o = SceneObject::CreateInactive(std::move(name), staging_);  // nothing of it may run until the whole tree is built
-    built_.push_back(o);
-    wanted_[o] = active;
+    NoteBuilt(o, active);
     if (parent) o->transform().SetParent(parent, false);
     o->setTag(std::move(tag));
     o->setLayer(layer);
@@ -372,8 +386,7 @@ SceneObject* ObjectBuilder::BuildFromPlan(const ObjectPlan& plan, LoadContext& c
 // BuildPlain and ReadComponent, step for step, with what they read taken from the plan.
 SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, Transform* parent) {
     SceneObject* o = SceneObject::CreateInactive(p.name, staging_);  // nothing of it may run until the whole tree is built
-    built_.push_back(o);
-    wanted_[o] = p.active;
+    NoteBuilt(o, p.active);
     if (parent) o->transform().SetParent(parent, false);
     o->setTag(p.tag);
     o->setLayer(p.layer);
@@ -424,8 +437,8 @@ SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, 
 }
 
 void ObjectBuilder::Finish() {
-    for (SceneObject* o : built_)
-        if (o->transform().parent()) o->SetActive(wanted_[o]);
+    for (auto& [o, active] : built_)
+        if (o->transform().parent()) o->SetActive(active);
 }
 
 void ObjectBuilder::ActivateRoot(SceneObject* root) { root->SetActive(WantedActive(root)); }

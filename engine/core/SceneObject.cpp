@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include "engine/core/BlockPool.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
@@ -73,7 +74,12 @@ LifecycleHost& Host() {
 }
 }  // namespace
 
+void* SceneObject::operator new(size_t n) { return BlockPool<sizeof(SceneObject), 1024>::Take(n); }
+void SceneObject::operator delete(void* p, size_t n) noexcept { BlockPool<sizeof(SceneObject), 1024>::Give(p, n); }
+
 SceneObject::SceneObject() {
+    // Room for the usual few components, so attaching them does not regrow the list step by step.
+    components_.reserve(8);
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     transform_ = t.get();
