@@ -312,6 +312,7 @@ void PlanObject(const json& j, LoadContext& ctx, ObjectPlan& p, int depth) {
             pc.info = TypeRegistry::Instance().Find(type);
             if (!pc.info || pc.info->kind != TypeKind::Component || !pc.info->create || !pc.info->cast) ctx.Fail("not a component type");
             const bool hasEnabledField = pc.info->FindField("enabled") != nullptr;
+            pc.fields.reserve(c.size());
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type") continue;
                 if (it.key() == "enabled" && !hasEnabledField) {

@@ -95,7 +95,9 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
     o->setName(std::move(name));
     SceneObject* raw = o.get();
     s.Adopt(std::move(o));
-    raw->RefreshActivity(true);
+    // A new root holding only its transform: what RefreshActivity would do, without its walk.
+    raw->activeInHierarchy_ = true;
+    raw->transform_->OnOwnerActivityChanged();
     return raw;
 }
 
