@@ -2,6 +2,7 @@
 #include "engine/core/Component.hpp"
 #include <typeindex>
 #include <unordered_map>
+#include "engine/core/BlockPool.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
 
@@ -23,6 +24,9 @@ TypeLists& Lists() {
     return *lists;
 }
 }  // namespace
+
+void* Component::operator new(size_t n) { return SizeClassPool<>::Take(n); }
+void Component::operator delete(void* p, size_t n) noexcept { SizeClassPool<>::Give(p, n); }
 
 const std::vector<std::vector<Component*>>& Component::ListsByType() { return Lists().lists; }
 
