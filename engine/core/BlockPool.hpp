@@ -60,6 +60,7 @@ template <size_t MaxSize = 1024, size_t KeepPerClass = 2048>
 class SizeClassPool {
 public:
     static void* Take(size_t n) {
+        if constexpr (kKeep == 0) return ::operator new(n);  // exact sizes, for the sanitizer's checks
         const size_t c = Class(n);
         if (c < kClasses && heads_[c]) {
             Free* f = heads_[c];
@@ -71,6 +72,10 @@ public:
     }
     static void Give(void* p, size_t n) noexcept {
         if (!p) return;
+        if constexpr (kKeep == 0) {
+            ::operator delete(p, n);
+            return;
+        }
         const size_t c = Class(n);
         if (c >= kClasses) {
             ::operator delete(p, n);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include "engine/core/BlockPool.hpp"
 #include "engine/core/Exceptions.hpp"
@@ -230,14 +231,20 @@ void SceneObject::OnEngineDestroy() {
         if (error) std::rethrow_exception(error);
         return;
     }
-    // Mark the subtree dead, detach it and hand the memory to the runtime.
-    std::vector<SceneObject*> all;
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        all.push_back(o);
-        for (Transform* c : o->transform_->children()) stack.push_back(&c->sceneObject());
+    // Mark the subtree dead, detach it and hand the memory to the runtime. A leaf (a pickup, an
+    // effect) is its own subtree: no list to gather.
+    SceneObject* self[1] = {this};
+    std::vector<SceneObject*> gathered;
+    std::span<SceneObject*> all(self);
+    if (!transform_->children().empty()) {
+        std::vector<SceneObject*> stack{this};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            gathered.push_back(o);
+            for (Transform* c : o->transform_->children()) stack.push_back(&c->sceneObject());
+        }
+        all = gathered;
     }
     for (SceneObject* o : all) {
         for (auto& c : o->components_) c->MarkDead();
