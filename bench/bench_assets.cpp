@@ -1,4 +1,5 @@
-// Hot paths of designer data: copying an object template (pickups are spawned every 0.1 s),
+// Hot paths of designer data: copying an object template (pickups are spawned every 0.1 s; one
+// with the sold pickup's components, destroyed through a frame as the game does),
 // building a scene of many objects with references, parsing a level's text (with the place of any
 // error and the nesting bound, beside the library's plain parse), the start-up check that builds
 // every named scene once, and the lookup of a type by its name in data.
@@ -50,6 +51,28 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+// A sold pickup as the game spawns them: one object with a mesh, a body, a box and a behaviour,
+// made at a point, switched on, and later destroyed and freed at the end of a frame.
+const char* kSoldPickup = R"({"name": "Bill", "transform": {"scale": [0.55, 0.12, 0.3]},
+  "components": [{"type": "Vorland.Engine.MeshRenderer", "mesh": "box", "color": "#52B788", "castShadow": true},
+                 {"type": "Vorland.Engine.RigidBody", "mass": 0.2, "useGravity": true, "velocity": [1.2, 4.0, 1.0], "drag": 0.5},
+                 {"type": "Vorland.Engine.BoxCollider", "size": [1, 1, 1]},
+                 {"type": "Bench.Pickup", "value": 1, "spin": 90, "axis": [0, 1, 0]}]})";
+
+void BM_InstantiateSoldPickup(benchmark::State& state) {
+    HeadlessHost host;
+    auto& sm = host.runtime().Service<SceneManager>();
+    ObjectTemplate t(nlohmann::json::parse(kSoldPickup), "Bench.json");
+    for (auto _ : state) {
+        SceneObject* o = sm.Instantiate(t, Vector3{1, 0.5f, 0}, Quaternion::identity());
+        benchmark::DoNotOptimize(o);
+        Object::Destroy(o);
+        host.StepFrame();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InstantiateSoldPickup)->Unit(benchmark::kMicrosecond);
 
 // A scene of N pickups, each referring to its neighbour, built and committed synchronously.
 void BM_LoadScene(benchmark::State& state) {

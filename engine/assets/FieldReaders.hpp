@@ -101,7 +101,8 @@ template <class I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct FieldReader<I> {
     static void Read(I& out, const nlohmann::json& j, LoadContext& ctx) {
-        std::string what = std::string(std::is_signed_v<I> ? "a " : "an unsigned ") + std::to_string(sizeof(I) * 8) + "-bit integer";
+        // Made once per integer type: every read of such a field passes it.
+        static const std::string what = std::string(std::is_signed_v<I> ? "a " : "an unsigned ") + std::to_string(sizeof(I) * 8) + "-bit integer";
         out = static_cast<I>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<I>::min()),
                                                    static_cast<long double>(std::numeric_limits<I>::max()), what));
     }
@@ -168,9 +169,9 @@ struct FieldReader<E> {
             }
             if (!FieldReading::IsNumber(j)) ctx.Fail("expected a " + ReadableTypeName(typeid(E)) + " name (one of " + NameList() + "), got " + FieldReading::Describe(j));
         }
+        static const std::string what = "a " + ReadableTypeName(typeid(E)) + " value";
         const E v = static_cast<E>(static_cast<U>(FieldReading::Integer(j, ctx, static_cast<long double>(std::numeric_limits<U>::min()),
-                                                                        static_cast<long double>(std::numeric_limits<U>::max()),
-                                                                        "a " + ReadableTypeName(typeid(E)) + " value")));
+                                                                        static_cast<long double>(std::numeric_limits<U>::max()), what)));
         if constexpr (HasEnumNames<E>) {
             // A number stands for a declared value only; any other would act as some arbitrary one.
             if (!EnumToName(v)) {

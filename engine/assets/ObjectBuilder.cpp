@@ -58,8 +58,23 @@ SceneObject* ObjectBuilder::Build(const json& j, LoadContext& ctx, Transform* pa
     return o;
 }
 
+void ObjectBuilder::NoteBuilt(SceneObject* o, bool active) {
+    if (!builtAt_.empty()) builtAt_.emplace(o, built_.size());
+    built_.emplace_back(o, active);
+}
+
 bool& ObjectBuilder::WantedActive(SceneObject* o) {
-    if (auto it = wanted_.find(o); it != wanted_.end()) return it->second;
+    constexpr size_t kScanned = 16;
+    if (builtAt_.empty() && built_.size() > kScanned) {
+        builtAt_.reserve(built_.size());
+        for (size_t i = 0; i < built_.size(); ++i) builtAt_.emplace(built_[i].first, i);
+    }
+    if (builtAt_.empty()) {
+        for (auto& [b, active] : built_)
+            if (b == o) return active;
+    } else if (auto it = builtAt_.find(o); it != builtAt_.end()) {
+        return built_[it->second].second;
+    }
     throw InvalidOperationException("ObjectBuilder: the object " + o->name() + " was not built here");
 }
 
@@ -75,10 +90,8 @@ SceneObject* ObjectBuilder::BuildPlain(const json& j, LoadContext& ctx, Transfor
     }
     bool active = ReadMember<bool>(j, "active", ctx, true);
 
-    SceneObject* o = SceneObject::Create(name, &staging_);
-    o->SetActive(false);  // nothing of it may run until the whole tree is built
-    built_.push_back(o);
-    wanted_[o] = active;
+    SceneObject* o = SceneObject::CreateInactive(std::move(name), staging_);  // nothing of it may run until the whole tree is built
+    NoteBuilt(o, active);
     if (parent) o->transform().SetParent(parent, false);
     o->setTag(std::move(tag));
     o->setLayer(layer);
@@ -247,6 +260,10 @@ struct ObjectPlan {
         std::string_view key;  // the JSON member's own key
         const FieldInfo* info;
         const json* value;
+        // A plain value read once when the plan is made (FieldInfo::decode), assigned to each
+        // object built; without it the field is read from `value` at each build.
+        bool decoded = false;
+        alignas(std::max_align_t) unsigned char bytes[FieldInfo::kDecodedSize] = {};
     };
     struct Component {
         const TypeInfo* info;
@@ -295,6 +312,7 @@ void PlanObject(const json& j, LoadContext& ctx, ObjectPlan& p, int depth) {
             pc.info = TypeRegistry::Instance().Find(type);
             if (!pc.info || pc.info->kind != TypeKind::Component || !pc.info->create || !pc.info->cast) ctx.Fail("not a component type");
             const bool hasEnabledField = pc.info->FindField("enabled") != nullptr;
+            pc.fields.reserve(c.size());
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type") continue;
                 if (it.key() == "enabled" && !hasEnabledField) {
@@ -305,7 +323,16 @@ void PlanObject(const json& j, LoadContext& ctx, ObjectPlan& p, int depth) {
                 }
                 const FieldInfo* f = pc.info->FindField(it.key());
                 if (!f) ctx.Fail("unknown field");
-                pc.fields.push_back({it.key(), f, &it.value()});
+                ObjectPlan::Field& pf = pc.fields.emplace_back();
+                pf.key = it.key();
+                pf.info = f;
+                pf.value = &it.value();
+                if (f->decode && f->assign) {
+                    // A value that does not read leaves the object without a plan: its build from
+                    // the JSON reports the error where it is.
+                    f->decode(*f, it.value(), ctx, pf.bytes);
+                    pf.decoded = true;
+                }
             }
         }
     }
@@ -359,10 +386,8 @@ SceneObject* ObjectBuilder::BuildFromPlan(const ObjectPlan& plan, LoadContext& c
 
 // BuildPlain and ReadComponent, step for step, with what they read taken from the plan.
 SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, Transform* parent) {
-    SceneObject* o = SceneObject::Create(p.name, &staging_);
-    o->SetActive(false);  // nothing of it may run until the whole tree is built
-    built_.push_back(o);
-    wanted_[o] = p.active;
+    SceneObject* o = SceneObject::CreateInactive(p.name, staging_);  // nothing of it may run until the whole tree is built
+    NoteBuilt(o, p.active);
     if (parent) o->transform().SetParent(parent, false);
     o->setTag(p.tag);
     o->setLayer(p.layer);
@@ -380,18 +405,23 @@ SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, 
             const ObjectPlan::Component& pc = p.components[i];
             const TypeInfo& info = *pc.info;
             std::unique_ptr<Object> obj = info.create();
-            auto* c = dynamic_cast<Component*>(obj.get());
+            // Made by the type's own factory: it is exactly that type, so no cast needs to test it.
+            Component* c = info.madeComponent ? info.madeComponent(obj.get()) : nullptr;
             if (!c) ctx.Fail("\"" + info.name + "\" is registered as a component type but is not a component");
-            void* typed = info.cast(obj.get());
+            void* typed = info.made(obj.get());
             obj.release();
             o->Attach(std::unique_ptr<Component>(c), false);
             if (pc.enabled) {
                 auto se = ctx.Enter("enabled");
-                auto* b = dynamic_cast<Behaviour*>(c);
+                auto* b = c->asBehaviour();
                 if (!b) ctx.Fail("\"" + info.name + "\" has no enabled flag");
                 b->setEnabled(*pc.enabled);
             }
             for (const ObjectPlan::Field& f : pc.fields) {
+                if (f.decoded) {
+                    f.info->assign(*f.info, typed, f.bytes);
+                    continue;
+                }
                 auto sf = ctx.Enter(f.key);
                 f.info->Read(typed, *f.value, ctx);
             }
@@ -408,8 +438,8 @@ SceneObject* ObjectBuilder::BuildPlanned(const ObjectPlan& p, LoadContext& ctx, 
 }
 
 void ObjectBuilder::Finish() {
-    for (SceneObject* o : built_)
-        if (o->transform().parent()) o->SetActive(wanted_[o]);
+    for (auto& [o, active] : built_)
+        if (o->transform().parent()) o->SetActive(active);
 }
 
 void ObjectBuilder::ActivateRoot(SceneObject* root) { root->SetActive(WantedActive(root)); }

@@ -74,8 +74,12 @@ private:
 
     AssetDatabase* db_;
     Scene& staging_;
-    std::vector<SceneObject*> built_;                      // every object built, in build order
-    std::unordered_map<SceneObject*, bool> wanted_;        // each one's own active flag from the data
+    // Every object built, in build order, with its own active flag from the data.
+    std::vector<std::pair<SceneObject*, bool>> built_;
+    // Where each object is in built_, made at the first look-up among many (a copy of a small
+    // template looks among its few objects without one) and kept up to date from then on.
+    std::unordered_map<SceneObject*, size_t> builtAt_;
+    void NoteBuilt(SceneObject* o, bool active);
     std::vector<SceneObject*> roots_;
     std::vector<std::string> templateStack_;              // templates being instantiated, for cycles
 };

@@ -41,6 +41,10 @@
 #include <nlohmann/json_fwd.hpp>
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/math/Vector3.hpp"
 
 namespace Vorland::Engine {
 
@@ -80,6 +84,13 @@ struct FieldInfo {
     // its function (as `void (*)(T&, const nlohmann::json&, LoadContext&)`).
     alignas(std::max_align_t) unsigned char member[2 * sizeof(void*)] = {};
     void (*custom)() = nullptr;
+    // For a field of a plain value (a number, a flag, an enumeration, a vector, a rotation, a
+    // colour: trivially copyable, at most kDecodedSize bytes): `decode` reads the JSON value into
+    // `out` as `read` would (the range checked too), and `assign` sets the field of `object` to a
+    // value so decoded. A template copied many times reads such fields once. nullptr otherwise.
+    static constexpr size_t kDecodedSize = 16;
+    void (*decode)(const FieldInfo& field, const nlohmann::json& value, LoadContext& ctx, void* out) = nullptr;
+    void (*assign)(const FieldInfo& field, void* object, const void* value) = nullptr;
 
     void Read(void* object, const nlohmann::json& value, LoadContext& ctx) const { read(*this, object, value, ctx); }
 };
@@ -92,6 +103,10 @@ struct TypeInfo {
     // For components and assets: the object as the registered type (for `fields`), or nullptr when
     // it is not one. Also the run-time type test behind {"ref": id, "component": "Name"}.
     void* (*cast)(Object*) = nullptr;
+    // For an object just made by `create` (so exactly of the registered type, no cast to test):
+    // the object as the registered type, and, for a component type, as a Component (else nullptr).
+    void* (*made)(Object*) = nullptr;
+    Component* (*madeComponent)(Object*) = nullptr;
     std::vector<FieldInfo> fields;
     const FieldInfo* FindField(const std::string& n) const {
         for (auto& f : fields)
@@ -157,6 +172,24 @@ void ReadInRange(const FieldInfo& f, void* object, const nlohmann::json& j, Load
     FieldReader<M>::Read(field, j, ctx);
     FieldRange<M>::Check(field, *f.range, ctx);
 }
+// Field types whose decoded value may be kept apart and copied into each new object.
+template <class M>
+concept DecodableField = std::is_trivially_copyable_v<M> && sizeof(M) <= FieldInfo::kDecodedSize && alignof(M) <= alignof(std::max_align_t) &&
+                         (std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, Vector2> || std::is_same_v<M, Vector3> ||
+                          std::is_same_v<M, Quaternion> || std::is_same_v<M, Color>);
+template <class M, bool InRange>
+void Decode(const FieldInfo& f, const nlohmann::json& j, LoadContext& ctx, void* out) {
+    M v{};
+    FieldReader<M>::Read(v, j, ctx);
+    if constexpr (InRange) FieldRange<M>::Check(v, *f.range, ctx);
+    std::memcpy(out, &v, sizeof v);
+}
+template <class T, class M>
+void Assign(const FieldInfo& f, void* object, const void* value) {
+    M v;
+    std::memcpy(&v, value, sizeof v);
+    Member<T, M>(f, object) = v;
+}
 template <class T>
 void ReadCustom(const FieldInfo& f, void* object, const nlohmann::json& j, LoadContext& ctx) {
     reinterpret_cast<void (*)(T&, const nlohmann::json&, LoadContext&)>(f.custom)(*static_cast<T*>(object), j, ctx);
@@ -171,6 +204,14 @@ template <class T>
 void* Cast(Object* o) {
     return o ? dynamic_cast<T*>(o) : nullptr;
 }
+template <class T>
+void* Made(Object* o) {
+    return static_cast<T*>(o);
+}
+template <class T>
+Component* MadeComponent(Object* o) {
+    return static_cast<Component*>(static_cast<T*>(o));
+}
 }  // namespace FieldAccess
 
 template <class T>
@@ -182,11 +223,19 @@ public:
         info_.type = typeid(T);
         if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info_.create = &FieldAccess::Create<T>;
-        if constexpr (std::is_base_of_v<Object, T>) info_.cast = &FieldAccess::Cast<T>;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            info_.cast = &FieldAccess::Cast<T>;
+            info_.made = &FieldAccess::Made<T>;
+        }
+        if constexpr (std::is_base_of_v<Component, T>) info_.madeComponent = &FieldAccess::MadeComponent<T>;
     }
     template <class M, class C>
     TypeBuilder& Field(const char* name, M C::*member) {
         AddMember<M, C>(name, member, &FieldAccess::Read<T, M>);
+        if constexpr (FieldAccess::DecodableField<M>) {
+            info_.fields.back().decode = &FieldAccess::Decode<M, false>;
+            info_.fields.back().assign = &FieldAccess::Assign<T, M>;
+        }
         return *this;
     }
     // A numeric field (or a vector or list of numbers) with its valid values.
@@ -194,6 +243,10 @@ public:
     TypeBuilder& Field(const char* name, M C::*member, Range range) {
         AddMember<M, C>(name, member, &FieldAccess::ReadInRange<T, M>);
         info_.fields.back().range = range;
+        if constexpr (FieldAccess::DecodableField<M>) {
+            info_.fields.back().decode = &FieldAccess::Decode<M, true>;
+            info_.fields.back().assign = &FieldAccess::Assign<T, M>;
+        }
         return *this;
     }
     // Adds a field read by a custom function (for setters or derived values).

@@ -2,6 +2,7 @@
 #include "engine/core/Component.hpp"
 #include <typeindex>
 #include <unordered_map>
+#include "engine/core/BlockPool.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
 
@@ -12,6 +13,10 @@ struct TypeLists {
     std::vector<std::vector<Component*>> lists;
     std::vector<uint64_t> versions;  // per list: Component::typeVersion
     std::unordered_map<std::type_index, uint32_t> index;
+    // The same index keyed by the address of the type's type_info, asked first: a pointer compare
+    // instead of hashing the type's name at every attachment. Two type_info objects of one type
+    // (possible across shared objects) both end up here, each pointing at the one list.
+    std::unordered_map<const std::type_info*, uint32_t> byAddress;
 };
 // Process-wide and never freed, so components freed during static destruction still find it.
 TypeLists& Lists() {
@@ -19,6 +24,9 @@ TypeLists& Lists() {
     return *lists;
 }
 }  // namespace
+
+void* Component::operator new(size_t n) { return SizeClassPool<>::Take(n); }
+void Component::operator delete(void* p, size_t n) noexcept { SizeClassPool<>::Give(p, n); }
 
 const std::vector<std::vector<Component*>>& Component::ListsByType() { return Lists().lists; }
 
@@ -40,14 +48,21 @@ void Component::MarkTypeChanged(uint32_t tag) {
 void Component::Enlist() {
     if (typeList_ != UINT32_MAX) return;
     TypeLists& l = Lists();
-    auto [it, added] = l.index.try_emplace(std::type_index(typeid(*this)), static_cast<uint32_t>(l.lists.size()));
-    if (added) {
-        l.lists.emplace_back();
-        l.versions.push_back(1);
-        MarkMembershipChanged();  // a new list: no kept search knows yet whether its type is theirs
+    const std::type_info* type = &typeid(*this);
+    uint32_t at = UINT32_MAX;
+    if (auto known = l.byAddress.find(type); known != l.byAddress.end()) at = known->second;
+    else {
+        auto [it, added] = l.index.try_emplace(std::type_index(*type), static_cast<uint32_t>(l.lists.size()));
+        if (added) {
+            l.lists.emplace_back();
+            l.versions.push_back(1);
+            MarkMembershipChanged();  // a new list: no kept search knows yet whether its type is theirs
+        }
+        at = it->second;
+        l.byAddress.emplace(type, at);
     }
-    auto& list = l.lists[it->second];
-    typeList_ = it->second;
+    auto& list = l.lists[at];
+    typeList_ = at;
     MarkTypeChanged(typeList_);
     if (list.empty()) ++fillVersion_;
     typeSlot_ = static_cast<uint32_t>(list.size());

@@ -1,6 +1,8 @@
 // Component: a part attached to one scene object; Behaviour adds the enabled flag and the lifecycle moments.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -21,6 +23,13 @@ struct RoutineHandle;
 class Component : public Object {
 public:
     ~Component() override;
+    // Components of every type come and go with their objects (a pickup's five, a particle's):
+    // their storage is kept for reuse by size (SizeClassPool).
+    static void* operator new(size_t n);
+    static void operator delete(void* p, size_t n) noexcept;
+    // An over-aligned component type is left to the allocator's aligned forms.
+    static void* operator new(size_t n, std::align_val_t a) { return ::operator new(n, a); }
+    static void operator delete(void* p, size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
 
     SceneObject& sceneObject() const { return *owner_; }
     // A Behaviour (fixed at construction), so the engine's per-contact and per-moment paths tell

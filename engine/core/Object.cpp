@@ -1,6 +1,7 @@
 // Object lifetime: ids, liveness and the two ways of destroying.
 #include "engine/core/Object.hpp"
 #include <exception>
+#include "engine/core/BlockPool.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/SceneObject.hpp"
 
@@ -9,6 +10,9 @@ namespace Vorland::Engine {
 namespace {
 int64_t g_lastId = 0;
 }
+
+void* LifeBlock::operator new(size_t n) { return BlockPool<sizeof(LifeBlock)>::Take(n); }
+void LifeBlock::operator delete(void* p, size_t n) noexcept { BlockPool<sizeof(LifeBlock)>::Give(p, n); }
 
 Object::Object() : id_(++g_lastId), life_(new LifeBlock{this, 1}) {}
 

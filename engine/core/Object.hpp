@@ -1,5 +1,6 @@
 // Object: the base of everything that has a name, an id and a lifetime the engine tracks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,9 @@ struct LifeBlock {
     void Release() {
         if (--refs == 0) delete this;
     }
+    // One per object and component made: kept for reuse rather than freed (BlockPool).
+    static void* operator new(size_t n);
+    static void operator delete(void* p, size_t n) noexcept;
 };
 
 class Object {

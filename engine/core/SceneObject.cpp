@@ -2,7 +2,11 @@
 #include "engine/core/SceneObject.hpp"
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
+#include "engine/core/BlockPool.hpp"
 #include "engine/core/Exceptions.hpp"
 #include "engine/core/LifecycleHost.hpp"
 #include "engine/core/Scene.hpp"
@@ -30,6 +34,40 @@ void Keep(std::exception_ptr& first, const SceneObject& o) {
     else std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+// A snapshot of refs to a list that moments may change while it is walked: on the stack for the
+// usual few entries (an object's components, its children), on the heap beyond that.
+template <class T>
+class RefSnapshot {
+public:
+    template <class It>
+    RefSnapshot(It begin, It end) : size_(static_cast<size_t>(end - begin)) {
+        Ref<T>* at = reinterpret_cast<Ref<T>*>(local_);
+        if (size_ > kLocal) {
+            heap_ = std::make_unique<unsigned char[]>(size_ * sizeof(Ref<T>));
+            at = reinterpret_cast<Ref<T>*>(heap_.get());
+        }
+        for (size_t i = 0; i < size_; ++i, ++begin) new (at + i) Ref<T>(Raw(*begin));
+        begin_ = std::launder(at);
+    }
+    ~RefSnapshot() {
+        for (size_t i = 0; i < size_; ++i) begin_[i].~Ref<T>();
+    }
+    RefSnapshot(const RefSnapshot&) = delete;
+    RefSnapshot& operator=(const RefSnapshot&) = delete;
+    Ref<T>* begin() { return begin_; }
+    Ref<T>* end() { return begin_ + size_; }
+
+private:
+    template <class P>
+    static T* Raw(const std::unique_ptr<P>& p) { return p.get(); }
+    static T* Raw(T* p) { return p; }
+    static constexpr size_t kLocal = 8;
+    size_t size_;
+    Ref<T>* begin_ = nullptr;
+    std::unique_ptr<unsigned char[]> heap_;
+    alignas(Ref<T>) unsigned char local_[kLocal * sizeof(Ref<T>)];
+};
+
 LifecycleHost& Host() {
     LifecycleHost* host = LifecycleHost::TryCurrent();
     if (!host) throw InvalidOperationException(NoCurrentRunMessage);
@@ -37,7 +75,12 @@ LifecycleHost& Host() {
 }
 }  // namespace
 
+void* SceneObject::operator new(size_t n) { return BlockPool<sizeof(SceneObject), 1024>::Take(n); }
+void SceneObject::operator delete(void* p, size_t n) noexcept { BlockPool<sizeof(SceneObject), 1024>::Give(p, n); }
+
 SceneObject::SceneObject() {
+    // Room for the usual few components, so attaching them does not regrow the list step by step.
+    components_.reserve(8);
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     transform_ = t.get();
@@ -53,7 +96,18 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
     o->setName(std::move(name));
     SceneObject* raw = o.get();
     s.Adopt(std::move(o));
-    raw->RefreshActivity(true);
+    // A new root holding only its transform: what RefreshActivity would do, without its walk.
+    raw->activeInHierarchy_ = true;
+    raw->transform_->OnOwnerActivityChanged();
+    return raw;
+}
+
+SceneObject* SceneObject::CreateInactive(std::string name, Scene& scene) {
+    std::unique_ptr<SceneObject> o(new SceneObject());
+    o->setName(std::move(name));
+    o->activeSelf_ = false;  // and so never active in the hierarchy: no moment to run
+    SceneObject* raw = o.get();
+    scene.Adopt(std::move(o));
     return raw;
 }
 
@@ -91,9 +145,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
         activeInHierarchy_ = now;
         if (runMoments) {
             // Snapshot: moments may add or destroy components.
-            std::vector<Ref<Component>> snapshot;
-            snapshot.reserve(components_.size());
-            for (auto& c : components_) snapshot.emplace_back(c.get());
+            RefSnapshot<Component> snapshot(components_.begin(), components_.end());
             for (auto& r : snapshot) {
                 if (!r || activeInHierarchy_ != now) continue;
                 try {
@@ -108,7 +160,7 @@ void SceneObject::RefreshActivity(bool runMoments) {
             }
         }
     }
-    std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
+    RefSnapshot<Transform> kids(transform_->children().begin(), transform_->children().end());
     for (auto& k : kids) {
         if (!k || k->parent() != transform_) continue;
         try {
@@ -145,8 +197,7 @@ void SceneObject::RunDestroyTree() {
             Keep(error, *this);
         }
     }
-    std::vector<Ref<Component>> snapshot;
-    for (auto& c : components_) snapshot.emplace_back(c.get());
+    RefSnapshot<Component> snapshot(components_.begin(), components_.end());
     for (auto& r : snapshot) {
         if (!r) continue;
         try {
@@ -156,7 +207,7 @@ void SceneObject::RunDestroyTree() {
             Keep(error, *this);
         }
     }
-    std::vector<Ref<Transform>> kids(transform_->children().begin(), transform_->children().end());
+    RefSnapshot<Transform> kids(transform_->children().begin(), transform_->children().end());
     for (auto& k : kids) {
         if (!k) continue;
         try {
@@ -180,14 +231,20 @@ void SceneObject::OnEngineDestroy() {
         if (error) std::rethrow_exception(error);
         return;
     }
-    // Mark the subtree dead, detach it and hand the memory to the runtime.
-    std::vector<SceneObject*> all;
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        all.push_back(o);
-        for (Transform* c : o->transform_->children()) stack.push_back(&c->sceneObject());
+    // Mark the subtree dead, detach it and hand the memory to the runtime. A leaf (a pickup, an
+    // effect) is its own subtree: no list to gather.
+    SceneObject* self[1] = {this};
+    std::vector<SceneObject*> gathered;
+    std::span<SceneObject*> all(self);
+    if (!transform_->children().empty()) {
+        std::vector<SceneObject*> stack{this};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            gathered.push_back(o);
+            for (Transform* c : o->transform_->children()) stack.push_back(&c->sceneObject());
+        }
+        all = gathered;
     }
     for (SceneObject* o : all) {
         for (auto& c : o->components_) c->MarkDead();

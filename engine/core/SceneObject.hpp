@@ -15,6 +15,9 @@ public:
     // Creates an active object in the active scene (or the given one), at the root.
     static SceneObject* Create(std::string name, Scene* scene = nullptr);
     ~SceneObject() override;
+    // Scene objects come and go by the thousand (pickups, effects): their storage is kept for reuse.
+    static void* operator new(size_t n);
+    static void operator delete(void* p, size_t n) noexcept;
 
     Transform& transform() const { return *transform_; }
     Scene* scene() const { return scene_; }
@@ -85,6 +88,9 @@ public:
     void KeepAcrossScenes();
 
     // Engine internals.
+    // An object with its own active flag off, adopted by `scene` at the root: nothing of it runs
+    // until it is switched on (the object builder makes every object so).
+    static SceneObject* CreateInactive(std::string name, Scene& scene);
     void MoveToScene(Scene* s);
     void RunCreateIfActive();
 

@@ -222,6 +222,34 @@ TEST_F(DestructionSafetyTest, UsingAnEmptyOrDeadRefThrowsWithTheTypeName) {
     }
 }
 
+// The storage of freed objects is reused for new ones: a ref kept to a destroyed object must stay
+// dead, and never reach the object made later in its place.
+TEST_F(DestructionSafetyTest, ARefToAFreedObjectNeverReachesItsSuccessor) {
+    Runtime& rt = host.runtime();
+    std::vector<Ref<SceneObject>> old;
+    std::vector<Ref<Component>> oldHooks;
+    for (int i = 0; i < 32; ++i) {
+        SceneObject* o = SceneObject::Create("old" + std::to_string(i));
+        oldHooks.emplace_back(o->AddComponent<Hook>());
+        old.emplace_back(o);
+    }
+    for (auto& r : old) Object::DestroyImmediate(r.get());
+    rt.FlushGraveyard();
+    std::vector<SceneObject*> fresh;
+    for (int i = 0; i < 32; ++i) fresh.push_back(SceneObject::Create("new" + std::to_string(i)));
+    for (size_t i = 0; i < old.size(); ++i) {
+        EXPECT_FALSE(old[i]) << i;
+        EXPECT_FALSE(oldHooks[i]) << i;
+        EXPECT_EQ(old[i].get(), nullptr);
+        for (SceneObject* f : fresh) EXPECT_FALSE(old[i] == Ref<SceneObject>(f));
+    }
+    for (SceneObject* f : fresh) {
+        EXPECT_TRUE(f->IsAlive());
+        EXPECT_TRUE(f->activeInHierarchy());
+        EXPECT_EQ(f->components().size(), 1u);
+    }
+}
+
 // A destruction moment that throws does not leave a half-destroyed object behind: every other
 // moment of the subtree still runs, the object and its children die, and the first error follows.
 TEST_F(DestructionSafetyTest, ThrowingDestructionMomentStillDestroysTheWholeSubtree) {

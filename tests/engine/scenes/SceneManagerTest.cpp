@@ -163,22 +163,35 @@ TEST_F(SceneManagerTest, EveryLoadOfASceneIsWholeAndItsOwn) {
     }
 }
 
-// A template the first copy cannot read is reported at every copy, as it was at the first.
+// A template the first copy cannot read is reported at every copy, as it was at the first: a
+// dangling reference (found as a copy is built) and a plain value that does not read (found
+// when the template's values are read once for all copies) alike.
 TEST_F(SceneManagerTest, ABadTemplateFailsAtEveryCopyWithTheSameMessage) {
-    auto root = nlohmann::json::parse(R"({ "name": "Bad", "components": [ { "type": "AssetsTest.Mover", "target": { "ref": "nowhere" } } ] })");
-    auto* bad = static_cast<ObjectTemplate*>(db.Register(std::make_unique<ObjectTemplate>(root, "Templates/Bad.json"), "Code/Bad"));
-    std::string first;
-    for (int copy = 0; copy < 2; ++copy) {
-        try {
-            sm.Instantiate(*bad);
-            ADD_FAILURE() << "copy " << copy << " of a template with a dangling reference was built";
-        } catch (const DataException& e) {
-            if (copy == 0) first = e.what();
-            else EXPECT_EQ(e.what(), first);
+    const struct {
+        const char* component;
+        const char* where;
+    } cases[] = {
+        {R"({ "type": "AssetsTest.Mover", "target": { "ref": "nowhere" } })", "Templates/Bad.json: /components/0/target"},
+        {R"({ "type": "AssetsTest.Mover", "speed": "fast" })", "Templates/Bad.json: /components/0/speed"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        auto root = nlohmann::json::parse(std::string(R"({ "name": "Bad", "components": [ )") + c.component + " ] }");
+        auto* bad = static_cast<ObjectTemplate*>(db.Register(std::make_unique<ObjectTemplate>(root, "Templates/Bad.json"), "Code/Bad" + std::to_string(n++)));
+        std::string first;
+        for (int copy = 0; copy < 2; ++copy) {
+            try {
+                sm.Instantiate(*bad);
+                ADD_FAILURE() << "copy " << copy << " of a bad template was built";
+            } catch (const DataException& e) {
+                if (copy == 0) first = e.what();
+                else EXPECT_EQ(e.what(), first);
+            }
         }
+        EXPECT_NE(first.find(c.where), std::string::npos) << first;
+        EXPECT_EQ(Find("Bad"), nullptr) << "a failed copy leaves nothing behind";
     }
-    EXPECT_NE(first.find("Templates/Bad.json: /components/0/target"), std::string::npos) << first;
-    EXPECT_EQ(Find("Bad"), nullptr) << "a failed copy leaves nothing behind";
 }
 
 TEST_F(SceneManagerTest, NestedTemplatesKeepTheirIdsAndTakeOverrides) {
