@@ -90,7 +90,15 @@ export async function launchHideable(profile, size = phone.viewport) {
 }
 
 export function profileDir() { return mkdtempSync(path.join(tmpdir(), 'vorland-web-')); }
-export function removeProfile(dir) { rmSync(dir, { recursive: true, force: true }); }
+// A browser's helper processes may still write to its profile for a moment after it exits: the
+// removal tries again for a while, and a profile left behind in the temporary folder fails no test.
+export function removeProfile(dir) {
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (e) {
+    console.log(`      (the profile ${dir} was not removed: ${e.code || e.message})`);
+  }
+}
 
 // Records page errors and console errors; `problems` lists them.
 export function watch(page) {

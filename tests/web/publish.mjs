@@ -170,7 +170,7 @@ export const tests = {
       }
     } finally {
       if (server) server.stop();
-      rmSync(work, { recursive: true, force: true });
+      rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     }
   },
 
@@ -231,7 +231,7 @@ export const tests = {
       check(existsSync(path.join(dist, wasm + '.br')) && existsSync(path.join(dist, wasm + '.gz')), 'no .br and .gz beside the wasm');
     } finally {
       server.stop();
-      rmSync(work, { recursive: true, force: true });
+      rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     }
   },
 };
