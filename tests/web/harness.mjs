@@ -59,12 +59,19 @@ export async function launch(profile, extraFlags = [], device = phone) {
 // the mouse and the keys. Resolves to { context, browser, close }.
 export async function launchHideable(profile, size = phone.viewport) {
   const child = spawn(chromiumPath(), [...flags, '--headless', '--remote-debugging-port=0', '--user-data-dir=' + profile,
-    `--window-size=${size.width},${size.height}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+    `--window-size=${size.width},${size.height}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  // The browser and its helper processes are one process group: all of them go, so none is left
+  // writing to the profile after the test.
+  const signalGroup = (signal) => {
+    try { process.kill(-child.pid, signal); } catch { /* already gone */ }
+  };
   const stop = async () => {
-    if (child.exitCode !== null || child.signalCode !== null) return;
-    const gone = new Promise((r) => child.once('exit', r));
-    child.kill('SIGTERM');
-    await gone;
+    if (child.exitCode === null && child.signalCode === null) {
+      const gone = new Promise((r) => child.once('exit', r));
+      signalGroup('SIGTERM');
+      await gone;
+    }
+    signalGroup('SIGKILL');
   };
   let browser;
   try {
