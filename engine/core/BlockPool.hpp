@@ -9,6 +9,19 @@
 
 namespace Vorland::Engine {
 
+// False under AddressSanitizer: the pools then keep nothing and hand out exact sizes.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPoolsKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPoolsKeepBlocks = false;
+#else
+inline constexpr bool kPoolsKeepBlocks = true;
+#endif
+#else
+inline constexpr bool kPoolsKeepBlocks = true;
+#endif
+
 template <size_t Size, size_t Keep = 4096>
 class BlockPool {
 public:
@@ -38,17 +51,7 @@ private:
     struct Free {
         Free* next;
     };
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr size_t kKeep = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr size_t kKeep = 0;
-#else
-    static constexpr size_t kKeep = Keep;
-#endif
-#else
-    static constexpr size_t kKeep = Keep;
-#endif
+    static constexpr size_t kKeep = kPoolsKeepBlocks ? Keep : 0;
     static inline Free* head_ = nullptr;
     static inline size_t kept_ = 0;
 };
@@ -99,17 +102,7 @@ private:
     static constexpr size_t kClasses = MaxSize / kGrain;
     // Sizes 1..16 are class 0, 17..32 class 1, ...; 0 counts as 1.
     static size_t Class(size_t n) { return n == 0 ? 0 : (n - 1) / kGrain; }
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr size_t kKeep = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr size_t kKeep = 0;
-#else
-    static constexpr size_t kKeep = KeepPerClass;
-#endif
-#else
-    static constexpr size_t kKeep = KeepPerClass;
-#endif
+    static constexpr size_t kKeep = kPoolsKeepBlocks ? KeepPerClass : 0;
     static inline Free* heads_[kClasses] = {};
     static inline size_t kept_[kClasses] = {};
 };
