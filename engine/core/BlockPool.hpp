@@ -2,7 +2,8 @@
 // go by the thousand (an object's life block, a scene object, its components): taking one back is
 // a pop from a list instead of a trip through the allocator. Single-threaded like the rest of the engine's
 // object model. Under AddressSanitizer nothing is kept, so every block is freed at once and a use
-// after its release is still caught.
+// after its release is still caught. Blocks go back through the unsized global delete: a compiler
+// without sized deallocation (clang before 19) declares no sized one.
 #pragma once
 #include <cstddef>
 #include <new>
@@ -43,7 +44,7 @@ public:
             ++kept_;
             return;
         }
-        ::operator delete(p, n);
+        ::operator delete(p);
     }
 
 private:
@@ -76,12 +77,12 @@ public:
     static void Give(void* p, size_t n) noexcept {
         if (!p) return;
         if constexpr (kKeep == 0) {
-            ::operator delete(p, n);
+            ::operator delete(p);
             return;
         }
         const size_t c = Class(n);
         if (c >= kClasses) {
-            ::operator delete(p, n);
+            ::operator delete(p);
             return;
         }
         if (kept_[c] < kKeep) {
@@ -91,7 +92,7 @@ public:
             ++kept_[c];
             return;
         }
-        ::operator delete(p, (c + 1) * kGrain);
+        ::operator delete(p);
     }
 
 private:

@@ -29,7 +29,7 @@ public:
     static void operator delete(void* p, size_t n) noexcept;
     // An over-aligned component type is left to the allocator's aligned forms.
     static void* operator new(size_t n, std::align_val_t a) { return ::operator new(n, a); }
-    static void operator delete(void* p, size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); }
+    static void operator delete(void* p, size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     SceneObject& sceneObject() const { return *owner_; }
     // A Behaviour (fixed at construction), so the engine's per-contact and per-moment paths tell
