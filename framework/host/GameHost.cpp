@@ -265,13 +265,13 @@ int CheckData(const GameInfo& game, const GameHooks& hooks, const std::string& a
 #endif
 
 #ifdef __EMSCRIPTEN__
-// The page's options, which web/vorland-page.js builds from the page's address: the store's
-// folder, the switches, a seed, a level count and a first level. Read without the command-line parser, whose code
-// would be a good part of what the page downloads; a bad value is refused as on the command line.
-// Returns 0, or the exit status of a refusal (printed).
 // More game frames than this per animation frame would make one animation frame a long stall.
 constexpr int kMaxPageSpeed = 16;
 
+// The page's options, which web/vorland-page.js builds from the page's address: the store's
+// folder, the switches, a seed, a level count, a first level and a speed. Read without the command-line parser, whose code
+// would be a good part of what the page downloads; a bad value is refused as on the command line.
+// Returns 0, or the exit status of a refusal (printed).
 int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& o) {
     const auto whole = [](const char* text, long long lo, long long hi, long long& out) {
         const char* end = text + std::strlen(text);
