@@ -149,3 +149,15 @@ export async function touch(page) {
     },
   };
 }
+
+// A player's first moves on a ready level: a tap on the start menu, then a drag up the field.
+// Returns how far the character went on the ground (world units).
+export async function tapAndDragUp(page) {
+  const t = await touch(page);
+  const before = (await state(page)).player.position;
+  await t.tap(180, 500);
+  await page.waitForTimeout(300);
+  await t.drag([180, 520], [180, 420], 1200);
+  const after = (await state(page)).player.position;
+  return Math.hypot(after[0] - before[0], after[2] - before[2]);
+}

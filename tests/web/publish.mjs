@@ -79,13 +79,7 @@ export const tests = {
       const base = server.url + 'games/vorland/';
       await page.goto(base);
       await h.waitReady(page);
-      const t = await h.touch(page);
-      const before = (await h.state(page)).player.position;
-      await t.tap(180, 500);
-      await page.waitForTimeout(300);
-      await t.drag([180, 520], [180, 420], 1200);
-      const after = (await h.state(page)).player.position;
-      check(Math.hypot(after[0] - before[0], after[2] - before[2]) > 0.5, 'the published page does not play: the character did not move');
+      check(await h.tapAndDragUp(page) > 0.5, 'the published page does not play: the character did not move');
       // Everything came from the sub-path, the code and data under their hashed names.
       const loaded = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
       check(loaded.every((u) => u.startsWith(base)), 'loaded from outside the page\'s folder: ' + loaded.filter((u) => !u.startsWith(base)).join(', '));

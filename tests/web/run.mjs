@@ -161,13 +161,7 @@ const tests = {
       check(await page.evaluate(() => window.vorland.storeUnreadable), 'the page did not notice the damaged store');
       const notice = await page.locator('#notice').innerText();
       check(/saved progress could not be read/i.test(notice), 'no message about the saved progress: "' + notice + '"');
-      const t = await h.touch(page);
-      const before = (await h.state(page)).player.position;
-      await t.tap(180, 500);
-      await page.waitForTimeout(300);
-      await t.drag([180, 520], [180, 420], 1200);
-      const after = (await h.state(page)).player.position;
-      check(Math.hypot(after[0] - before[0], after[2] - before[2]) > 0.5, 'the level is not playable after the damaged store');
+      check(await h.tapAndDragUp(page) > 0.5, 'the level is not playable after the damaged store');
       // The damaged file is kept beside the fresh one.
       await h.waitSaved(page);
       const keys = await page.evaluate(() => new Promise((resolve) => {
