@@ -1,6 +1,7 @@
 // GameHost: the standard command line, the runs (headless, window, page) and the program's one catch.
 #include "framework/host/GameHost.hpp"
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <csignal>
 #include <cmath>
@@ -273,6 +274,17 @@ constexpr int kMaxPageSpeed = 16;
 // would be a good part of what the page downloads; a bad value is refused as on the command line.
 // Returns 0, or the exit status of a refusal (printed).
 int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& o) {
+    // The options that take a count from 1: the won levels to stop after, the first level, the speed.
+    struct Counted {
+        const char* name;
+        int most;
+        int HostOptions::*field;
+    };
+    static constexpr Counted kCounted[] = {
+        {"--levels", kMaxLevels, &HostOptions::levels},
+        {"--level", kMaxLevels, &HostOptions::startLevel},
+        {"--speed", kMaxPageSpeed, &HostOptions::pageSpeed},
+    };
     const auto whole = [](const char* text, long long lo, long long hi, long long& out) {
         const char* end = text + std::strlen(text);
         const auto [at, ec] = std::from_chars(text, end, out);
@@ -291,26 +303,13 @@ int ReadPageOptions(int argc, char** argv, const GameHooks& hooks, HostOptions& 
         } else if (name == "--data-dir" && value) {
             o.dataDir = value;
             ++i;
-        } else if (name == "--levels" && value) {
-            if (!whole(value, 1, kMaxLevels, n)) {
-                std::fprintf(stderr, "--levels: expected a whole number from 1 to %d, got '%s'\n", kMaxLevels, value);
+        } else if (const auto counted = std::find_if(std::begin(kCounted), std::end(kCounted), [&](const Counted& c) { return name == c.name; });
+                   counted != std::end(kCounted) && value) {
+            if (!whole(value, 1, counted->most, n)) {
+                std::fprintf(stderr, "%s: expected a whole number from 1 to %d, got '%s'\n", counted->name, counted->most, value);
                 return 105;
             }
-            o.levels = static_cast<int>(n);
-            ++i;
-        } else if (name == "--level" && value) {
-            if (!whole(value, 1, kMaxLevels, n)) {
-                std::fprintf(stderr, "--level: expected a whole number from 1 to %d, got '%s'\n", kMaxLevels, value);
-                return 105;
-            }
-            o.startLevel = static_cast<int>(n);
-            ++i;
-        } else if (name == "--speed" && value) {
-            if (!whole(value, 1, kMaxPageSpeed, n)) {
-                std::fprintf(stderr, "--speed: expected a whole number from 1 to %d, got '%s'\n", kMaxPageSpeed, value);
-                return 105;
-            }
-            o.pageSpeed = static_cast<int>(n);
+            o.*counted->field = static_cast<int>(n);
             ++i;
         } else if (name == "--seed" && value) {
             if (!whole(value, INT32_MIN, INT32_MAX, n)) {
